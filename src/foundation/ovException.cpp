@@ -2,8 +2,7 @@
 
 #include <sstream>
 
-Exception::Exception(QString message)
-    : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
+Exception::Exception(QString message) : FMessage(std::move(message)), FUtf8(FMessage.toUtf8()) {}
 
 void Exception::SetMessage(QString message) {
   FMessage = std::move(message);

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-[[noreturn]] void RaiseFromHere() { throw Exception("boom"); }
+[[noreturn]] void RaiseFromHere() {
+  throw Exception("boom");
+}
 } // namespace
 
 TEST(Exception, CarriesMessageAndStackOfItsOrigin) {
