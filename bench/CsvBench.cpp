@@ -1,0 +1,64 @@
+// Loads a generated CSV of a million rows and twenty columns.
+//   csv_bench [--rows=N] [benchmark options]
+#include "CsvGenerator.h"
+#include "CsvReader.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <cstdio>
+
+namespace {
+
+class TCountingSink : public ICsvRowSink {
+public:
+  void AppendRow(std::span<const QStringView> fields) override {
+    ++Rows;
+    for (QStringView f : fields)
+      Units += f.size();
+  }
+  qint64 Rows = 0;
+  qint64 Units = 0;
+};
+
+QString GFileName;
+qint64 GFileSize = 0;
+
+void BM_ReadCsvFile(benchmark::State& state) {
+  qint64 rows = 0;
+  for (auto _ : state) {
+    TCountingSink sink;
+    const TCsvText text = TCsvText::FromFile(GFileName, TCsvText::DefaultLegacyCodePage);
+    TCsvReader(TCsvReader::AutoDelimiter, u'"').Read(text, sink);
+    benchmark::DoNotOptimize(sink.Units);
+    rows = sink.Rows;
+  }
+  state.SetBytesProcessed(state.iterations() * GFileSize);
+  state.counters["rows/s"] =
+      benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["rows"] = double(rows);
+}
+BENCHMARK(BM_ReadCsvFile)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  TSalesCsvSpec spec;
+  for (int i = 1; i < argc; ++i)
+    if (QByteArray(argv[i]).startsWith("--rows="))
+      spec.Rows = QByteArray(argv[i]).mid(7).toLongLong();
+  QTemporaryDir dir;
+  GFileName = dir.filePath(QStringLiteral("sales.csv"));
+  GFileSize = TSalesCsvGenerator::Write(GFileName, spec);
+  if (GFileSize < 0) {
+    std::fprintf(stderr, "cannot write %s\n", qPrintable(GFileName));
+    return 1;
+  }
+  std::printf("%lld rows, %lld bytes\n", static_cast<long long>(spec.Rows),
+              static_cast<long long>(GFileSize));
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,512 @@
+#include "CsvReader.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int MaxDetectedColumns = 100;
+constexpr qsizetype DetectionLines = 101;
+
+// Which line ends split the text: in a CR LF file a bare LF is part of a field.
+enum class TLineEnds : uint8_t { Any, CrLfOrCr };
+
+template <typename Char> using TView = std::basic_string_view<Char>;
+
+// Length of the line end at position i, 0 when there is none.
+template <typename Char> size_t LineEndLength(TView<Char> text, size_t i, TLineEnds ends) {
+  if (text[i] == Char('\r'))
+    return i + 1 < text.size() && text[i + 1] == Char('\n') ? 2 : 1;
+  if (text[i] == Char('\n') && ends == TLineEnds::Any)
+    return 1;
+  return 0;
+}
+
+// Finds the next CR or LF. For bytes it keeps the next position of each, found with memchr.
+template <typename Char> class TBreakFinder {
+public:
+  explicit TBreakFinder(TView<Char> text) : FText(text) {
+    if constexpr (std::is_same_v<Char, char>) {
+      FNextCr = Find('\r', 0);
+      FNextLf = Find('\n', 0);
+    }
+  }
+
+  size_t Next(size_t from) {
+    if constexpr (std::is_same_v<Char, char>) {
+      if (FNextCr < from)
+        FNextCr = Find('\r', from);
+      if (FNextLf < from)
+        FNextLf = Find('\n', from);
+      return std::min(FNextCr, FNextLf);
+    } else {
+      while (from < FText.size() && FText[from] != Char('\r') && FText[from] != Char('\n'))
+        ++from;
+      return from;
+    }
+  }
+
+private:
+  size_t Find(char c, size_t from) const {
+    const void* found = std::memchr(FText.data() + from, c, FText.size() - from);
+    return found ? size_t(static_cast<const char*>(found) - FText.data()) : FText.size();
+  }
+
+  TView<Char> FText;
+  size_t FNextCr = 0;
+  size_t FNextLf = 0;
+};
+
+template <typename Char> TLineEnds ChooseLineEnds(TView<Char> text) {
+  size_t crLf = 0, bareLf = 0;
+  TBreakFinder<Char> breaks(text);
+  for (size_t i = breaks.Next(0); i < text.size(); i = breaks.Next(i + 1))
+    if (text[i] == Char('\n'))
+      ++(i > 0 && text[i - 1] == Char('\r') ? crLf : bareLf);
+  return crLf > bareLf ? TLineEnds::CrLfOrCr : TLineEnds::Any;
+}
+
+// Calls visit(line) for the lines of the text; a line end at the very end opens no line.
+// Stops when visit returns false.
+template <typename Char, typename Visit>
+void ForEachLine(TView<Char> text, TLineEnds ends, Visit&& visit) {
+  TBreakFinder<Char> breaks(text);
+  size_t begin = 0;
+  for (size_t i = breaks.Next(0); i < text.size(); i = breaks.Next(i)) {
+    const size_t length = LineEndLength(text, i, ends);
+    if (length == 0) {
+      ++i;
+      continue;
+    }
+    if (!visit(text.substr(begin, i - begin)))
+      return;
+    i += length;
+    begin = i;
+  }
+  if (begin < text.size())
+    visit(text.substr(begin));
+}
+
+// Splits the records of one text; the fields stay valid until the next Parse.
+template <typename Char> class TRecordParser {
+public:
+  TRecordParser(TView<Char> text, Char delimiter, Char quote, TLineEnds ends)
+      : FText(text), FDelimiter(delimiter), FQuote(quote), FEnds(ends) {}
+
+  enum class TStatus : uint8_t { Done, NoRecord, Unterminated };
+
+  // Parses the record at pos and moves pos to the next one. With spanLines a quoted field may
+  // hold line breaks, and a quote still open at the end of the text is Unterminated (the caller
+  // parses again without spanning); without it a quote still open at the line end is literal.
+  TStatus Parse(size_t& pos, bool spanLines) {
+    FFields.clear();
+    FScratch.clear();
+    FLineEnds = 0;
+    size_t i = SkipLeadingTrim(pos);
+    FLeadingLineEnds = FLineEnds;
+    if (i == FText.size()) {
+      pos = i;
+      return TStatus::NoRecord;
+    }
+    for (;;) {
+      FFields.push_back(TField{i});
+      if (const size_t quote = QuoteStart(i); quote != npos) {
+        size_t after = quote + 1;
+        switch (ParseQuoted(after, spanLines)) {
+        case TQuoted::Closed:
+          i = SkipBlanksBeforeFieldEnd(after);
+          break;
+        case TQuoted::EndOfText:
+          return TStatus::Unterminated;
+        case TQuoted::LineEnd:
+          FFields.back() = TField{i};
+          break;
+        }
+      }
+      if (ParseUnquoted(i) == TEnd::Delimiter)
+        continue;
+      pos = i;
+      TrimTrailing();
+      return TStatus::Done;
+    }
+  }
+
+  size_t FieldCount() const { return FFields.size(); }
+  TView<Char> Field(size_t index) const {
+    const TField& f = FFields[index];
+    return (f.InScratch ? TView<Char>(FScratch) : FText).substr(f.Offset, f.Length);
+  }
+  bool FieldIsEmpty(size_t index) const { return FFields[index].Length == 0; }
+  // Line ends passed by the last Parse, the record's own included, and those of the empty lines
+  // before the record.
+  size_t LineEnds() const { return FLineEnds; }
+  size_t LeadingLineEnds() const { return FLeadingLineEnds; }
+
+private:
+  static constexpr size_t npos = size_t(-1);
+
+  struct TField {
+    size_t Offset;
+    size_t Length = 0;
+    size_t QuotedLength = 0; // the trailing trim keeps the quoted part
+    bool InScratch = false;
+    bool Quoted = false;
+  };
+  enum class TQuoted : uint8_t { Closed, EndOfText, LineEnd };
+  enum class TEnd : uint8_t { Delimiter, Record };
+
+  bool BlankIsDelimiter() const { return FDelimiter == Char(' '); }
+  bool IsTrimmed(Char c) const { return c <= Char(' ') && (c != FDelimiter || BlankIsDelimiter()); }
+  bool IsLineBreak(Char c) const { return c == Char('\r') || c == Char('\n'); }
+
+  size_t SkipLeadingTrim(size_t i) {
+    while (i < FText.size() && IsTrimmed(FText[i])) {
+      const size_t length = LineEndLength(FText, i, FEnds);
+      FLineEnds += length > 0;
+      i += length > 0 ? length : 1;
+    }
+    return i;
+  }
+
+  // The quote that opens the field at i (blanks before it aside), npos when it is not quoted.
+  size_t QuoteStart(size_t i) const {
+    if (!BlankIsDelimiter())
+      while (i < FText.size() && FText[i] == Char(' '))
+        ++i;
+    return i < FText.size() && FText[i] == FQuote ? i : npos;
+  }
+
+  // Blanks after a closing quote are dropped when the field ends after them.
+  size_t SkipBlanksBeforeFieldEnd(size_t i) const {
+    if (BlankIsDelimiter())
+      return i;
+    size_t j = i;
+    while (j < FText.size() && FText[j] == Char(' '))
+      ++j;
+    const bool fieldEnds = j == FText.size() || FText[j] == FDelimiter ||
+                           (IsLineBreak(FText[j]) && LineEndLength(FText, j, FEnds) > 0);
+    return fieldEnds ? j : i;
+  }
+
+  void AppendRange(size_t begin, size_t end) {
+    if (begin == end)
+      return;
+    TField& f = FFields.back();
+    if (!f.InScratch && (f.Length == 0 || f.Offset + f.Length == begin)) {
+      if (f.Length == 0)
+        f.Offset = begin;
+      f.Length += end - begin;
+      return;
+    }
+    MoveToScratch();
+    FScratch.append(FText.data() + begin, end - begin);
+    f.Length += end - begin;
+  }
+
+  void AppendUnit(Char c) {
+    MoveToScratch();
+    FScratch.push_back(c);
+    ++FFields.back().Length;
+  }
+
+  void MoveToScratch() {
+    TField& f = FFields.back();
+    if (f.InScratch)
+      return;
+    const size_t offset = FScratch.size();
+    FScratch.append(FText.data() + f.Offset, f.Length);
+    f.InScratch = true;
+    f.Offset = offset;
+  }
+
+  // Reads a quoted part whose content starts at i; on Closed, i is after the closing quote.
+  TQuoted ParseQuoted(size_t& i, bool spanLines) {
+    FFields.back().Quoted = true;
+    size_t lineEnds = 0;
+    for (;;) {
+      size_t k = i;
+      while (k < FText.size() && FText[k] != FQuote && !IsLineBreak(FText[k]))
+        ++k;
+      AppendRange(i, k);
+      if (k == FText.size())
+        return spanLines ? TQuoted::EndOfText : TQuoted::LineEnd;
+      if (FText[k] == FQuote) {
+        if (k + 1 < FText.size() && FText[k + 1] == FQuote) {
+          AppendUnit(FQuote);
+          i = k + 2;
+          continue;
+        }
+        i = k + 1;
+        TField& f = FFields.back();
+        f.QuotedLength = f.Length;
+        FLineEnds += lineEnds;
+        return TQuoted::Closed;
+      }
+      const size_t length = LineEndLength(FText, k, FEnds);
+      if (length > 0 && !spanLines)
+        return TQuoted::LineEnd;
+      lineEnds += length > 0;
+      AppendUnit(Char(' '));
+      i = k + (length > 0 ? length : 1);
+    }
+  }
+
+  // Reads the unquoted rest of a field; i ends after the delimiter or the record's line end.
+  TEnd ParseUnquoted(size_t& i) {
+    for (;;) {
+      size_t k = i;
+      while (k < FText.size() && FText[k] != FDelimiter && !IsLineBreak(FText[k]))
+        ++k;
+      AppendRange(i, k);
+      i = k;
+      if (k == FText.size())
+        return TEnd::Record;
+      if (FText[k] == FDelimiter) {
+        ++i;
+        return TEnd::Delimiter;
+      }
+      if (const size_t length = LineEndLength(FText, k, FEnds); length > 0) {
+        i += length;
+        ++FLineEnds;
+        return TEnd::Record;
+      }
+      AppendUnit(Char(' ')); // a bare LF inside a field of a CR LF file
+      ++i;
+    }
+  }
+
+  Char LastUnit(const TField& f) const {
+    return (f.InScratch ? FScratch[f.Offset + f.Length - 1] : FText[f.Offset + f.Length - 1]);
+  }
+
+  void TrimTrailing() {
+    for (;;) {
+      TField& f = FFields.back();
+      while (f.Length > f.QuotedLength && IsTrimmed(LastUnit(f)))
+        --f.Length;
+      // Blanks at the end of a blank-delimited record made empty fields of their own.
+      if (BlankIsDelimiter() && FFields.size() > 1 && f.Length == 0 && !f.Quoted) {
+        FFields.pop_back();
+        continue;
+      }
+      return;
+    }
+  }
+
+  TView<Char> FText;
+  Char FDelimiter;
+  Char FQuote;
+  TLineEnds FEnds;
+  std::vector<TField> FFields;
+  std::basic_string<Char> FScratch;
+  size_t FLineEnds = 0;
+  size_t FLeadingLineEnds = 0;
+};
+
+// Fields of one line split by the load's rules, without spanning to the next line.
+size_t CountFields(QStringView line, char16_t delimiter, char16_t quote) {
+  const TView<char16_t> text(line.utf16(), size_t(line.size()));
+  TRecordParser<char16_t> parser(text, delimiter, quote, TLineEnds::Any);
+  size_t pos = 0;
+  return parser.Parse(pos, false) == TRecordParser<char16_t>::TStatus::Done ? parser.FieldCount()
+                                                                            : 0;
+}
+
+// Converts the fields of a record into QStringViews over a buffer of its own.
+template <typename Char> class TFieldViews;
+
+template <> class TFieldViews<char16_t> {
+public:
+  std::span<const QStringView> Get(const TRecordParser<char16_t>& parser, size_t count) {
+    FViews.clear();
+    for (size_t i = 0; i < count; ++i) {
+      const TView<char16_t> field = parser.Field(i);
+      FViews.emplace_back(field.data(), qsizetype(field.size()));
+    }
+    return FViews;
+  }
+
+private:
+  std::vector<QStringView> FViews;
+};
+
+// Decodes UTF-8 that is known to be valid; returns the end of the output.
+char16_t* DecodeValidUtf8(TView<char> in, char16_t* out) {
+  const auto* p = reinterpret_cast<const uint8_t*>(in.data());
+  const uint8_t* const end = p + in.size();
+  while (p < end) {
+    for (uint64_t word; end - p >= 8; p += 8, out += 8) {
+      std::memcpy(&word, p, 8);
+      if (word & 0x8080808080808080ull)
+        break;
+      for (int i = 0; i < 8; ++i)
+        out[i] = p[i];
+    }
+    if (p == end)
+      break;
+    const uint32_t c = *p;
+    if (c < 0x80) {
+      *out++ = char16_t(c);
+      p += 1;
+    } else if (c < 0xE0) {
+      *out++ = char16_t((c & 0x1F) << 6 | (p[1] & 0x3F));
+      p += 2;
+    } else if (c < 0xF0) {
+      *out++ = char16_t((c & 0x0F) << 12 | (p[1] & 0x3F) << 6 | (p[2] & 0x3F));
+      p += 3;
+    } else {
+      const uint32_t point =
+          ((c & 0x07) << 18 | (p[1] & 0x3F) << 12 | (p[2] & 0x3F) << 6 | (p[3] & 0x3F)) - 0x10000;
+      *out++ = char16_t(0xD800 + (point >> 10));
+      *out++ = char16_t(0xDC00 + (point & 0x3FF));
+      p += 4;
+    }
+  }
+  return out;
+}
+
+template <> class TFieldViews<char> {
+public:
+  std::span<const QStringView> Get(const TRecordParser<char>& parser, size_t count) {
+    size_t total = 0;
+    for (size_t i = 0; i < count; ++i)
+      total += parser.Field(i).size();
+    // UTF-8 never needs more UTF-16 units than bytes.
+    if (FBuffer.size() < total)
+      FBuffer.resize(total);
+    FViews.clear();
+    char16_t* out = FBuffer.data();
+    for (size_t i = 0; i < count; ++i) {
+      char16_t* end = DecodeValidUtf8(parser.Field(i), out);
+      FViews.emplace_back(out, end - out);
+      out = end;
+    }
+    return FViews;
+  }
+
+private:
+  std::vector<char16_t> FBuffer;
+  std::vector<QStringView> FViews;
+};
+
+template <typename Char> QString ToQString(TView<Char> line) {
+  if constexpr (std::is_same_v<Char, char>)
+    return QString::fromUtf8(line.data(), qsizetype(line.size()));
+  else
+    return QString(reinterpret_cast<const QChar*>(line.data()), qsizetype(line.size()));
+}
+
+template <typename Char>
+TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, ICsvRowSink& sink) {
+  TCsvReadStats stats;
+  const TLineEnds ends = ChooseLineEnds(text);
+  ForEachLine(text, ends, [&](TView<Char>) {
+    ++stats.Lines;
+    return true;
+  });
+
+  qsizetype columns = 0;
+  if (delimiter == TCsvReader::AutoDelimiter) {
+    if (stats.Lines < 3)
+      return stats;
+    const qsizetype last = stats.Lines - 1;
+    const qsizetype hi = std::min(last, last / 3 + DetectionLines - 1);
+    const qsizetype lo = std::max<qsizetype>(0, hi - (DetectionLines - 1));
+    QStringList window;
+    qsizetype index = 0;
+    ForEachLine(text, ends, [&](TView<Char> line) {
+      if (index >= lo)
+        window.append(ToQString(line));
+      return ++index <= hi;
+    });
+    const TCsvDelimiter detected = DetectDelimiter(window, quote);
+    delimiter = detected.Delimiter;
+    columns = detected.Columns;
+  }
+  stats.Delimiter = delimiter;
+
+  TRecordParser<Char> parser(text, Char(delimiter.unicode()), Char(quote.unicode()), ends);
+  TFieldViews<Char> views;
+  bool spanLines = true;
+  qsizetype line = 1;
+  for (size_t pos = 0;;) {
+    const size_t start = pos;
+    auto status = parser.Parse(pos, spanLines);
+    if (status == TRecordParser<Char>::TStatus::Unterminated) {
+      // A quote that never closes: from here on quotes do not span lines.
+      spanLines = false;
+      pos = start;
+      status = parser.Parse(pos, spanLines);
+    }
+    if (status == TRecordParser<Char>::TStatus::NoRecord)
+      break;
+    const qsizetype recordLine = line + qsizetype(parser.LeadingLineEnds());
+    line += qsizetype(parser.LineEnds());
+    size_t count = parser.FieldCount();
+    if (columns == 0)
+      columns = qsizetype(count);
+    if (count == size_t(columns) + 1 && parser.FieldIsEmpty(count - 1))
+      --count; // a trailing delimiter
+    if (count != size_t(columns)) {
+      if (stats.DroppedLines++ == 0)
+        stats.FirstDroppedLine = recordLine;
+      continue;
+    }
+    sink.AppendRow(views.Get(parser, count));
+    ++stats.Rows;
+  }
+  stats.Columns = int(columns);
+  return stats;
+}
+
+} // namespace
+
+TCsvReadStats TCsvReader::Read(const TCsvText& text, ICsvRowSink& sink) const {
+  TCsvReadStats stats = text.IsUtf8() ? ReadRecords(text.Utf8(), FDelimiter, FQuoteChar, sink)
+                                      : ReadRecords(text.Utf16(), FDelimiter, FQuoteChar, sink);
+  stats.Encoding = text.EncodingName();
+  return stats;
+}
+
+TCsvDelimiter DetectDelimiter(const QStringList& lines, QChar quoteChar) {
+  struct TCandidate {
+    char16_t Delimiter;
+    int Weight;
+  };
+  static constexpr TCandidate candidates[] = {{u'\t', 10}, {u';', 10}, {u'|', 10}, {u',', 3}};
+  static constexpr TCandidate blank{u' ', 5};
+
+  struct TBest {
+    int Score = -1;
+    TCsvDelimiter Pair;
+    int Weight = 1;
+    void Count(const TCandidate& c, const QStringList& lines, char16_t quote) {
+      std::array<int, MaxDetectedColumns + 1> counts{};
+      for (const QString& line : lines) {
+        const size_t m = CountFields(line, c.Delimiter, quote);
+        if (m < 2 || m > MaxDetectedColumns)
+          continue;
+        counts[m] += c.Weight;
+        if (counts[m] > Score) {
+          Score = counts[m];
+          Pair = {QChar(c.Delimiter), int(m)};
+          Weight = c.Weight;
+        }
+      }
+    }
+    int Lines() const { return Score / Weight; }
+  };
+
+  const char16_t quote = quoteChar.unicode();
+  TBest best;
+  for (const TCandidate& c : candidates)
+    best.Count(c, lines, quote);
+  TBest blanks;
+  blanks.Count(blank, lines, quote);
+  // A blank inside values must not outweigh a delimiter that splits as many lines.
+  if (blanks.Score > best.Score && (best.Score < 0 || blanks.Lines() > best.Lines()))
+    return blanks.Pair;
+  return best.Score < 0 ? TCsvDelimiter{} : best.Pair;
+}

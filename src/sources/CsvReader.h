@@ -1,0 +1,61 @@
+#pragma once
+
+#include "CsvText.h"
+
+#include <QChar>
+#include <QStringList>
+#include <QStringView>
+#include <span>
+
+// Receives the rows a CSV load keeps, in file order; the first is the row of column titles.
+class ICsvRowSink {
+public:
+  virtual ~ICsvRowSink() = default;
+  virtual void AppendRow(std::span<const QStringView> fields) = 0;
+};
+
+struct TCsvDelimiter {
+  QChar Delimiter = u';';
+  int Columns = 1;
+};
+
+struct TCsvReadStats {
+  QString Encoding;
+  QChar Delimiter;
+  int Columns = 0;
+  qsizetype Lines = 0;            // lines of the file
+  qsizetype Rows = 0;             // rows kept, the title row included
+  qsizetype DroppedLines = 0;     // non-empty records whose field count is not Columns
+  qsizetype FirstDroppedLine = 0; // line number (from 1) where the first of them starts
+};
+
+// Splits CSV text into rows of fields. The delimiter and the quote character are ASCII.
+//
+// Lines end at CR LF, CR or LF; in a file whose line ends are mostly CR LF a bare LF belongs to
+// its field and reads as a blank. A field that starts with the quote character (blanks before it
+// aside) is quoted up to the closing quote; a doubled quote inside stands for one, and a line
+// break inside reads as a blank. Each record is trimmed of blanks and control characters, except
+// a tab or other control-character delimiter. Empty records are skipped; records with a field
+// count other than the column count are dropped (a record with one more field, the last one
+// empty, keeps its other fields).
+class TCsvReader {
+public:
+  // The delimiter value that asks for detection: the delimiter and the column count are then
+  // guessed from at most 101 lines about a third into the file, so files of fewer than three
+  // lines load nothing. With any other delimiter the first record gives the column count.
+  static constexpr QChar AutoDelimiter = u';';
+
+  TCsvReader(QChar delimiter, QChar quoteChar) : FDelimiter(delimiter), FQuoteChar(quoteChar) {}
+
+  TCsvReadStats Read(const TCsvText& text, ICsvRowSink& sink) const;
+
+private:
+  QChar FDelimiter;
+  QChar FQuoteChar;
+};
+
+// The delimiter and field count that split the most lines alike. Candidates and weights: tab 10,
+// ";" 10, "|" 10, "," 3, blank 5; a pair scores its weight for every line it splits into that many
+// fields (2 to 100), and ties go to the pair that reached the score first. The blank wins only
+// when it also splits more lines than the best other pair. ";" with 1 column when nothing splits.
+TCsvDelimiter DetectDelimiter(const QStringList& lines, QChar quoteChar);

@@ -1,0 +1,277 @@
+#include "CsvReader.h"
+
+#include "QtPrinters.h"
+#include "ovException.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+using TRows = QList<QStringList>;
+
+class TRowRecorder : public ICsvRowSink {
+public:
+  void AppendRow(std::span<const QStringView> fields) override {
+    QStringList row;
+    for (QStringView f : fields)
+      row.append(f.toString());
+    Rows.append(row);
+  }
+  TRows Rows;
+};
+
+QString Fixture(const char* name) {
+  return QStringLiteral(CORVEX_SOURCE_DIR "/tests/fixtures/csv/") + QLatin1String(name);
+}
+
+struct TLoad {
+  TCsvReadStats Stats;
+  TRows Rows;
+};
+
+TLoad ReadText(const TCsvText& text, QChar delimiter = TCsvReader::AutoDelimiter) {
+  TLoad load;
+  TRowRecorder recorder;
+  load.Stats = TCsvReader(delimiter, u'"').Read(text, recorder);
+  load.Rows = recorder.Rows;
+  return load;
+}
+
+TLoad ReadBytes(const QByteArray& bytes, QChar delimiter = TCsvReader::AutoDelimiter) {
+  return ReadText(TCsvText::FromBytes(bytes, TCsvText::DefaultLegacyCodePage), delimiter);
+}
+
+TLoad ReadFixture(const char* name) {
+  return ReadText(TCsvText::FromFile(Fixture(name), TCsvText::DefaultLegacyCodePage));
+}
+
+struct TFixtureCase {
+  const char* File;
+  char16_t Delimiter;
+  TRows Rows;
+};
+
+void PrintTo(const TFixtureCase& c, std::ostream* os) {
+  *os << c.File;
+}
+
+class CsvFixture : public testing::TestWithParam<TFixtureCase> {};
+
+TEST_P(CsvFixture, LoadsItsRows) {
+  const TFixtureCase& c = GetParam();
+  const TLoad load = ReadFixture(c.File);
+  EXPECT_EQ(load.Stats.Delimiter, QChar(c.Delimiter));
+  EXPECT_EQ(load.Rows, c.Rows);
+  EXPECT_EQ(load.Stats.Rows, c.Rows.size());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, CsvFixture,
+    testing::Values(
+        TFixtureCase{"semicolon.csv",
+                     u';',
+                     {{"Date", "Manager", "Amount"},
+                      {"01.02.2023", "Ann", "10.5"},
+                      {"02.02.2023", "Bob", "7"},
+                      {"03.02.2023", "Eve", "3"}}},
+        // Commas inside quotes stay in the values; doubled quotes become one.
+        TFixtureCase{"quoted_comma.csv",
+                     u',',
+                     {{"Name", "City", "Note"},
+                      {"Ann", "Paris", "a;b"},
+                      {"Bob", "Rome", "say \"hi\""},
+                      {"Eve", "Oslo", ""}}},
+        TFixtureCase{"partly_quoted_comma.csv",
+                     u',',
+                     {{"Name", "City", "Amount"},
+                      {"Ann Lee", "Paris", "5"},
+                      {"Bob Roe", "Rome", "7"},
+                      {"Eve", "Oslo", "9"}}},
+        // Blanks inside values do not outweigh the comma.
+        TFixtureCase{"comma_blanks.csv",
+                     u',',
+                     {{"Name", "Visits", "Deals"},
+                      {"Ann Lee", "5", "7"},
+                      {"Bob Roe", "6", "8"},
+                      {"Eve Fox", "1", "2"}}},
+        // Trimming keeps the tabs of empty first and last cells.
+        TFixtureCase{"tab_empty_edges.csv",
+                     u'\t',
+                     {{"Name", "City", "Amount"},
+                      {"", "Paris", "5"},
+                      {"Bob", "Rome", ""},
+                      {"", "", ""},
+                      {"Eve", "Oslo", "9"}}},
+        TFixtureCase{"header_trailing_delimiter.csv",
+                     u';',
+                     {{"A", "B", "C"}, {"1", "2", "3"}, {"4", "5", "6"}, {"7", "8", "9"}}},
+        // A CR LF file: a bare LF inside a field reads as a blank.
+        TFixtureCase{"crlf_bare_lf.csv",
+                     u';',
+                     {{"Name", "Comment"},
+                      {"Ann", "first second"},
+                      {"Bob", "plain"},
+                      {"Eve", "quoted break"}}},
+        // An LF file with one CR LF inside a quoted field keeps its lines.
+        TFixtureCase{
+            "lf_quoted_crlf.csv",
+            u';',
+            {{"Name", "Comment"}, {"Ann", "first second"}, {"Bob", "plain"}, {"Eve", "last"}}},
+        TFixtureCase{"one_column.csv", u';', {{"Name"}, {"Ann"}, {"Bob"}, {"Eve"}}},
+        TFixtureCase{"utf16le.csv",
+                     u'\t',
+                     {{"Город", "Сумма"}, {"Москва", "10"}, {"Казань", "20"}, {"Омск", "30"}}}));
+
+struct TEncodingCase {
+  const char* File;
+  const char* Encoding;
+};
+
+void PrintTo(const TEncodingCase& c, std::ostream* os) {
+  *os << c.File;
+}
+
+class CsvEncoding : public testing::TestWithParam<TEncodingCase> {};
+
+// The first 127 bytes are ASCII; the Cyrillic values come later.
+TEST_P(CsvEncoding, DecodesTheWholeFile) {
+  const TLoad load = ReadFixture(GetParam().File);
+  EXPECT_EQ(load.Stats.Encoding, GetParam().Encoding);
+  ASSERT_EQ(load.Rows.size(), 4);
+  EXPECT_EQ(load.Rows[0][0], "Date");
+  EXPECT_EQ(load.Rows[0].size(), 16);
+  EXPECT_EQ(load.Rows[1][1], "Анна");
+  EXPECT_EQ(load.Rows[2][9], "АО Лес");
+  EXPECT_EQ(load.Rows[3][12], "третий");
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, CsvEncoding,
+                         testing::Values(TEncodingCase{"utf8.csv", "UTF-8"},
+                                         TEncodingCase{"utf8_bom.csv", "UTF-8"},
+                                         TEncodingCase{"windows1251.csv", "windows-1251"}));
+
+TEST(CsvReader, DetectsInTheWindowAThirdIntoTheFile) {
+  // A header and 1000 rows: the window is lines 333 to 433. Only its lines have four fields.
+  QByteArray bytes = "A;B;C\n";
+  for (int line = 1; line <= 1000; ++line)
+    bytes += QByteArray::number(line) + (line >= 333 && line <= 433 ? ";x;y;z\n" : ";x;y\n");
+  const TLoad load = ReadBytes(bytes);
+  EXPECT_EQ(load.Stats.Lines, 1001);
+  EXPECT_EQ(load.Stats.Columns, 4);
+  ASSERT_EQ(load.Rows.size(), 101);
+  EXPECT_EQ(load.Rows.front(), QStringList({"333", "x", "y", "z"}));
+  EXPECT_EQ(load.Rows.back(), QStringList({"433", "x", "y", "z"}));
+  EXPECT_EQ(load.Stats.DroppedLines, 900);
+  EXPECT_EQ(load.Stats.FirstDroppedLine, 1);
+}
+
+TEST(CsvReader, CountsDroppedLines) {
+  const TLoad load = ReadFixture("wrong_field_counts.csv");
+  EXPECT_EQ(load.Rows, TRows({{"A", "B", "C"}, {"1", "2", "3"}, {"6", "7", "8"}}));
+  EXPECT_EQ(load.Stats.DroppedLines, 2);
+  EXPECT_EQ(load.Stats.FirstDroppedLine, 3);
+}
+
+TEST(CsvReader, FewerThanThreeLinesLoadNothing) {
+  const TLoad load = ReadFixture("two_lines.csv");
+  EXPECT_EQ(load.Stats.Lines, 2);
+  EXPECT_TRUE(load.Rows.isEmpty());
+}
+
+struct TTextCase {
+  const char* Name;
+  QByteArray Bytes;
+  TRows Rows;
+};
+
+void PrintTo(const TTextCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+class CsvText : public testing::TestWithParam<TTextCase> {};
+
+TEST_P(CsvText, SplitsIntoRows) {
+  EXPECT_EQ(ReadBytes(GetParam().Bytes).Rows, GetParam().Rows);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvText,
+    testing::Values(TTextCase{"empty lines are skipped",
+                              "A;B\n\n1;2\n   \r\n3;4\n",
+                              {{"A", "B"}, {"1", "2"}, {"3", "4"}}},
+                    TTextCase{"records are trimmed, fields are not",
+                              "  A; B \n1 ;2\t\n 3;4 \n",
+                              {{"A", " B"}, {"1 ", "2"}, {"3", "4"}}},
+                    TTextCase{"a quote inside a value is literal",
+                              "Size;Name\n27\";Screen\n24\";Monitor \"X\"\n",
+                              {{"Size", "Name"}, {"27\"", "Screen"}, {"24\"", "Monitor \"X\""}}},
+                    TTextCase{"blanks around quoted fields",
+                              "A,B\n \"a, b\" , \"c\"\n\"d\",e\n",
+                              {{"A", "B"}, {"a, b", "c"}, {"d", "e"}}},
+                    TTextCase{"text after a closing quote is kept",
+                              "A;B\n\"a\"b;c\nd;e\n",
+                              {{"A", "B"}, {"ab", "c"}, {"d", "e"}}},
+                    TTextCase{"a quote that never closes is literal",
+                              "A;B\n\"x;1\n2;3\n4;5\n",
+                              {{"A", "B"}, {"\"x", "1"}, {"2", "3"}, {"4", "5"}}},
+                    TTextCase{"quoted line breaks span lines",
+                              "A;B\n1;\"x\n\ny\"\n2;z\n3;w\n",
+                              {{"A", "B"}, {"1", "x  y"}, {"2", "z"}, {"3", "w"}}},
+                    TTextCase{"blank-separated values with trailing blanks",
+                              "a b c\n1 2 3  \n4  5 6\n7 8 9\n",
+                              {{"a", "b", "c"}, {"1", "2", "3"}, {"7", "8", "9"}}},
+                    TTextCase{"a trailing delimiter on data lines",
+                              "A;B\n1;2;\n3;4\n5;6;\n",
+                              {{"A", "B"}, {"1", "2"}, {"3", "4"}, {"5", "6"}}},
+                    TTextCase{
+                        "CR line ends", "A;B\r1;2\r3;4\r", {{"A", "B"}, {"1", "2"}, {"3", "4"}}}));
+
+TEST(CsvReader, AnExplicitDelimiterTakesTheColumnsOfTheFirstRecord) {
+  const TLoad load = ReadBytes("a,b\n1,2\n", u',');
+  EXPECT_EQ(load.Rows, TRows({{"a", "b"}, {"1", "2"}}));
+}
+
+TEST(CsvReader, UnknownLegacyCodePageIsAnError) {
+  EXPECT_THROW(TCsvText::FromBytes("\xff;\xfe\n", "no-such-code-page"), Exception);
+}
+
+TEST(CsvReader, RefusesWhatIsNotARegularFile) {
+  QTemporaryDir dir;
+  const QString fifo = dir.filePath("pipe.csv");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  try {
+    TCsvText::FromFile(fifo, TCsvText::DefaultLegacyCodePage);
+    FAIL() << "a FIFO was read";
+  } catch (const Exception& e) {
+    EXPECT_TRUE(e.Message().contains("not a regular file")) << e.Message().toStdString();
+  }
+  EXPECT_THROW(TCsvText::FromFile("/dev/zero", TCsvText::DefaultLegacyCodePage), Exception);
+  EXPECT_THROW(TCsvText::FromFile(dir.path(), TCsvText::DefaultLegacyCodePage), Exception);
+  EXPECT_THROW(TCsvText::FromFile(dir.filePath("missing.csv"), TCsvText::DefaultLegacyCodePage),
+               Exception);
+}
+
+TEST(CsvDetectDelimiter, NothingSplitsGivesSemicolonAndOneColumn) {
+  const TCsvDelimiter d = DetectDelimiter({"abc", "def", "ghi"}, u'"');
+  EXPECT_EQ(d.Delimiter, u';');
+  EXPECT_EQ(d.Columns, 1);
+}
+
+TEST(CsvDetectDelimiter, WeightsDecideBetweenCandidates) {
+  // ";" splits two lines into 3 (score 20), "," two lines into 2 (score 6).
+  const TCsvDelimiter d = DetectDelimiter({"a;b;c", "a,b", "d;e;f,g"}, u'"');
+  EXPECT_EQ(d.Delimiter, u';');
+  EXPECT_EQ(d.Columns, 3);
+}
+
+TEST(CsvDetectDelimiter, BlankWinsWhenItSplitsMoreLines) {
+  // Decimal commas in a blank-separated file.
+  const TCsvDelimiter d = DetectDelimiter({"X Y Z", "1,5 2,5 3", "4,1 5 6,25"}, u'"');
+  EXPECT_EQ(d.Delimiter, u' ');
+  EXPECT_EQ(d.Columns, 3);
+}
+
+} // namespace
