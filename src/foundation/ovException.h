@@ -32,3 +32,10 @@ public:
   EAbort() : Exception(QStringLiteral("Operation aborted")) {}
   QString ClassName() const override { return QStringLiteral("EAbort"); }
 };
+
+// A text that does not convert to the value asked for.
+class EConvertError : public Exception {
+public:
+  using Exception::Exception;
+  QString ClassName() const override { return QStringLiteral("EConvertError"); }
+};
