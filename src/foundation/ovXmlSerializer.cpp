@@ -232,6 +232,13 @@ void StoreFieldText(const TMember& member, TMetaRef owner, const QString& text) 
 // ---- Writing ------------------------------------------------------------------------------
 
 void WriteObject(TMetaCRef object, QDomElement& element);
+void WriteRecord(TMetaCRef record, QDomElement& element);
+
+// A record member becomes a child element named after it.
+void WriteRecordMember(const TMember& member, TMetaCRef owner, QDomElement& element) {
+  QDomElement child = AppendChild(element, member.Name());
+  member.VisitRecord(owner, [&](TMetaCRef record) { WriteRecord(record, child); });
+}
 
 void WriteRecord(TMetaCRef record, QDomElement& element) {
   const bool allFields = record.Class->Attributes().Has<AllFields>();
@@ -239,8 +246,7 @@ void WriteRecord(TMetaCRef record, QDomElement& element) {
     if (member.Sort() != TMemberSort::msField)
       continue;
     if (member.Kind() == TMemberKind::mkRecord) {
-      QDomElement child = AppendChild(element, member.Name());
-      member.VisitRecord(record, [&](TMetaCRef inner) { WriteRecord(inner, child); });
+      WriteRecordMember(member, record, element);
       continue;
     }
     const QString text = TextForm(member, record);
@@ -274,11 +280,9 @@ void WriteProperties(TMetaCRef object, QDomElement& element) {
     case TMemberKind::mkList:
       WriteObjectProperty(member, object, element);
       break;
-    case TMemberKind::mkRecord: {
-      QDomElement child = AppendChild(element, member.Name());
-      member.VisitRecord(object, [&](TMetaCRef record) { WriteRecord(record, child); });
+    case TMemberKind::mkRecord:
+      WriteRecordMember(member, object, element);
       break;
-    }
     default: {
       const QString text = TextForm(member, object);
       if (text.isEmpty())
@@ -297,8 +301,7 @@ void WriteFields(TMetaCRef object, QDomElement& element) {
     if (member.Sort() != TMemberSort::msField || member.Exposure() == TMemberExposure::meHidden)
       continue;
     if (member.Kind() == TMemberKind::mkRecord) {
-      QDomElement child = AppendChild(element, member.Name());
-      member.VisitRecord(object, [&](TMetaCRef record) { WriteRecord(record, child); });
+      WriteRecordMember(member, object, element);
       continue;
     }
     if (IsDateKind(member.Kind()))
@@ -332,15 +335,22 @@ void WriteObject(TMetaCRef object, QDomElement& element) {
 
 // ---- Reading ------------------------------------------------------------------------------
 
+void ReadRecord(const QDomElement& element, TMetaRef record);
+
+// A record member is read from the child element named after it, when there is one.
+void ReadRecordMember(const TMember& member, TMetaRef owner, const QDomElement& element) {
+  const QDomElement child = element.firstChildElement(member.Name());
+  if (!child.isNull() && member.Writable())
+    member.EditRecord(owner, [&](TMetaRef record) { ReadRecord(child, record); });
+}
+
 void ReadRecord(const QDomElement& element, TMetaRef record) {
   const bool allFields = record.Class->Attributes().Has<AllFields>();
   for (const TMember& member : record.Class->Members()) {
     if (member.Sort() != TMemberSort::msField)
       continue;
     if (member.Kind() == TMemberKind::mkRecord) {
-      const QDomElement child = element.firstChildElement(member.Name());
-      if (!child.isNull())
-        member.EditRecord(record, [&](TMetaRef inner) { ReadRecord(child, inner); });
+      ReadRecordMember(member, record, element);
       continue;
     }
     const QString* node = AsNodeName(member);
@@ -387,11 +397,7 @@ void ReadProperties(const QDomElement& element, TMetaRef object) {
       }
       break;
     case TMemberKind::mkRecord:
-      if (member.Writable()) {
-        const QDomElement child = element.firstChildElement(member.Name());
-        if (!child.isNull())
-          member.EditRecord(object, [&](TMetaRef record) { ReadRecord(child, record); });
-      }
+      ReadRecordMember(member, object, element);
       break;
     default: {
       if (!member.Writable())
@@ -413,9 +419,7 @@ void ReadFields(const QDomElement& element, TMetaRef object) {
     if (member.Sort() != TMemberSort::msField || member.Exposure() == TMemberExposure::meHidden)
       continue;
     if (member.Kind() == TMemberKind::mkRecord) {
-      const QDomElement child = element.firstChildElement(member.Name());
-      if (!child.isNull())
-        member.EditRecord(object, [&](TMetaRef record) { ReadRecord(child, record); });
+      ReadRecordMember(member, object, element);
       continue;
     }
     const QString* node = AsNodeName(member);
