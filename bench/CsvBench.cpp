@@ -28,7 +28,7 @@ void BM_ReadCsvFile(benchmark::State& state) {
   qint64 rows = 0;
   for (auto _ : state) {
     TCountingSink sink;
-    const TCsvText text = TCsvText::FromFile(GFileName, TCsvText::DefaultLegacyCodePage);
+    const TFileText text = TFileText::FromFile(GFileName, TFileText::DefaultLegacyCodePage);
     TCsvReader(TCsvReader::AutoDelimiter, u'"').Read(text, sink);
     benchmark::DoNotOptimize(sink.Units);
     rows = sink.Rows;

@@ -463,7 +463,7 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, ICsvRo
 
 } // namespace
 
-TCsvReadStats TCsvReader::Read(const TCsvText& text, ICsvRowSink& sink) const {
+TCsvReadStats TCsvReader::Read(const TFileText& text, ICsvRowSink& sink) const {
   TCsvReadStats stats = text.IsUtf8() ? ReadRecords(text.Utf8(), FDelimiter, FQuoteChar, sink)
                                       : ReadRecords(text.Utf16(), FDelimiter, FQuoteChar, sink);
   stats.Encoding = text.EncodingName();

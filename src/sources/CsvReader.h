@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CsvText.h"
+#include "FileText.h"
 
 #include <QChar>
 #include <QStringList>
@@ -47,7 +47,7 @@ public:
 
   TCsvReader(QChar delimiter, QChar quoteChar) : FDelimiter(delimiter), FQuoteChar(quoteChar) {}
 
-  TCsvReadStats Read(const TCsvText& text, ICsvRowSink& sink) const;
+  TCsvReadStats Read(const TFileText& text, ICsvRowSink& sink) const;
 
 private:
   QChar FDelimiter;

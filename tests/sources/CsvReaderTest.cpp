@@ -32,7 +32,7 @@ struct TLoad {
   TRows Rows;
 };
 
-TLoad ReadText(const TCsvText& text, QChar delimiter = TCsvReader::AutoDelimiter) {
+TLoad ReadText(const TFileText& text, QChar delimiter = TCsvReader::AutoDelimiter) {
   TLoad load;
   TRowRecorder recorder;
   load.Stats = TCsvReader(delimiter, u'"').Read(text, recorder);
@@ -41,11 +41,11 @@ TLoad ReadText(const TCsvText& text, QChar delimiter = TCsvReader::AutoDelimiter
 }
 
 TLoad ReadBytes(const QByteArray& bytes, QChar delimiter = TCsvReader::AutoDelimiter) {
-  return ReadText(TCsvText::FromBytes(bytes, TCsvText::DefaultLegacyCodePage), delimiter);
+  return ReadText(TFileText::FromBytes(bytes, TFileText::DefaultLegacyCodePage), delimiter);
 }
 
 TLoad ReadFixture(const char* name) {
-  return ReadText(TCsvText::FromFile(Fixture(name), TCsvText::DefaultLegacyCodePage));
+  return ReadText(TFileText::FromFile(Fixture(name), TFileText::DefaultLegacyCodePage));
 }
 
 struct TFixtureCase {
@@ -235,7 +235,7 @@ TEST(CsvReader, AnExplicitDelimiterTakesTheColumnsOfTheFirstRecord) {
 }
 
 TEST(CsvReader, UnknownLegacyCodePageIsAnError) {
-  EXPECT_THROW(TCsvText::FromBytes("\xff;\xfe\n", "no-such-code-page"), Exception);
+  EXPECT_THROW(TFileText::FromBytes("\xff;\xfe\n", "no-such-code-page"), Exception);
 }
 
 TEST(CsvReader, RefusesWhatIsNotARegularFile) {
@@ -243,14 +243,14 @@ TEST(CsvReader, RefusesWhatIsNotARegularFile) {
   const QString fifo = dir.filePath("pipe.csv");
   ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
   try {
-    TCsvText::FromFile(fifo, TCsvText::DefaultLegacyCodePage);
+    TFileText::FromFile(fifo, TFileText::DefaultLegacyCodePage);
     FAIL() << "a FIFO was read";
   } catch (const Exception& e) {
     EXPECT_TRUE(e.Message().contains("not a regular file")) << e.Message().toStdString();
   }
-  EXPECT_THROW(TCsvText::FromFile("/dev/zero", TCsvText::DefaultLegacyCodePage), Exception);
-  EXPECT_THROW(TCsvText::FromFile(dir.path(), TCsvText::DefaultLegacyCodePage), Exception);
-  EXPECT_THROW(TCsvText::FromFile(dir.filePath("missing.csv"), TCsvText::DefaultLegacyCodePage),
+  EXPECT_THROW(TFileText::FromFile("/dev/zero", TFileText::DefaultLegacyCodePage), Exception);
+  EXPECT_THROW(TFileText::FromFile(dir.path(), TFileText::DefaultLegacyCodePage), Exception);
+  EXPECT_THROW(TFileText::FromFile(dir.filePath("missing.csv"), TFileText::DefaultLegacyCodePage),
                Exception);
 }
 

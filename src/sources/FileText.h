@@ -4,17 +4,17 @@
 #include <QString>
 #include <string_view>
 
-// The decoded text of a CSV file. A byte-order mark names the encoding (UTF-8, UTF-16, UTF-32);
+// The decoded text of a file. A byte-order mark names the encoding (UTF-8, UTF-16, UTF-32);
 // without one the bytes are UTF-8 when they are valid UTF-8, else text in the legacy code page.
 // Valid UTF-8 is kept as the file's bytes (no second copy); any other text is decoded once into
 // UTF-16.
-class TCsvText {
+class TFileText {
 public:
   static constexpr const char* DefaultLegacyCodePage = "windows-1251";
 
   // Raises Exception when the file cannot be read or the code page is unknown.
-  static TCsvText FromFile(const QString& fileName, const QByteArray& legacyCodePage);
-  static TCsvText FromBytes(QByteArray bytes, const QByteArray& legacyCodePage);
+  static TFileText FromFile(const QString& fileName, const QByteArray& legacyCodePage);
+  static TFileText FromBytes(QByteArray bytes, const QByteArray& legacyCodePage);
 
   bool IsUtf8() const { return FUtf8Start >= 0; }
   // The valid UTF-8 text without its byte-order mark; only when IsUtf8().
@@ -23,6 +23,7 @@ public:
   }
   // The UTF-16 text; only when not IsUtf8().
   std::u16string_view Utf16() const { return {QStringView(FUtf16).utf16(), size_t(FUtf16.size())}; }
+  QString ToString() const;
   // The name of the encoding the text was read with, such as "UTF-8" or "windows-1251".
   const QString& EncodingName() const { return FEncodingName; }
 

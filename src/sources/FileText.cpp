@@ -1,16 +1,16 @@
-#include "CsvText.h"
+#include "FileText.h"
 
 #include "RegularFile.h"
 #include "ovException.h"
 
 #include <QStringDecoder>
 
-TCsvText TCsvText::FromFile(const QString& fileName, const QByteArray& legacyCodePage) {
+TFileText TFileText::FromFile(const QString& fileName, const QByteArray& legacyCodePage) {
   return FromBytes(ReadRegularFile(fileName), legacyCodePage);
 }
 
-TCsvText TCsvText::FromBytes(QByteArray bytes, const QByteArray& legacyCodePage) {
-  TCsvText text;
+TFileText TFileText::FromBytes(QByteArray bytes, const QByteArray& legacyCodePage) {
+  TFileText text;
   const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes);
   const bool validUtf8 = (!bom || bom == QStringConverter::Utf8) &&
                          QUtf8StringView(bytes.constData(), bytes.size()).isValidUtf8();
@@ -29,4 +29,11 @@ TCsvText TCsvText::FromBytes(QByteArray bytes, const QByteArray& legacyCodePage)
   text.FEncodingName = QString::fromLatin1(decoder.name());
   text.FUtf16 = decoder.decode(bytes);
   return text;
+}
+
+QString TFileText::ToString() const {
+  if (!IsUtf8())
+    return FUtf16;
+  const std::string_view utf8 = Utf8();
+  return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
