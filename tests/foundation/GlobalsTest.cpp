@@ -1,0 +1,127 @@
+#include "ovExceptions.h"
+#include "ovGlobals.h"
+
+#include <QMetaType>
+#include <functional>
+#include <gtest/gtest.h>
+
+namespace {
+
+class TGridBase {
+public:
+  virtual ~TGridBase() = default;
+};
+
+class TFakeGrid : public TGridBase {};
+
+QString MessageOf(const std::function<void()>& raise) {
+  try {
+    raise();
+  } catch (const Exception& e) {
+    return e.Message();
+  }
+  return QStringLiteral("<nothing raised>");
+}
+
+[[noreturn]] void FailInGetCells() {
+  TovSysUtils::UnknownError(TFakeGrid(), "GetCells");
+}
+
+// Sets the local time zone for the life of the object.
+class TTimeZoneGuard {
+public:
+  explicit TTimeZoneGuard(const char* zone)
+      : FOld(qgetenv("TZ")), FHad(qEnvironmentVariableIsSet("TZ")) {
+    qputenv("TZ", zone);
+  }
+  ~TTimeZoneGuard() {
+    if (FHad)
+      qputenv("TZ", FOld);
+    else
+      qunsetenv("TZ");
+  }
+
+private:
+  QByteArray FOld;
+  bool FHad;
+};
+
+} // namespace
+
+TEST(SysUtils, UniformMessages) {
+  const TFakeGrid grid;
+  const TGridBase& base = grid;
+  const EUserReview review("m", "u");
+  struct Case {
+    std::function<void()> raise;
+    const char* message;
+  } const cases[] = {
+      {[] { TovSysUtils::ValueNotSupported("ftChar", "ColumnKind"); },
+       "ColumnKind ftChar is not supported"},
+      {[] { TovSysUtils::ValueNotSupported(7, "X"); }, "X 7 is not supported"},
+      {[&] { TovSysUtils::MethodNotImplemented(grid, "GetRowCount"); },
+       "TFakeGrid.GetRowCount is not implemented"},
+      {[&] {
+         TovSysUtils::MethodNotImplemented(
+             base, "SetApiParams(const APortal, AUserName, ASecret: String");
+       },
+       "TFakeGrid.SetApiParams(const APortal, AUserName, ASecret: String is not implemented"},
+      {[&] { TovSysUtils::UnknownError(base, "SetCells"); }, "TFakeGrid.SetCells Unknown Error"},
+      {[&] { TovSysUtils::TypeNotSupportedError(base, "Export"); },
+       "Export Type not supported: TFakeGrid"},
+      {[&] { TovSysUtils::TypeNotSupportedError(review, "Show"); },
+       "Show Type not supported: EUserReview"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(MessageOf(c.raise), c.message);
+}
+
+TEST(SysUtils, MethodNotImplementedAtWarnLevelReturns) {
+  EXPECT_NO_THROW(TovSysUtils::MethodNotImplemented(TFakeGrid(), "GetLastTime", true));
+}
+
+TEST(SysUtils, RaisedErrorCarriesTheStackOfItsOrigin) {
+  try {
+    FailInGetCells();
+  } catch (const Exception& e) {
+    EXPECT_EQ(e.ClassName(), "Exception");
+    const QString stack = e.StackTrace();
+    EXPECT_TRUE(stack.contains("TovSysUtils::RaiseUnknownError")) << stack.toStdString();
+    EXPECT_TRUE(stack.contains("GlobalsTest.cpp")) << stack.toStdString();
+    return;
+  }
+  FAIL() << "nothing raised";
+}
+
+TEST(SysUtils, NullToDefault) {
+  const QVariant fallback(42);
+  EXPECT_EQ(TovSysUtils::NullToDefault(QVariant(), fallback), fallback);
+  EXPECT_EQ(TovSysUtils::NullToDefault(QVariant(QMetaType::fromType<QString>()), fallback),
+            fallback);
+  EXPECT_EQ(TovSysUtils::NullToDefault(QVariant(0), fallback), QVariant(0));
+  EXPECT_EQ(TovSysUtils::NullToDefault(QVariant(QString("")), fallback), QVariant(QString("")));
+}
+
+TEST(SysUtils, UnixToDateTime) {
+  const TTimeZoneGuard zone("<+03>-3");
+  struct Case {
+    int64_t seconds;
+    bool utc;
+    double days;
+  } const cases[] = {
+      {0, true, 0},
+      {0, false, 0},
+      {86400, true, 25570.0},
+      {1700000000, true, 25569.0 + 1700000000 / 86400.0},
+      {1700000000, false, 25569.0 + (1700000000 + 3 * 3600) / 86400.0},
+      {-86400, true, 25568.0},
+  };
+  for (const Case& c : cases)
+    EXPECT_DOUBLE_EQ(TovSysUtils::UnixToDateTime(c.seconds, c.utc), c.days)
+        << c.seconds << (c.utc ? " UTC" : " local");
+}
+
+TEST(SysUtils, NoApiErrorIsSuppressed) {
+  for (const char* code : {"insufficient_scope", "PERMISSION_DENIED", "NO_AUTH_FOUND", ""})
+    EXPECT_FALSE(IsSuppressedApiError(code, "Access denied")) << code;
+}
