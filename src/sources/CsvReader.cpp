@@ -1,6 +1,7 @@
 #include "CsvReader.h"
 
 #include <array>
+#include <bit>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -161,6 +162,24 @@ private:
   bool IsTrimmed(Char c) const { return c <= Char(' ') && (c != FDelimiter || BlankIsDelimiter()); }
   bool IsLineBreak(Char c) const { return c == Char('\r') || c == Char('\n'); }
 
+  // The first position from i that holds stop, CR or LF; the end of the text when none does.
+  size_t FindStop(size_t i, Char stop) const {
+    if constexpr (std::is_same_v<Char, char>) {
+      // Eight bytes at a time: a byte of x is zero where the word holds one of the three.
+      constexpr uint64_t ones = 0x0101010101010101ull, highs = 0x8080808080808080ull;
+      const uint64_t s = ones * uint8_t(stop), cr = ones * uint8_t('\r'), lf = ones * uint8_t('\n');
+      const auto hasZero = [](uint64_t v) { return (v - ones) & ~v & highs; };
+      for (uint64_t word; i + 8 <= FText.size(); i += 8) {
+        std::memcpy(&word, FText.data() + i, 8);
+        if (const uint64_t found = hasZero(word ^ s) | hasZero(word ^ cr) | hasZero(word ^ lf))
+          return i + size_t(std::countr_zero(found) / 8);
+      }
+    }
+    while (i < FText.size() && FText[i] != stop && !IsLineBreak(FText[i]))
+      ++i;
+    return i;
+  }
+
   size_t SkipLeadingTrim(size_t i) {
     while (i < FText.size() && IsTrimmed(FText[i])) {
       const size_t length = LineEndLength(FText, i, FEnds);
@@ -227,8 +246,7 @@ private:
     size_t lineEnds = 0;
     for (;;) {
       size_t k = i;
-      while (k < FText.size() && FText[k] != FQuote && !IsLineBreak(FText[k]))
-        ++k;
+      k = FindStop(k, FQuote);
       AppendRange(i, k);
       if (k == FText.size())
         return spanLines ? TQuoted::EndOfText : TQuoted::LineEnd;
@@ -257,8 +275,7 @@ private:
   TEnd ParseUnquoted(size_t& i) {
     for (;;) {
       size_t k = i;
-      while (k < FText.size() && FText[k] != FDelimiter && !IsLineBreak(FText[k]))
-        ++k;
+      k = FindStop(k, FDelimiter);
       AppendRange(i, k);
       i = k;
       if (k == FText.size())
