@@ -1,0 +1,27 @@
+#include "OvApplication.h"
+
+#include "ovDbgReports.h"
+#include "ovException.h"
+
+#include <cstdio>
+
+TOvApplication::TOvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool TOvApplication::notify(QObject* AReceiver, QEvent* AEvent) {
+  try {
+    return QApplication::notify(AReceiver, AEvent);
+  } catch (const std::exception& e) {
+    HandleException(QString::fromLatin1(AReceiver->metaObject()->className()), e);
+  } catch (...) {
+    HandleException(QString::fromLatin1(AReceiver->metaObject()->className()),
+                    Exception(QStringLiteral("Undefined exception")));
+  }
+  return false;
+}
+
+void TOvApplication::HandleException(const QString& ASender, const std::exception& AException) {
+  if (TOvLog* log = TOvLog::Instance())
+    log->ExceptionHandlerError(ASender, AException);
+  else if (!IsAbort(AException))
+    std::fprintf(stderr, "%s\n", qUtf8Printable(ExceptionText(AException)));
+}

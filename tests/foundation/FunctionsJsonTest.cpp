@@ -1,0 +1,186 @@
+#include "ovFunctions.h"
+
+#include <clocale>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+const TJson Reply = TJson::parse(R"({
+  "result": {
+    "items": [{"id": 7, "name": "Ann", "tags": ["a", "b"]}, {"id": "8", "name": null}],
+    "total": 2, "ok": true, "rate": 1.5, "big": 9223372036854775807
+  },
+  "list": [[1, 2], [3]]
+})");
+
+TEST(FunctionsJson, PathsFindValues) {
+  const struct {
+    QString Path;
+    bool Exists;
+    bool IsText;
+    QString Text;
+  } cases[] = {
+      {"", true, false, ""},
+      {"result.total", true, true, "2"},
+      {"result.rate", true, true, "1.5"},
+      {"result.items[0].name", true, true, "Ann"},
+      {"result.items[0].tags[1]", true, true, "b"},
+      {"result.items[1].id", true, true, "8"},
+      {"result.items[1].name", true, false, ""}, // null
+      {"result.ok", true, false, ""},
+      {"result.items", true, false, ""},
+      {"list[1][0]", true, true, "3"},
+      {"result.items[2]", false, false, ""},
+      {"result.items[0].missing", false, false, ""},
+      {"result.items.0", false, false, ""},
+      {"result.items[x]", false, false, ""},
+      {"result.items[0", false, false, ""},
+      {"result..total", false, false, ""},
+      {"result.total.", false, false, ""},
+      {"missing", false, false, ""},
+  };
+  for (const auto& c : cases) {
+    const TJson* found = nullptr;
+    EXPECT_EQ(JsonTryGetValue(Reply, c.Path, found), c.Exists) << c.Path.toStdString();
+    EXPECT_EQ(found != nullptr, c.Exists) << c.Path.toStdString();
+    QString text = QStringLiteral("stale");
+    EXPECT_EQ(JsonTryGetStr(Reply, c.Path, text), c.IsText) << c.Path.toStdString();
+    EXPECT_EQ(text, c.Text) << c.Path.toStdString();
+  }
+}
+
+TEST(FunctionsJson, TypedGettersConvertOrRaise) {
+  EXPECT_EQ(JsonGetInt64(Reply, "result.big"), std::numeric_limits<int64_t>::max());
+  EXPECT_EQ(JsonGetInt64(Reply, "result.items[0].id"), 7);
+  EXPECT_TRUE(JsonGetBool(Reply, "result.ok"));
+  EXPECT_EQ(JsonGetStr(Reply, "result.items[0].name"), QStringLiteral("Ann"));
+  EXPECT_EQ(JsonGetArray(Reply, "result.items").size(), 2u);
+  EXPECT_EQ(JsonGetObject(Reply, "result.items[0]").at("name"), "Ann");
+
+  const auto message = [](auto ACall) {
+    try {
+      ACall();
+    } catch (const EJSONException& e) {
+      return e.Message();
+    }
+    return QString();
+  };
+  EXPECT_EQ(message([] { JsonGetInt64(Reply, "result.items[1].id"); }),
+            QStringLiteral("Conversion from string to Int64 is not supported"));
+  EXPECT_EQ(message([] { JsonGetInt64(Reply, "result.rate"); }),
+            QStringLiteral("Conversion from number to Int64 is not supported"));
+  EXPECT_EQ(message([] { JsonGetBool(Reply, "result.total"); }),
+            QStringLiteral("Conversion from number to boolean is not supported"));
+  EXPECT_EQ(message([] { JsonGetStr(Reply, "result.ok"); }),
+            QStringLiteral("Conversion from boolean to string is not supported"));
+  EXPECT_EQ(message([] { JsonGetArray(Reply, "result"); }),
+            QStringLiteral("Conversion from object to array is not supported"));
+  EXPECT_EQ(message([] { JsonGetObject(Reply, "list"); }),
+            QStringLiteral("Conversion from array to object is not supported"));
+  EXPECT_EQ(message([] { JsonGetStr(Reply, "result.none"); }),
+            QStringLiteral("Value 'result.none' not found"));
+}
+
+TEST(FunctionsJson, StrDefAnswersTheDefaultForMissingAndNull) {
+  EXPECT_EQ(JsonGetStrDef(Reply, "result.items[1].name", "-"), QStringLiteral("-"));
+  EXPECT_EQ(JsonGetStrDef(Reply, "result.none", "-"), QStringLiteral("-"));
+  EXPECT_EQ(JsonGetStrDef(Reply, "result.total", "-"), QStringLiteral("2"));
+  EXPECT_THROW(JsonGetStrDef(Reply, "result", "-"), EJSONException);
+}
+
+TEST(FunctionsJson, TryGetArray) {
+  const TJson* array = nullptr;
+  EXPECT_TRUE(JsonTryGetArray(Reply, "result.items", array));
+  ASSERT_NE(array, nullptr);
+  EXPECT_EQ(array->size(), 2u);
+  EXPECT_FALSE(JsonTryGetArray(Reply, "result.total", array));
+  EXPECT_FALSE(JsonTryGetArray(Reply, "result.none", array));
+}
+
+TEST(FunctionsJson, ValueConversions) {
+  EXPECT_TRUE(JsonAsBool(TJson(true)));
+  for (const TJson& notTrue : {TJson(false), TJson("true"), TJson(1), TJson()})
+    EXPECT_FALSE(JsonAsBool(notTrue)) << notTrue.dump();
+
+  const struct {
+    TJson Value;
+    int Expected;
+  } ints[] = {{7, 7}, {-3, -3}, {"8", 8}, {"-12", -12}, {5.0, 5}};
+  for (const auto& c : ints)
+    EXPECT_EQ(JsonAsInt(c.Value), c.Expected) << c.Value.dump();
+  for (const TJson& bad : {TJson("abc"), TJson(1.5), TJson(true), TJson(), TJson(3e10)})
+    EXPECT_THROW(JsonAsInt(bad), EJSONException) << bad.dump();
+
+  EXPECT_DOUBLE_EQ(JsonAsFloat(TJson(1.5)), 1.5);
+  EXPECT_DOUBLE_EQ(JsonAsFloat(TJson(2)), 2.0);
+  EXPECT_THROW(JsonAsFloat(TJson("1.5")), EJSONException);
+
+  EXPECT_TRUE(JsonIsBool(TJson(false)));
+  EXPECT_TRUE(JsonIsNumber(TJson(0.5)));
+  EXPECT_FALSE(JsonIsNumber(TJson("0.5")));
+  EXPECT_TRUE(JsonIsObject(TJson::object()));
+  EXPECT_FALSE(JsonIsObject(TJson::array()));
+}
+
+TEST(FunctionsJson, NumbersUseAPointWhateverTheLocale) {
+  const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
+  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+    GTEST_SKIP() << "no locale with a decimal comma installed";
+  const TJson value = TJson::parse(R"({"sum": 1234.5})");
+  const QString text = JsonGetStr(value, "sum");
+  const double sum = JsonAsFloat(value.at("sum"));
+  std::setlocale(LC_NUMERIC, saved.c_str());
+  EXPECT_DOUBLE_EQ(sum, 1234.5);
+  EXPECT_EQ(text, QStringLiteral("1234.5"));
+}
+
+TEST(FunctionsJson, PairsAndItemsKeepTheirOrder) {
+  const TJson object = TJson::parse(R"({"z": 1, "a": 2, "m": 3})");
+  EXPECT_EQ(JsonFirstPair(object).key(), "z");
+  EXPECT_EQ(JsonLastPair(object).key(), "m");
+  EXPECT_EQ(JsonLastPair(object).value(), 3);
+  EXPECT_FALSE(JsonObjectIsEmpty(object));
+  EXPECT_TRUE(JsonObjectIsEmpty(TJson::object()));
+  EXPECT_THROW(JsonFirstPair(TJson::object()), EJSONException);
+  EXPECT_THROW(JsonObjectIsEmpty(TJson::array()), EJSONException);
+
+  const TJson array = TJson::parse("[10, 20, 30]");
+  EXPECT_EQ(JsonFirstItem(array), 10);
+  EXPECT_EQ(JsonLastItem(array), 30);
+  EXPECT_TRUE(JsonArrayIsEmpty(TJson::array()));
+  EXPECT_THROW(JsonLastItem(TJson::array()), EJSONException);
+  EXPECT_THROW(JsonArrayIsEmpty(TJson::object()), EJSONException);
+}
+
+TEST(FunctionsJson, ArrayJoin) {
+  const struct {
+    const char* Array;
+    QString Expected;
+  } cases[] = {
+      {R"([{}, {"n": "x"}, {}])", "x,"},
+      {R"([{"n": 1}, {"n": "two"}, {"n": 3}])", "1,two,3"},
+      {R"([{}, {"n": "a"}, {"n": "b"}])", "a,b"},
+      {R"([{"n": "a"}, {"n": true}, {"n": "c"}])", "a,,c"},
+      {"[]", ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(JsonArrayJoin(TJson::parse(c.Array), "n", ","), c.Expected) << c.Array;
+}
+
+TEST(FunctionsJson, SetReplacesInPlaceOrAppends) {
+  TJson object = TJson::parse(R"({"name": "Ann", "id": 1})");
+  JsonSetStr(object, "name", QStringLiteral("Боб"));
+  JsonSetValue(object, "extra", TJson::array({1}));
+  EXPECT_EQ(object.dump(), R"({"name":"Боб","id":1,"extra":[1]})");
+  TJson array = TJson::array();
+  EXPECT_THROW(JsonSetStr(array, "x", "y"), EJSONException);
+}
+
+TEST(FunctionsJson, ObjectValuesToArray) {
+  const TJson object = TJson::parse(R"({"b": {"i": 1}, "a": {"i": 2}})");
+  EXPECT_EQ(JsonObjectValuesToArray(object).dump(), R"([{"i":1},{"i":2}])");
+  EXPECT_THROW(JsonObjectValuesToArray(TJson::parse(R"({"a": {}, "b": 5})")), EJSONException);
+}
+
+} // namespace
