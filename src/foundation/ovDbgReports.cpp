@@ -2,11 +2,11 @@
 
 #include "ovException.h"
 #include "ovFunctions.h"
+#include "ovGlobals.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QThread>
-#include <boost/core/demangle.hpp>
 #include <typeinfo>
 
 namespace {
@@ -124,7 +124,7 @@ bool IsAbort(const std::exception& AException) {
 QString ExceptionClassName(const std::exception& AException) {
   if (const auto* own = dynamic_cast<const Exception*>(&AException))
     return own->ClassName();
-  return QString::fromStdString(boost::core::demangle(typeid(AException).name()));
+  return DemangledClassName(typeid(AException));
 }
 
 QString ExceptionMessage(const std::exception& AException) {

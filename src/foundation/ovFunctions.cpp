@@ -514,7 +514,7 @@ int JsonAsInt(const TJson& AValue) {
   const QString text = AValue.is_string()
                            ? QString::fromStdString(AValue.get_ref<const std::string&>())
                            : QString::fromStdString(AValue.dump());
-  throw EJSONException(QStringLiteral("'%1' is not a valid integer value").arg(text));
+  throw EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(text));
 }
 
 double JsonAsFloat(const TJson& AValue) {

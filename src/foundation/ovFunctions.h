@@ -2,6 +2,7 @@
 
 #include "ovEnum.h"
 #include "ovException.h"
+#include "ovGlobals.h"
 
 #include <QChar>
 #include <QIODevice>
@@ -9,7 +10,6 @@
 #include <QString>
 #include <QVariant>
 #include <array>
-#include <boost/core/demangle.hpp>
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -116,9 +116,8 @@ bool TryCastObject(T*& ADest, S* AObj, bool AAssert,
     return true;
   }
   if (AAssert)
-    CastAssertionFailed(AObj ? QString::fromStdString(boost::core::demangle(typeid(*AObj).name()))
-                             : QString(),
-                        QString::fromStdString(boost::core::demangle(typeid(T).name())), AWhere);
+    CastAssertionFailed(AObj ? ClassNameOf(*AObj) : QString(), DemangledClassName(typeid(T)),
+                        AWhere);
   return false;
 }
 
@@ -154,7 +153,7 @@ bool JsonIsNumber(const TJson& AValue);
 bool JsonIsObject(const TJson& AValue);
 // True only for JSON true.
 bool JsonAsBool(const TJson& AValue);
-// A JSON number, or the integer in the value's text; raises when there is none.
+// A JSON number, or the integer in the value's text; raises EConvertError when there is none.
 int JsonAsInt(const TJson& AValue);
 // A JSON number; raises for another kind.
 double JsonAsFloat(const TJson& AValue);

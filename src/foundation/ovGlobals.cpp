@@ -1,5 +1,7 @@
 #include "ovGlobals.h"
 
+#include "ovDbgReports.h"
+
 #include <QDateTime>
 #include <boost/core/demangle.hpp>
 
@@ -33,6 +35,11 @@ void TovSysUtils::RaiseUnknownError(const QString& AClassName, const QString& AM
 
 QString TovSysUtils::TypeNotSupportedText(const QString& AClassName, const QString& AFlowInfo) {
   return QStringLiteral("%1 Type not supported: %2").arg(AFlowInfo, AClassName);
+}
+
+void TovSysUtils::WarnTypeNotSupported(const QString& AText) {
+  if (TOvLog* log = TOvLog::Instance())
+    log->Warn(AText);
 }
 
 QVariant TovSysUtils::NullToDefault(const QVariant& AValue, const QVariant& ADefault) {

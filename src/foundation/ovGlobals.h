@@ -49,6 +49,12 @@ public:
     throw Exception(TypeNotSupportedText(ClassNameOf(AInstance), AFlowInfo));
   }
 
+  // Writes the text of TypeNotSupportedError to the program log as a warning, and returns.
+  template <typename T>
+  static void TypeNotSupportedWarn(const T& AInstance, const QString& AFlowInfo) {
+    WarnTypeNotSupported(TypeNotSupportedText(ClassNameOf(AInstance), AFlowInfo));
+  }
+
   static QVariant NullToDefault(const QVariant& AValue, const QVariant& ADefault);
 
   // Unix seconds as a date-time, in UTC or in local time; 0 stays 0 (no date).
@@ -59,6 +65,7 @@ private:
                                                      const QString& AMethodName);
   [[noreturn]] static void RaiseUnknownError(const QString& AClassName, const QString& AMethodName);
   static QString TypeNotSupportedText(const QString& AClassName, const QString& AFlowInfo);
+  static void WarnTypeNotSupported(const QString& AText);
 };
 
 // Whether a CRM interface error is passed over instead of raised.

@@ -110,7 +110,7 @@ TEST(FunctionsJson, ValueConversions) {
   for (const auto& c : ints)
     EXPECT_EQ(JsonAsInt(c.Value), c.Expected) << c.Value.dump();
   for (const TJson& bad : {TJson("abc"), TJson(1.5), TJson(true), TJson(), TJson(3e10)})
-    EXPECT_THROW(JsonAsInt(bad), EJSONException) << bad.dump();
+    EXPECT_THROW(JsonAsInt(bad), EConvertError) << bad.dump();
 
   EXPECT_DOUBLE_EQ(JsonAsFloat(TJson(1.5)), 1.5);
   EXPECT_DOUBLE_EQ(JsonAsFloat(TJson(2)), 2.0);

@@ -1,6 +1,7 @@
 #include "RecordingErrorDialog.h"
 #include "ovDbgReports.h"
 #include "ovException.h"
+#include "ovGlobals.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -99,6 +100,14 @@ TEST_F(LogHandlerTest, OtherThreadsLogButShowNoDialog) {
   std::thread worker([&] { FLog->ExceptionHandlerError({}, Exception(QStringLiteral("far"))); });
   worker.join();
   EXPECT_TRUE(Logged().contains(QStringLiteral("Exception far")));
+  EXPECT_TRUE(FDialog->Shown.empty());
+}
+
+TEST_F(LogHandlerTest, TypeNotSupportedWarnWritesAWarningAndReturns) {
+  TovSysUtils::TypeNotSupportedWarn(EAbort(), QStringLiteral("Export"));
+  EXPECT_TRUE(
+      Logged().contains(QStringLiteral(" warn [TOvLog] - Export Type not supported: EAbort\n")))
+      << Logged().toStdString();
   EXPECT_TRUE(FDialog->Shown.empty());
 }
 

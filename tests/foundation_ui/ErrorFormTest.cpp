@@ -1,10 +1,12 @@
 #include "RecordingDesktop.h"
 #include "fmErrorUnit.h"
 #include "ovException.h"
+#include "ovExceptions.h"
 #include "ovFunctions.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -56,6 +58,29 @@ TEST_F(ErrorFormTest, ShowsClassMessageAndStackAndContinues) {
   });
   EXPECT_EQ(result, QDialog::Accepted);
   EXPECT_EQ(FTerminated, 0);
+}
+
+TEST_F(ErrorFormTest, UserErrorShowsItsMessageAndLinkWithoutTheStack) {
+  TScopedRecordingDesktop desktop;
+  Show(EUserReview(QStringLiteral("Set up the mail server first."),
+                   QStringLiteral("https://corvex.example/help/mail")),
+       [this] {
+         EXPECT_EQ(Text("lbMsg"), QStringLiteral("Set up the mail server first."));
+         EXPECT_EQ(Text("lbUrl"), QStringLiteral("https://corvex.example/help/mail"));
+         EXPECT_FALSE(Child<QWidget>("panStack")->isVisible());
+         QMouseEvent release(QEvent::MouseButtonRelease, QPointF(2, 2), QPointF(2, 2),
+                             Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+         QCoreApplication::sendEvent(Child<QLabel>("lbUrl"), &release);
+         Child<QPushButton>("btContinueWithErrors")->click();
+       });
+  ASSERT_EQ(desktop->OpenedUrls.size(), 1u);
+  EXPECT_EQ(desktop->OpenedUrls[0], QUrl(QStringLiteral("https://corvex.example/help/mail")));
+  // The next error shows its stack again.
+  Show(Exception(QStringLiteral("boom")), [this] {
+    EXPECT_TRUE(Child<QWidget>("panStack")->isVisible());
+    EXPECT_TRUE(Text("lbUrl").isEmpty());
+    Child<QPushButton>("btContinueWithErrors")->click();
+  });
 }
 
 TEST_F(ErrorFormTest, ForeignExceptionsShowTheirClassName) {

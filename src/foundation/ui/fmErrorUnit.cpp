@@ -1,6 +1,7 @@
 #include "fmErrorUnit.h"
 
 #include "ovDbgReports.h"
+#include "ovExceptions.h"
 #include "ovFunctions.h"
 
 #include <QCursor>
@@ -106,6 +107,12 @@ void TfmError::ShowModal(const std::exception& AException) {
 
 void TfmError::ShowException(const std::exception& AException) {
   lbUrl->clear();
+  if (const auto* review = dynamic_cast<const EUserReview*>(&AException)) {
+    panStack->hide();
+    lbMsg->setText(review->Message());
+    lbUrl->setText(review->HelpUrl());
+    return;
+  }
   panStack->show();
   lbMsg->setText(ExceptionText(AException));
   meStack->setPlainText(ExceptionStackTrace(AException));
