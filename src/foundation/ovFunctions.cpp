@@ -1,6 +1,7 @@
 #include "ovFunctions.h"
 
 #include "Desktop.h"
+#include "ovConstants.h"
 #include "ovDbgReports.h"
 #include "ovVersion.h"
 
@@ -37,9 +38,9 @@ bool OpenLocalPath(const QString& AWhat, const QString& APath) {
 
 // --- Shell, mail and version ---------------------------------------------------------------
 
-TProductAddresses& ProductAddresses() {
-  static TProductAddresses addresses;
-  return addresses;
+QString& ProductPageAddress() {
+  static QString address = QStringLiteral("https://corvex-analytics.com/%s/");
+  return address;
 }
 
 bool ShellOpen(const QString& AText) {
@@ -67,15 +68,14 @@ bool ShellOpenFile(const QString& AFileName) {
 bool SendSupportMail() {
   QUrl mail;
   mail.setScheme(QStringLiteral("mailto"));
-  mail.setPath(ProductAddresses().SupportMail);
+  mail.setPath(MessageAddresses().SupportMail);
   mail.setQuery(QStringLiteral("Subject=Corvex"));
   return ShellOpen(mail.toString());
 }
 
 bool OpenProductPage() {
-  // The site language comes from the interface texts once they are translated.
-  QString page = ProductAddresses().ProductPage;
-  return ShellOpen(page.replace(QStringLiteral("%s"), QStringLiteral("en")));
+  QString page = ProductPageAddress();
+  return ShellOpen(page.replace(QStringLiteral("%s"), GlobalStrings.SiteLang));
 }
 
 QString VersionToText(const TFileVersion& AVersion) {

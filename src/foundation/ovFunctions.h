@@ -18,13 +18,9 @@
 
 // --- Shell, mail and version ---------------------------------------------------------------
 
-// Addresses the program sends the user to: configuration values, preset with the defaults.
-struct TProductAddresses {
-  QString SupportMail = QStringLiteral("support@corvex.example");
-  // "%s" stands for the site language.
-  QString ProductPage = QStringLiteral("https://corvex.example/%s/");
-};
-TProductAddresses& ProductAddresses();
+// The product page: a configuration value, preset with the default. "%s" stands for the site
+// language.
+QString& ProductPageAddress();
 
 // Opens an http, https or mailto address, or an existing local file or folder, with the
 // desktop's default application. Anything else (other schemes, missing or executable files)
@@ -32,9 +28,9 @@ TProductAddresses& ProductAddresses();
 bool ShellOpen(const QString& AText);
 // Opens an existing local document (not an executable) with its default application.
 bool ShellOpenFile(const QString& AFileName);
-// A new message to the support address in the default mail program.
+// A new message to the support address (of the message texts) in the default mail program.
 bool SendSupportMail();
-// The product page in the site language of the interface.
+// The product page in the site language of the interface texts.
 bool OpenProductPage();
 
 struct TFileVersion {

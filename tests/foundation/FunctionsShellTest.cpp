@@ -1,4 +1,5 @@
 #include "RecordingDesktop.h"
+#include "ovConstants.h"
 #include "ovDbgReports.h"
 #include "ovFunctions.h"
 #include "ovVersion.h"
@@ -85,10 +86,17 @@ TEST(FunctionsShell, SupportMailAndProductPage) {
   EXPECT_TRUE(OpenProductPage());
   ASSERT_EQ(desktop->OpenedUrls.size(), 2u);
   EXPECT_EQ(desktop->OpenedUrls[0].toString(), QStringLiteral("mailto:") +
-                                                   ProductAddresses().SupportMail +
+                                                   MessageAddresses().SupportMail +
                                                    QStringLiteral("?Subject=Corvex"));
   EXPECT_EQ(desktop->OpenedUrls[1].toString(),
-            QString(ProductAddresses().ProductPage).replace(QStringLiteral("%s"), "en"));
+            QString(ProductPageAddress()).replace(QStringLiteral("%s"), GlobalStrings.SiteLang));
+
+  const QString siteLang = std::exchange(GlobalStrings.SiteLang, QStringLiteral("ru"));
+  OpenProductPage();
+  GlobalStrings.SiteLang = siteLang;
+  ASSERT_EQ(desktop->OpenedUrls.size(), 3u);
+  EXPECT_EQ(desktop->OpenedUrls[2].toString(),
+            QString(ProductPageAddress()).replace(QStringLiteral("%s"), QStringLiteral("ru")));
 }
 
 TEST(FunctionsShell, VersionHasFourNumbers) {

@@ -1,4 +1,5 @@
 #include "QtDesktop.h"
+#include "ovConstants.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -56,15 +57,18 @@ TEST(QtDesktop, InputBoxReturnsTheConfirmedText) {
 TEST(QtDesktop, MessageBoxShowsTheText) {
   TQtDesktop desktop;
   QString shown;
+  QString title;
   QMessageBox::Icon icon = QMessageBox::NoIcon;
   OnModal<QMessageBox>([&](QMessageBox* box) {
     shown = box->text();
+    title = box->windowTitle();
     icon = box->icon();
     box->accept();
   });
   desktop.ShowMessage(TMessageKind::mkError, QStringLiteral("broken"));
   EXPECT_EQ(shown, QStringLiteral("broken"));
   EXPECT_EQ(icon, QMessageBox::Critical);
+  EXPECT_EQ(title, GlobalStrings.Error);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #include "RecordingDesktop.h"
 #include "fmErrorUnit.h"
+#include "ovConstants.h"
 #include "ovException.h"
 #include "ovExceptions.h"
 #include "ovFunctions.h"
+#include "ovTranslate.h"
 
 #include <QFile>
 #include <QLabel>
@@ -45,7 +47,24 @@ TEST_F(ErrorFormTest, HasItsCaptionsAndVersion) {
   EXPECT_EQ(Text("lbVersion"), QStringLiteral("Version:"));
   EXPECT_EQ(Text("lbVersionInfo"), GetAppVersion());
   EXPECT_EQ(Text("lbStack"), QStringLiteral("Stack"));
-  EXPECT_TRUE(Text("lbApology").contains(ProductAddresses().SupportMail));
+  EXPECT_TRUE(Text("lbApology").contains(MessageAddresses().SupportMail));
+}
+
+TEST(ErrorForm, IsTranslatedWhenCreated) {
+  QTemporaryDir dir;
+  const QString dictionary = dir.filePath(QStringLiteral("Deutsch.txt"));
+  QFile file(dictionary);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[Translate Below]\nClose application=Programm beenden\nError=Fehler\n");
+  file.close();
+  CreateTranslateInstance(dictionary, QStringLiteral("English")).SetLanguage("Deutsch");
+  {
+    const TfmError form([] {});
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Fehler"));
+    EXPECT_EQ(form.findChild<QPushButton*>("btClose")->text(), QStringLiteral("Programm beenden"));
+    EXPECT_EQ(form.findChild<QPushButton*>("btOpenLog")->text(), QStringLiteral("Open log file"));
+  }
+  FreeTranslateInstance();
 }
 
 TEST_F(ErrorFormTest, ShowsClassMessageAndStackAndContinues) {

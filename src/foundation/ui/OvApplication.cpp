@@ -1,5 +1,6 @@
 #include "OvApplication.h"
 
+#include "ovConstants.h"
 #include "ovDbgReports.h"
 #include "ovException.h"
 
@@ -14,7 +15,7 @@ bool TOvApplication::notify(QObject* AReceiver, QEvent* AEvent) {
     HandleException(QString::fromLatin1(AReceiver->metaObject()->className()), e);
   } catch (...) {
     HandleException(QString::fromLatin1(AReceiver->metaObject()->className()),
-                    Exception(QStringLiteral("Undefined exception")));
+                    Exception(GlobalStrings.UndefinedException));
   }
   return false;
 }

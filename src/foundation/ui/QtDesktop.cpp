@@ -1,5 +1,8 @@
 #include "QtDesktop.h"
 
+#include "ovConstants.h"
+#include "ovTranslate.h"
+
 #include <QApplication>
 #include <QClipboard>
 #include <QDesktopServices>
@@ -15,7 +18,7 @@ bool TQtDesktop::OpenUrl(const QUrl& AUrl) {
 void TQtDesktop::ShowMessage(TMessageKind AKind, const QString& AText) {
   const bool error = AKind == TMessageKind::mkError;
   QMessageBox box(error ? QMessageBox::Critical : QMessageBox::Warning,
-                  error ? QStringLiteral("Error") : QStringLiteral("Warning"), AText,
+                  error ? GlobalStrings.Error : TranslateText(QStringLiteral("Warning")), AText,
                   QMessageBox::Ok, QApplication::activeWindow());
   box.exec();
 }

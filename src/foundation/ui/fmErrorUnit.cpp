@@ -1,8 +1,11 @@
 #include "fmErrorUnit.h"
 
+#include "ovConstants.h"
 #include "ovDbgReports.h"
 #include "ovExceptions.h"
 #include "ovFunctions.h"
+#include "ovTranslate.h"
+#include "ovTranslateUI.h"
 
 #include <QCursor>
 #include <QEvent>
@@ -59,7 +62,7 @@ TfmError::TfmError(std::function<void()> ATerminate, QWidget* AParent)
       QStringLiteral("lbApology"),
       QStringLiteral("We are sorry for the inconvenience. Please send a screenshot of this window "
                      "to %1")
-          .arg(ProductAddresses().SupportMail),
+          .arg(MessageAddresses().SupportMail),
       this);
   lbVersionInfo = NewLabel(QStringLiteral("lbVersionInfo"), {}, this);
   auto* versionLayout = new QHBoxLayout;
@@ -96,6 +99,8 @@ TfmError::TfmError(std::function<void()> ATerminate, QWidget* AParent)
 }
 
 void TfmError::FormCreate() {
+  if (const TTranslate* translate = TranslateInstance())
+    TranslateForm(*translate, this);
   lbVersionInfo->setText(GetAppVersion());
   FContinueWithErrors = false;
 }
