@@ -6,11 +6,11 @@ namespace {
 constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 }
 
-TLogRollingFileAppender::TLogRollingFileAppender(QString AName, QString AFileName,
+TLogRollingFileAppender::TLogRollingFileAppender(QString AFileName,
                                                  std::unique_ptr<TLogPatternLayout> ALayout,
                                                  qint64 AMaxFileSize)
-    : FName(std::move(AName)), FFileName(std::move(AFileName)), FLayout(std::move(ALayout)),
-      FMaxFileSize(AMaxFileSize), FFile(FFileName) {
+    : FFileName(std::move(AFileName)), FLayout(std::move(ALayout)), FMaxFileSize(AMaxFileSize),
+      FFile(FFileName) {
   if (!OpenFile())
     throw Exception(
         QStringLiteral("Cannot open log file %1: %2").arg(FFileName, FFile.errorString()));

@@ -16,11 +16,9 @@ public:
   static constexpr qint64 DefaultMaxFileSize = 10 * 1024 * 1024;
 
   // Raises when the file cannot be opened.
-  TLogRollingFileAppender(QString AName, QString AFileName,
-                          std::unique_ptr<TLogPatternLayout> ALayout,
+  TLogRollingFileAppender(QString AFileName, std::unique_ptr<TLogPatternLayout> ALayout,
                           qint64 AMaxFileSize = DefaultMaxFileSize);
 
-  const QString& Name() const { return FName; }
   const QString& FileName() const { return FFileName; }
   QString BackupFileName() const { return FFileName + QStringLiteral(".1"); }
 
@@ -30,7 +28,6 @@ private:
   bool OpenFile();
   void RollOver();
 
-  QString FName;
   QString FFileName;
   std::unique_ptr<TLogPatternLayout> FLayout;
   qint64 FMaxFileSize;

@@ -35,8 +35,7 @@ std::unique_ptr<TOvLog> TOvLog::Initialize(const QString& ADirectory) {
   if (!QDir().mkpath(directory))
     throw Exception(QStringLiteral("Cannot create the log folder %1").arg(directory));
   auto appender = std::make_unique<TLogRollingFileAppender>(
-      LoggerName, directory + LogFileName,
-      std::make_unique<TLogPatternLayout>(LogPattern, LogDateFormat));
+      directory + LogFileName, std::make_unique<TLogPatternLayout>(LogPattern, LogDateFormat));
   std::unique_ptr<TOvLog> log(new TOvLog(directory, std::move(appender)));
   FInstance.store(log.get());
   log->Info(QStringLiteral("Starting. Version: %1").arg(GetAppVersion()));
