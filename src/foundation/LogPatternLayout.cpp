@@ -1,12 +1,24 @@
 #include "LogPatternLayout.h"
 
+#include <optional>
+
 TLogPatternLayout::TLogPatternLayout(const QString& APattern, QString ADateFormat)
     : FDateFormat(std::move(ADateFormat)) {
-  QString literal;
-  const auto flushLiteral = [&] {
-    if (!literal.isEmpty())
-      FTokens.push_back({TPart::Literal, std::exchange(literal, {})});
+  const auto partOf = [](QChar ASpec) -> std::optional<TPart> {
+    switch (ASpec.unicode()) {
+    case u'd':
+      return TPart::Date;
+    case u'p':
+      return TPart::Level;
+    case u'c':
+      return TPart::Logger;
+    case u'm':
+      return TPart::Message;
+    default:
+      return std::nullopt;
+    }
   };
+  QString literal;
   for (qsizetype i = 0; i < APattern.size(); ++i) {
     const QChar c = APattern[i];
     if (c != u'%' || i + 1 == APattern.size()) {
@@ -14,35 +26,21 @@ TLogPatternLayout::TLogPatternLayout(const QString& APattern, QString ADateForma
       continue;
     }
     const QChar spec = APattern[++i];
-    switch (spec.unicode()) {
-    case u'd':
-      flushLiteral();
-      FTokens.push_back({TPart::Date, {}});
-      break;
-    case u'p':
-      flushLiteral();
-      FTokens.push_back({TPart::Level, {}});
-      break;
-    case u'c':
-      flushLiteral();
-      FTokens.push_back({TPart::Logger, {}});
-      break;
-    case u'm':
-      flushLiteral();
-      FTokens.push_back({TPart::Message, {}});
-      break;
-    case u'n':
+    if (spec == u'n') {
       literal += u'\n';
-      break;
-    case u'%':
+    } else if (spec == u'%') {
       literal += u'%';
-      break;
-    default:
+    } else if (const std::optional<TPart> part = partOf(spec)) {
+      if (!literal.isEmpty())
+        FTokens.push_back({TPart::Literal, std::exchange(literal, {})});
+      FTokens.push_back({*part, {}});
+    } else {
       literal += c;
       literal += spec;
     }
   }
-  flushLiteral();
+  if (!literal.isEmpty())
+    FTokens.push_back({TPart::Literal, literal});
 }
 
 QString TLogPatternLayout::Format(const TLogEvent& AEvent) const {

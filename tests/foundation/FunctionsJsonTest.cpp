@@ -1,6 +1,7 @@
 #include "ovFunctions.h"
 
 #include <clocale>
+#include <functional>
 #include <gtest/gtest.h>
 #include <limits>
 
@@ -58,28 +59,30 @@ TEST(FunctionsJson, TypedGettersConvertOrRaise) {
   EXPECT_EQ(JsonGetArray(Reply, "result.items").size(), 2u);
   EXPECT_EQ(JsonGetObject(Reply, "result.items[0]").at("name"), "Ann");
 
-  const auto message = [](auto ACall) {
-    try {
-      ACall();
-    } catch (const EJSONException& e) {
-      return e.Message();
-    }
-    return QString();
+  const struct {
+    std::function<void()> Call;
+    QString Message;
+  } failures[] = {
+      {[] { JsonGetInt64(Reply, "result.items[1].id"); },
+       "Conversion from string to Int64 is not supported"},
+      {[] { JsonGetInt64(Reply, "result.rate"); },
+       "Conversion from number to Int64 is not supported"},
+      {[] { JsonGetBool(Reply, "result.total"); },
+       "Conversion from number to boolean is not supported"},
+      {[] { JsonGetStr(Reply, "result.ok"); },
+       "Conversion from boolean to string is not supported"},
+      {[] { JsonGetArray(Reply, "result"); }, "Conversion from object to array is not supported"},
+      {[] { JsonGetObject(Reply, "list"); }, "Conversion from array to object is not supported"},
+      {[] { JsonGetStr(Reply, "result.none"); }, "Value 'result.none' not found"},
   };
-  EXPECT_EQ(message([] { JsonGetInt64(Reply, "result.items[1].id"); }),
-            QStringLiteral("Conversion from string to Int64 is not supported"));
-  EXPECT_EQ(message([] { JsonGetInt64(Reply, "result.rate"); }),
-            QStringLiteral("Conversion from number to Int64 is not supported"));
-  EXPECT_EQ(message([] { JsonGetBool(Reply, "result.total"); }),
-            QStringLiteral("Conversion from number to boolean is not supported"));
-  EXPECT_EQ(message([] { JsonGetStr(Reply, "result.ok"); }),
-            QStringLiteral("Conversion from boolean to string is not supported"));
-  EXPECT_EQ(message([] { JsonGetArray(Reply, "result"); }),
-            QStringLiteral("Conversion from object to array is not supported"));
-  EXPECT_EQ(message([] { JsonGetObject(Reply, "list"); }),
-            QStringLiteral("Conversion from array to object is not supported"));
-  EXPECT_EQ(message([] { JsonGetStr(Reply, "result.none"); }),
-            QStringLiteral("Value 'result.none' not found"));
+  for (const auto& failure : failures) {
+    try {
+      failure.Call();
+      ADD_FAILURE() << "no error: " << failure.Message.toStdString();
+    } catch (const EJSONException& e) {
+      EXPECT_EQ(e.Message(), failure.Message);
+    }
+  }
 }
 
 TEST(FunctionsJson, StrDefAnswersTheDefaultForMissingAndNull) {
