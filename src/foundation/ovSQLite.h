@@ -1,0 +1,116 @@
+#pragma once
+
+// A thin RAII layer over the sqlite3 C interface: a connection, prepared statements with bound
+// values, and transactions. Every SQLite file of the program goes through it. Outside input
+// reaches SQL only as bound values or as identifiers quoted by QuoteSQLiteIdentifier.
+
+#include "ovException.h"
+
+#include <QString>
+#include <QStringView>
+#include <cstdint>
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// A failure reported by SQLite; the message carries SQLite's own text.
+class ESQLiteError : public Exception {
+public:
+  ESQLiteError(QString AMessage, int ACode) : Exception(std::move(AMessage)), FCode(ACode) {}
+
+  // The SQLite result code.
+  int Code() const { return FCode; }
+  QString ClassName() const override { return QStringLiteral("ESQLiteError"); }
+
+private:
+  int FCode;
+};
+
+// An identifier written as an SQL identifier: in double quotes, inner quotes doubled.
+QString QuoteSQLiteIdentifier(QStringView AName);
+
+// One database connection; closed when destroyed.
+class TSQLiteConnection {
+public:
+  TSQLiteConnection() = default;
+  TSQLiteConnection(const TSQLiteConnection&) = delete;
+  TSQLiteConnection& operator=(const TSQLiteConnection&) = delete;
+  TSQLiteConnection(TSQLiteConnection&& other) noexcept;
+  TSQLiteConnection& operator=(TSQLiteConnection&& other) noexcept;
+  ~TSQLiteConnection();
+
+  // Opens the database file (created when missing unless AReadOnly), closing a previous one
+  // first. The path is handed to SQLite as it is, never read as a URI.
+  void Open(const QString& APath, bool AReadOnly = false);
+  void Close();
+  bool IsOpen() const { return FDb != nullptr; }
+
+  // Runs SQL text of the program's own (one or more statements, no values). Outside input
+  // never goes here: use a statement with bound values.
+  void Exec(const QString& ASql);
+
+  // The row id of the last insert.
+  int64_t LastInsertRowId() const;
+  // Rows changed by the last statement.
+  int Changes() const;
+
+  sqlite3* Handle() const { return FDb; }
+
+private:
+  [[noreturn]] void Raise(int ACode, const QString& AContext) const;
+
+  sqlite3* FDb = nullptr;
+};
+
+// One prepared statement of a connection; finalized when destroyed. Parameters are numbered
+// from 1, result columns from 0.
+class TSQLiteStatement {
+public:
+  // Prepares exactly one statement; text after it is an error.
+  TSQLiteStatement(const TSQLiteConnection& AConnection, const QString& ASql);
+  TSQLiteStatement(const TSQLiteStatement&) = delete;
+  TSQLiteStatement& operator=(const TSQLiteStatement&) = delete;
+  ~TSQLiteStatement();
+
+  void BindNull(int AIndex);
+  void Bind(int AIndex, int64_t AValue);
+  void Bind(int AIndex, double AValue);
+  void Bind(int AIndex, const QString& AValue);
+  void ClearBindings();
+
+  // Steps to the next row: true while there is one, false when the statement is done.
+  bool Step();
+  // Runs a statement that returns no rows to its end.
+  void Execute();
+  // Back to before the first row; the bound values stay.
+  void Reset();
+
+  int ColumnCount() const;
+  QString ColumnName(int AColumn) const;
+  bool IsNull(int AColumn) const;
+  int64_t ColumnInt64(int AColumn) const;
+  double ColumnDouble(int AColumn) const;
+  QString ColumnText(int AColumn) const;
+
+private:
+  void Check(int ACode, const char* AContext) const;
+
+  sqlite3* FDb;
+  sqlite3_stmt* FStmt = nullptr;
+};
+
+// A transaction on a connection: rolled back when destroyed without Commit.
+class TSQLiteTransaction {
+public:
+  explicit TSQLiteTransaction(TSQLiteConnection& AConnection);
+  TSQLiteTransaction(const TSQLiteTransaction&) = delete;
+  TSQLiteTransaction& operator=(const TSQLiteTransaction&) = delete;
+  ~TSQLiteTransaction();
+
+  void Commit();
+
+private:
+  TSQLiteConnection& FConnection;
+  bool FActive = true;
+};
