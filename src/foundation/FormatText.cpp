@@ -147,26 +147,25 @@ QString ArgumentText(const TFormatArg::TValue& value, const TPlaceholder& p) {
     const bool real = p.Type == u'f' || p.Type == u'e' || p.Type == u'g';
     return RealText(*d, real ? p.Type : u'g', real ? p.Precision : -1);
   }
-  const bool integer = p.Type == u'd' || p.Type == u'u' || p.Type == u'x';
-  if (integer)
+  if (p.Type == u'd' || p.Type == u'u' || p.Type == u'x')
     return IntegerText(value, p);
-  if (p.Type == u's')
-    return IntegerText(value, TPlaceholder{.Index = {}, .Type = u'd'});
   const int64_t* i = std::get_if<int64_t>(&value);
+  if (p.Type == u's')
+    return i ? QString::number(*i) : QString::number(std::get<uint64_t>(value));
   return RealText(i ? double(*i) : double(std::get<uint64_t>(value)), p.Type, p.Precision);
 }
 
 } // namespace
 
-QString FormatText(QStringView AFormat, std::span<const TFormatArg> args) {
+QString FormatText(QStringView AFormat, std::span<const TFormatArg> AArgs) {
   QString result;
-  result.reserve(AFormat.size() + 16 * qsizetype(args.size()));
+  result.reserve(AFormat.size() + 16 * qsizetype(AArgs.size()));
   Scan(
       AFormat, [&](QStringView piece) { result += piece; },
       [&](const TPlaceholder& p, int index) {
-        if (index < 0 || std::size_t(index) >= args.size())
+        if (index < 0 || std::size_t(index) >= AArgs.size())
           return false;
-        const QString text = ArgumentText(args[std::size_t(index)].Value(), p);
+        const QString text = ArgumentText(AArgs[std::size_t(index)].Value(), p);
         const qsizetype pad = p.Width - text.size();
         if (pad > 0 && !p.LeftAlign)
           result += QString(pad, u' ');

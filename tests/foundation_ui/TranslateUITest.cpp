@@ -146,6 +146,7 @@ TEST_F(TranslateUITest, TranslatesEveryKindOfControl) {
   EXPECT_EQ(form.Group->title(), "Период");
   EXPECT_EQ(form.Menu->title(), "Период");
   EXPECT_EQ(form.Action->text(), "Закрыть");
+  EXPECT_EQ(form.Action->toolTip(), "Закрыть") << "the tool tip follows the text";
   EXPECT_EQ(form.OwnTip->text(), "Сумма");
   EXPECT_EQ(form.OwnTip->toolTip(), "Закрыть окно");
 }

@@ -30,7 +30,7 @@ public:
     const QObjectList children = AObject->children();
     for (QObject* child : children)
       Walk(child);
-    if (AObject == QCoreApplication::instance() && qobject_cast<QApplication*>(AObject)) {
+    if (qobject_cast<QApplication*>(AObject)) {
       for (QWidget* window : QApplication::topLevelWidgets())
         if (!window->parent())
           Walk(window);
