@@ -1,7 +1,9 @@
 #include "ovTypes.h"
 
 #include "CursorService.h"
+#include "ovConstants.h"
 #include "ovException.h"
+#include "ovTranslate.h"
 
 #include <iterator>
 
@@ -51,6 +53,33 @@ static_assert(std::size(Delays) == std::size_t(EnumCount<TDelayDashBoard>()));
 const TDelay* DelayOf(TDelayDashBoard value) {
   return EnumInRange<TDelayDashBoard>(EnumOrdinal(value)) ? &Delays[EnumOrdinal(value)] : nullptr;
 }
+
+using TTextField = QString TGlobalStrings::*;
+
+// The message text of an enumeration value, from a table in the enumeration's order.
+template <typename E, std::size_t N> QString TextOf(E value, const TTextField (&texts)[N]) {
+  static_assert(N == std::size_t(EnumCount<E>()));
+  return EnumInRange<E>(EnumOrdinal(value)) ? GlobalStrings.*texts[EnumOrdinal(value)] : QString();
+}
+
+constexpr TTextField ConditionTexts[] = {
+    &TGlobalStrings::None,        &TGlobalStrings::SelectedPeriod, &TGlobalStrings::Empty,
+    &TGlobalStrings::NotEmpty,    &TGlobalStrings::Equals,         &TGlobalStrings::More,
+    &TGlobalStrings::MoreOrEqual, &TGlobalStrings::Less,           &TGlobalStrings::LessOrEqual,
+    &TGlobalStrings::NotEqual,    &TGlobalStrings::Contains};
+
+constexpr TTextField DateRangeTexts[] = {&TGlobalStrings::None,      &TGlobalStrings::ThisYear,
+                                         &TGlobalStrings::ThisMonth, &TGlobalStrings::ThisWeek,
+                                         &TGlobalStrings::Yesterday, &TGlobalStrings::Today,
+                                         &TGlobalStrings::LastMonth, &TGlobalStrings::NextMonth};
+
+constexpr TTextField ValueDateTexts[] = {&TGlobalStrings::None, &TGlobalStrings::BeginDate,
+                                         &TGlobalStrings::EndDate, &TGlobalStrings::Now};
+
+constexpr TTextField EvaluationTexts[] = {&TGlobalStrings::None,    &TGlobalStrings::Awful,
+                                          &TGlobalStrings::Bad,     &TGlobalStrings::WorseUsual,
+                                          &TGlobalStrings::AsUsual, &TGlobalStrings::BetterUsual,
+                                          &TGlobalStrings::Good,    &TGlobalStrings::Excellent};
 
 bool IsDatabase(TDocType type) {
   return type == TDocType::DB_ADO || type == TDocType::DB_1C;
@@ -147,6 +176,39 @@ QString TTalDoc::FilePath() const {
   return FullName.left(FullName.lastIndexOf(u'/') + 1);
 }
 
+QString ConditionToText(TCondition AValue) {
+  return TextOf(AValue, ConditionTexts);
+}
+
+QString DateRangeToText(TDateRange AValue) {
+  return TextOf(AValue, DateRangeTexts);
+}
+
+QString ValueDateToText(TValueDate AValue) {
+  return TextOf(AValue, ValueDateTexts);
+}
+
+QString EvaluationName(TEvaluation AValue) {
+  return TextOf(AValue, EvaluationTexts);
+}
+
+QString EvaluationToText(TEvaluation AValue) {
+  switch (AValue) {
+  case TEvaluation::None:
+    return {};
+  case TEvaluation::WorseUsual:
+  case TEvaluation::Usual:
+  case TEvaluation::BetterUsual:
+    return EvaluationName(AValue);
+  case TEvaluation::Awful:
+  case TEvaluation::Bad:
+  case TEvaluation::Good:
+  case TEvaluation::Excellent:
+    return EnumName(AValue);
+  }
+  return {};
+}
+
 TAlphaColor EvaluationColor(TEvaluation AValue) {
   switch (AValue) {
   case TEvaluation::Awful:
@@ -172,6 +234,16 @@ TAlphaColor EvaluationColor(TEvaluation AValue) {
 int32_t TDelayDashBoardHelper::Milliseconds(TDelayDashBoard AValue) {
   const TDelay* delay = DelayOf(AValue);
   return delay ? delay->Milliseconds : -1;
+}
+
+QString TDelayDashBoardHelper::UnitText(TDelayDashBoard AValue) {
+  const TDelay* delay = DelayOf(AValue);
+  return delay ? TranslateText(QString::fromLatin1(delay->Unit)) : QString();
+}
+
+QString TDelayDashBoardHelper::ToText(TDelayDashBoard AValue) {
+  const TDelay* delay = DelayOf(AValue);
+  return delay ? QString::number(delay->Count) + u' ' + UnitText(AValue) : QString();
 }
 
 TCursorSaver::TCursorSaver(Qt::CursorShape ACursor) {

@@ -165,11 +165,23 @@ struct TPeriodRange {
   friend bool operator==(const TPeriodRange&, const TPeriodRange&) = default;
 };
 
+// Display texts of project-file enumerations, translated.
+QString ConditionToText(TCondition AValue);
+QString DateRangeToText(TDateRange AValue);
+QString ValueDateToText(TValueDate AValue);
+QString EvaluationName(TEvaluation AValue);
+// The grade in a report: empty for None; the three "usual" grades translated, the others by
+// their enumeration names in every language.
+QString EvaluationToText(TEvaluation AValue);
 TAlphaColor EvaluationColor(TEvaluation AValue);
 
 struct TDelayDashBoardHelper {
   // The interval; -1 for a value outside the enumeration.
   static int32_t Milliseconds(TDelayDashBoard AValue);
+  // "seconds", "minute", "minutes", "hour", "hours" or "day", translated.
+  static QString UnitText(TDelayDashBoard AValue);
+  // The count of units, a blank and the unit: "30 minutes".
+  static QString ToText(TDelayDashBoard AValue);
 };
 
 // Puts a cursor in force (the wait cursor by default) for its lifetime, through the installed

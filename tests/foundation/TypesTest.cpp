@@ -1,7 +1,11 @@
 #include "CursorService.h"
+#include "ovConstants.h"
 #include "ovException.h"
+#include "ovTranslate.h"
 #include "ovTypes.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -206,6 +210,78 @@ TEST(Evaluation, Colours) {
     EXPECT_EQ(EvaluationColor(c.value), c.colour) << EnumName(c.value).toStdString();
 }
 
+TEST(DisplayTexts, EnglishTextsOfProjectFileEnumerations) {
+  struct Case {
+    QString text;
+    const char* expected;
+  } const cases[] = {
+      {ConditionToText(TCondition::None), "None"},
+      {ConditionToText(TCondition::SelectedPeriod), "Selected period"},
+      {ConditionToText(TCondition::Empty), "Empty"},
+      {ConditionToText(TCondition::NotEmpty), "Filled"},
+      {ConditionToText(TCondition::Equals), "Equals"},
+      {ConditionToText(TCondition::More), "More"},
+      {ConditionToText(TCondition::MoreOrEqual), "More or equal"},
+      {ConditionToText(TCondition::Less), "Less"},
+      {ConditionToText(TCondition::LessOrEqual), "Less or equal"},
+      {ConditionToText(TCondition::NotEqual), "Not equal"},
+      {ConditionToText(TCondition::Contains), "Contains"},
+      {ConditionToText(TCondition(11)), ""},
+      {DateRangeToText(TDateRange::None), "None"},
+      {DateRangeToText(TDateRange::ThisYear), "This year"},
+      {DateRangeToText(TDateRange::ThisMonth), "This month"},
+      {DateRangeToText(TDateRange::ThisWeek), "This week"},
+      {DateRangeToText(TDateRange::Yesterday), "Yesterday"},
+      {DateRangeToText(TDateRange::Today), "Today"},
+      {DateRangeToText(TDateRange::LastMonth), "Last month"},
+      {DateRangeToText(TDateRange::NextMonth), "Next month"},
+      {ValueDateToText(TValueDate::None), "None"},
+      {ValueDateToText(TValueDate::BeginTime), "Begin date"},
+      {ValueDateToText(TValueDate::EndTime), "End date"},
+      {ValueDateToText(TValueDate::Now), "Now"},
+      {EvaluationName(TEvaluation::None), "None"},
+      {EvaluationName(TEvaluation::Awful), "Awful"},
+      {EvaluationName(TEvaluation::Bad), "Bad"},
+      {EvaluationName(TEvaluation::WorseUsual), "Worse than usual"},
+      {EvaluationName(TEvaluation::Usual), "As usual"},
+      {EvaluationName(TEvaluation::BetterUsual), "Better than usual"},
+      {EvaluationName(TEvaluation::Good), "Good"},
+      {EvaluationName(TEvaluation::Excellent), "Excellent"},
+      {EvaluationToText(TEvaluation::None), ""},
+      {EvaluationToText(TEvaluation::Awful), "Awful"},
+      {EvaluationToText(TEvaluation::Bad), "Bad"},
+      {EvaluationToText(TEvaluation::WorseUsual), "Worse than usual"},
+      {EvaluationToText(TEvaluation::Usual), "As usual"},
+      {EvaluationToText(TEvaluation::BetterUsual), "Better than usual"},
+      {EvaluationToText(TEvaluation::Good), "Good"},
+      {EvaluationToText(TEvaluation::Excellent), "Excellent"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(c.text, c.expected);
+}
+
+namespace {
+
+// Message texts replaced for one test.
+class TranslatedTextsTest : public ::testing::Test {
+protected:
+  void TearDown() override { GlobalStrings = FSaved; }
+  const TGlobalStrings FSaved = GlobalStrings;
+};
+
+} // namespace
+
+TEST_F(TranslatedTextsTest, EvaluationNamesAreTranslatedReportTextsOnlyForUsualGrades) {
+  GlobalStrings.Awful = QStringLiteral("Ужасно");
+  GlobalStrings.AsUsual = QStringLiteral("Как обычно");
+  GlobalStrings.Contains = QStringLiteral("Содержит");
+  EXPECT_EQ(EvaluationName(TEvaluation::Awful), "Ужасно");
+  EXPECT_EQ(EvaluationToText(TEvaluation::Awful), "Awful");
+  EXPECT_EQ(EvaluationName(TEvaluation::Usual), "Как обычно");
+  EXPECT_EQ(EvaluationToText(TEvaluation::Usual), "Как обычно");
+  EXPECT_EQ(ConditionToText(TCondition::Contains), "Содержит");
+}
+
 TEST(DelayDashBoard, Milliseconds) {
   struct Case {
     TDelayDashBoard value;
@@ -221,6 +297,49 @@ TEST(DelayDashBoard, Milliseconds) {
   for (const Case& c : cases)
     EXPECT_EQ(TDelayDashBoardHelper::Milliseconds(c.value), c.ms)
         << EnumName(c.value).toStdString();
+}
+
+TEST(DelayDashBoard, EnglishTexts) {
+  struct Case {
+    TDelayDashBoard value;
+    const char* unit;
+    const char* text;
+  } const cases[] = {
+      {TDelayDashBoard::S5, "seconds", "5 seconds"},
+      {TDelayDashBoard::S10, "seconds", "10 seconds"},
+      {TDelayDashBoard::S15, "seconds", "15 seconds"},
+      {TDelayDashBoard::S30, "seconds", "30 seconds"},
+      {TDelayDashBoard::M1, "minute", "1 minute"},
+      {TDelayDashBoard::M10, "minutes", "10 minutes"},
+      {TDelayDashBoard::M30, "minutes", "30 minutes"},
+      {TDelayDashBoard::H1, "hour", "1 hour"},
+      {TDelayDashBoard::H4, "hours", "4 hours"},
+      {TDelayDashBoard::D1, "day", "1 day"},
+      {TDelayDashBoard(10), "", ""},
+  };
+  ASSERT_EQ(TranslateInstance(), nullptr);
+  for (const Case& c : cases) {
+    EXPECT_EQ(TDelayDashBoardHelper::UnitText(c.value), c.unit);
+    EXPECT_EQ(TDelayDashBoardHelper::ToText(c.value), c.text);
+  }
+}
+
+TEST(DelayDashBoard, UnitTranslated) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("Русский.txt"));
+  QFile out(file);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(QStringLiteral("[Translate Below]\nminutes=минут\n").toUtf8());
+  out.close();
+  const struct TEngine {
+    TEngine(const QString& file) {
+      CreateTranslateInstance(file, QStringLiteral("English"))
+          .SetLanguage(QStringLiteral("Русский"));
+    }
+    ~TEngine() { FreeTranslateInstance(); }
+  } engine(file);
+  EXPECT_EQ(TDelayDashBoardHelper::ToText(TDelayDashBoard::M30), "30 минут");
+  EXPECT_EQ(TDelayDashBoardHelper::ToText(TDelayDashBoard::H1), "1 hour");
 }
 
 namespace {
