@@ -1,0 +1,174 @@
+#include "StringTable.h"
+
+#include "ovException.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <exception>
+#include <limits>
+#include <mutex>
+#include <thread>
+
+namespace {
+
+// Below this many cells a batch is filled on the calling thread alone.
+constexpr qsizetype ParallelCells = 1 << 16;
+
+// Calls f(0) ... f(count - 1) on up to one thread per index, and raises the first failure.
+template <typename F> void ForEachIndex(int count, bool parallel, F&& f) {
+  const int threads = parallel ? std::clamp(int(std::thread::hardware_concurrency()), 1, count) : 1;
+  std::atomic<int> next{0};
+  std::exception_ptr failure;
+  std::mutex failureLock;
+  const auto work = [&] {
+    for (int i = next++; i < count; i = next++) {
+      try {
+        f(i);
+      } catch (...) {
+        const std::lock_guard lock(failureLock);
+        if (!failure)
+          failure = std::current_exception();
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> helpers;
+    for (int t = 1; t < threads; ++t)
+      helpers.emplace_back(work);
+    work();
+  }
+  if (failure)
+    std::rethrow_exception(failure);
+}
+
+} // namespace
+
+void TStringTable::SetRowCount(qsizetype rows) {
+  CheckRowCount(rows);
+  if (rows <= 0) {
+    Clear();
+    return;
+  }
+  for (TStringColumn& column : FColumns)
+    column.Resize(rows);
+  FRowCount = rows;
+}
+
+void TStringTable::SetColumnCount(int columns) {
+  if (columns <= 0) {
+    FColumns.clear();
+    return;
+  }
+  if (FRowCount == 0)
+    FRowCount = 1;
+  if (columns < ColumnCount()) {
+    FColumns.resize(std::size_t(columns));
+    return;
+  }
+  FColumns.reserve(std::size_t(columns));
+  while (ColumnCount() < columns) {
+    FColumns.emplace_back();
+    FColumns.back().Resize(FRowCount);
+  }
+}
+
+void TStringTable::Clear() {
+  FColumns.clear();
+  FRowCount = 0;
+}
+
+void TStringTable::SetCell(qsizetype row, int column, QStringView value) {
+  CheckCell(row, column);
+  FColumns[std::size_t(column)].SetCell(row, value);
+}
+
+void TStringTable::AppendRow(std::span<const QStringView> cells) {
+  const qsizetype row = FRowCount;
+  CheckRowCount(row + 1);
+  if (qsizetype(cells.size()) > ColumnCount())
+    SetColumnCount(int(cells.size()));
+  if (row == 0) {
+    // SetColumnCount made the title row.
+    for (std::size_t c = 0; c < cells.size(); ++c)
+      FColumns[c].SetTitle(cells[c].toString());
+    FRowCount = 1;
+    return;
+  }
+  // Prepare every cell first, so the columns' memory waits overlap.
+  constexpr std::size_t Prepared = 64;
+  std::array<uint32_t, Prepared> hashes;
+  const std::size_t filled = cells.size();
+  for (std::size_t c = 0; c < std::min(filled, Prepared); ++c)
+    hashes[c] = FColumns[c].Prepare(cells[c]);
+  for (std::size_t c = 0; c < FColumns.size(); ++c) {
+    if (c >= filled)
+      FColumns[c].Append(QStringView());
+    else if (c < Prepared)
+      FColumns[c].Append(cells[c], hashes[c]);
+    else
+      FColumns[c].Append(cells[c]);
+  }
+  FRowCount = row + 1;
+}
+
+void TStringTable::AppendRows(std::span<const QStringView> cells, int width) {
+  if (width <= 0 || cells.size() % std::size_t(width) != 0)
+    throw Exception(
+        QStringLiteral("%1 cells do not make rows of %2 cells").arg(cells.size()).arg(width));
+  if (cells.empty())
+    return;
+  if (FRowCount == 0) {
+    AppendRow(cells.first(std::size_t(width)));
+    cells = cells.subspan(std::size_t(width));
+  }
+  const qsizetype rows = qsizetype(cells.size()) / width;
+  if (rows == 0)
+    return;
+  CheckRowCount(FRowCount + rows);
+  if (width > ColumnCount())
+    SetColumnCount(width);
+  const qsizetype oldRows = FRowCount;
+  try {
+    ForEachIndex(ColumnCount(), qsizetype(cells.size()) >= ParallelCells, [&](int c) {
+      TStringColumn& column = FColumns[std::size_t(c)];
+      if (c < width)
+        column.Append(cells.data() + c, rows, width);
+      else
+        column.Resize(oldRows + rows);
+    });
+  } catch (...) {
+    for (TStringColumn& column : FColumns)
+      column.Resize(oldRows);
+    throw;
+  }
+  FRowCount = oldRows + rows;
+}
+
+const TStringColumn& TStringTable::Column(int column) const {
+  if (column < 0 || column >= ColumnCount())
+    RaiseOutOfRange(0, column);
+  return FColumns[std::size_t(column)];
+}
+
+qsizetype TStringTable::MemoryUsage() const {
+  qsizetype bytes =
+      qsizetype(sizeof(*this) + (FColumns.capacity() - FColumns.size()) * sizeof(TStringColumn));
+  for (const TStringColumn& column : FColumns)
+    bytes += column.MemoryUsage();
+  return bytes;
+}
+
+void TStringTable::RaiseOutOfRange(qsizetype row, int column) const {
+  throw Exception(QStringLiteral("Cell (%1, %2) is outside the table of %3 rows and %4 columns")
+                      .arg(row)
+                      .arg(column)
+                      .arg(FRowCount)
+                      .arg(ColumnCount()));
+}
+
+void TStringTable::CheckRowCount(qsizetype rows) {
+  constexpr qsizetype Max = std::numeric_limits<int32_t>::max();
+  if (rows > Max)
+    throw Exception(QStringLiteral("A table holds at most %1 rows").arg(Max));
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "StringColumn.h"
+
+#include <QString>
+#include <QStringView>
+#include <span>
+#include <vector>
+
+// A loaded table of strings: row 0 holds the column titles, the rows below the values. It is
+// stored by column (TStringColumn), each column dictionary-encoded, so a million rows of twenty
+// columns take little more than an id per cell plus each column's distinct texts; there is no
+// heap string per cell.
+//
+// Every row has ColumnCount() cells (a new row or column starts empty), and a table with a column
+// always has its title row. Cell access out of range raises.
+class TStringTable {
+public:
+  // Rows, the title row included; 0 for an empty table.
+  qsizetype RowCount() const { return FRowCount; }
+  int ColumnCount() const { return int(FColumns.size()); }
+
+  // Cuts the table or adds empty rows; no rows leaves no columns either.
+  void SetRowCount(qsizetype rows);
+  // Drops columns from the right or adds empty ones; the first column of an empty table brings
+  // the title row.
+  void SetColumnCount(int columns);
+  void Clear();
+
+  // The text of a cell. The view stays valid until the next change of the cell's column.
+  QStringView Cell(qsizetype row, int column) const {
+    CheckCell(row, column);
+    return FColumns[std::size_t(column)].Cell(row);
+  }
+  QString CellText(qsizetype row, int column) const { return Cell(row, column).toString(); }
+  void SetCell(qsizetype row, int column, QStringView value);
+
+  // Appends a row; the first row of an empty table becomes the title row. A row longer than the
+  // table widens it, a shorter one leaves its last cells empty.
+  void AppendRow(std::span<const QStringView> cells);
+  void AppendRow(std::initializer_list<QStringView> cells) {
+    AppendRow(std::span<const QStringView>(cells.begin(), cells.size()));
+  }
+
+  // Appends the rows of the row-major `cells`, `width` cells a row, as AppendRow would one by one.
+  // The columns are filled in parallel; the views need to stay valid during the call only.
+  void AppendRows(std::span<const QStringView> cells, int width);
+
+  // A column with its title, ids and distinct values; valid until the columns change.
+  const TStringColumn& Column(int column) const;
+
+  // Bytes held, capacity included.
+  qsizetype MemoryUsage() const;
+
+private:
+  void CheckCell(qsizetype row, int column) const {
+    if (row < 0 || row >= FRowCount || column < 0 || column >= ColumnCount())
+      RaiseOutOfRange(row, column);
+  }
+  [[noreturn]] void RaiseOutOfRange(qsizetype row, int column) const;
+  static void CheckRowCount(qsizetype rows);
+
+  qsizetype FRowCount = 0;
+  std::vector<TStringColumn> FColumns;
+};

@@ -1,0 +1,244 @@
+#include "StringTable.h"
+#include "IdVector.h"
+#include "ovException.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Ids as a plain vector, read through ForEach from `first`.
+std::vector<uint32_t> IdsFrom(const TIdVector& ids, qsizetype first) {
+  std::vector<uint32_t> result;
+  ids.ForEach(first, [&](qsizetype index, uint32_t id) {
+    EXPECT_EQ(index, first + qsizetype(result.size()));
+    result.push_back(id);
+  });
+  return result;
+}
+
+std::vector<QString> DistinctValues(const TStringColumn& column) {
+  std::vector<QString> values;
+  for (TStringColumn::TId id = 0; id < column.DistinctCount(); ++id)
+    values.push_back(column.Value(id).toString());
+  return values;
+}
+
+TStringTable DealsTable() {
+  TStringTable table;
+  table.AppendRow({u"Manager", u"Stage", u"Amount"});
+  table.AppendRow({u"Иванова", u"Won", u"100"});
+  table.AppendRow({u"Petrov", u"", u"250.5"});
+  table.AppendRow({u"Иванова", u"Lost", u""});
+  table.AppendRow({u"Petrov", u"Won", u"100"});
+  return table;
+}
+
+} // namespace
+
+TEST(IdVector, KeepsIdsAcrossWideningAndChunks) {
+  TIdVector ids;
+  const qsizetype count = 3 * TIdVector::ChunkSize + 17;
+  for (qsizetype i = 0; i < count; ++i)
+    ids.Append(uint32_t(i % 200));
+  EXPECT_EQ(ids.Width(), 1);
+  ids.Append(300);
+  EXPECT_EQ(ids.Width(), 2);
+  ids.Set(5, 70000);
+  EXPECT_EQ(ids.Width(), 4);
+  ASSERT_EQ(ids.Size(), count + 1);
+  for (qsizetype i = 0; i < count; ++i)
+    ASSERT_EQ(ids.At(i), i == 5 ? 70000u : uint32_t(i % 200)) << i;
+  EXPECT_EQ(ids.At(count), 300u);
+
+  const std::vector<uint32_t> tail = IdsFrom(ids, TIdVector::ChunkSize - 2);
+  ASSERT_EQ(qsizetype(tail.size()), count + 1 - (TIdVector::ChunkSize - 2));
+  EXPECT_EQ(tail.front(), uint32_t((TIdVector::ChunkSize - 2) % 200));
+  EXPECT_EQ(tail.back(), 300u);
+}
+
+TEST(IdVector, ResizeCutsAndPadsWithZero) {
+  TIdVector ids;
+  for (uint32_t i = 1; i <= 10; ++i)
+    ids.Append(i);
+  ids.Resize(4);
+  ids.Resize(TIdVector::ChunkSize + 3);
+  EXPECT_EQ(ids.Size(), TIdVector::ChunkSize + 3);
+  EXPECT_EQ(ids.At(3), 4u);
+  EXPECT_EQ(ids.At(4), 0u);
+  EXPECT_EQ(ids.At(TIdVector::ChunkSize + 2), 0u);
+  ids.Append(9);
+  EXPECT_EQ(ids.At(TIdVector::ChunkSize + 3), 9u);
+  EXPECT_TRUE(IdsFrom(ids, ids.Size()).empty());
+}
+
+TEST(StringTable, FirstAppendedRowHoldsTheTitles) {
+  const TStringTable table = DealsTable();
+  EXPECT_EQ(table.RowCount(), 5);
+  EXPECT_EQ(table.ColumnCount(), 3);
+  EXPECT_EQ(table.Cell(0, 0), u"Manager");
+  EXPECT_EQ(table.Column(2).Title(), "Amount");
+  EXPECT_EQ(table.Cell(1, 0), u"Иванова");
+  EXPECT_EQ(table.CellText(2, 2), "250.5");
+  EXPECT_EQ(table.Cell(4, 1), u"Won");
+}
+
+TEST(StringTable, DistinctValuesInOrderOfFirstAppearanceWithCounts) {
+  const TStringTable table = DealsTable();
+  const TStringColumn& managers = table.Column(0);
+  // The title is no value of the column.
+  EXPECT_EQ(DistinctValues(managers), (std::vector<QString>{"", "Иванова", "Petrov"}));
+  EXPECT_EQ(managers.Occurrences(0), 0);
+  EXPECT_EQ(managers.Occurrences(1), 2);
+  EXPECT_EQ(managers.Occurrences(2), 2);
+  EXPECT_EQ(managers.Id(3), 1u);
+  EXPECT_EQ(managers.Find(u"Petrov"), 2u);
+  EXPECT_EQ(managers.Find(u"petrov"), std::nullopt);
+  EXPECT_EQ(managers.Find(u"Manager"), std::nullopt);
+
+  const TStringColumn& stages = table.Column(1);
+  EXPECT_EQ(DistinctValues(stages), (std::vector<QString>{"", "Won", "Lost"}));
+  EXPECT_EQ(stages.Id(2), TStringColumn::EmptyId);
+  EXPECT_EQ(stages.Occurrences(TStringColumn::EmptyId), 1);
+  EXPECT_EQ(stages.Find(u""), TStringColumn::EmptyId);
+
+  std::vector<std::pair<qsizetype, uint32_t>> seen;
+  stages.ForEachId([&](qsizetype row, uint32_t id) { seen.emplace_back(row, id); });
+  EXPECT_EQ(seen, (std::vector<std::pair<qsizetype, uint32_t>>{{1, 1}, {2, 0}, {3, 2}, {4, 1}}));
+}
+
+TEST(StringTable, ShortRowsEndEmptyAndLongRowsWidenTheTable) {
+  TStringTable table;
+  table.AppendRow({u"A", u"B"});
+  table.AppendRow({u"1"});
+  table.AppendRow({u"2", u"x", u"Кириллица"});
+  ASSERT_EQ(table.ColumnCount(), 3);
+  EXPECT_EQ(table.Cell(1, 1), u"");
+  EXPECT_EQ(table.Cell(0, 2), u"");
+  EXPECT_EQ(table.Cell(1, 2), u"");
+  EXPECT_EQ(table.Cell(2, 2), u"Кириллица");
+  EXPECT_EQ(table.Column(2).Occurrences(TStringColumn::EmptyId), 1);
+}
+
+TEST(StringTable, OverwrittenValuesKeepTheirIdWithoutOccurrences) {
+  TStringTable table = DealsTable();
+  table.SetCell(3, 1, u"Won");
+  table.SetCell(0, 1, u"Стадия");
+  const TStringColumn& stages = table.Column(1);
+  EXPECT_EQ(stages.Title(), "Стадия");
+  EXPECT_EQ(stages.Find(u"Lost"), 2u);
+  EXPECT_EQ(stages.Occurrences(2), 0);
+  EXPECT_EQ(stages.Occurrences(1), 3);
+  table.SetCell(2, 1, u"Новая");
+  EXPECT_EQ(stages.Occurrences(TStringColumn::EmptyId), 0);
+  EXPECT_EQ(stages.Id(2), 3u);
+}
+
+TEST(StringTable, RowAndColumnCountsGrowAndCut) {
+  TStringTable table = DealsTable();
+  table.SetRowCount(3);
+  EXPECT_EQ(table.Column(0).Occurrences(1), 1);
+  EXPECT_EQ(table.Column(1).Occurrences(TStringColumn::EmptyId), 1);
+  table.SetRowCount(6);
+  EXPECT_EQ(table.Cell(5, 2), u"");
+  EXPECT_EQ(table.Column(2).Occurrences(TStringColumn::EmptyId), 3);
+  table.SetColumnCount(5);
+  EXPECT_EQ(table.Column(4).Size(), 6);
+  EXPECT_EQ(table.Column(4).Occurrences(TStringColumn::EmptyId), 5);
+  table.SetColumnCount(2);
+  EXPECT_EQ(table.ColumnCount(), 2);
+  table.AppendRow({u"Sidorov", u"Won"});
+  EXPECT_EQ(table.Cell(6, 0), u"Sidorov");
+
+  table.SetRowCount(0);
+  EXPECT_EQ(table.ColumnCount(), 0);
+  table.SetColumnCount(1);
+  EXPECT_EQ(table.RowCount(), 1);
+  EXPECT_EQ(table.Cell(0, 0), u"");
+}
+
+TEST(StringTable, CellsOutsideTheTableRaise) {
+  TStringTable table = DealsTable();
+  EXPECT_THROW(table.Cell(5, 0), Exception);
+  EXPECT_THROW(table.Cell(0, 3), Exception);
+  EXPECT_THROW(table.Cell(-1, 0), Exception);
+  EXPECT_THROW(table.SetCell(1, -1, u"x"), Exception);
+  EXPECT_THROW(table.Column(3), Exception);
+  EXPECT_THROW(TStringTable().Cell(0, 0), Exception);
+}
+
+TEST(StringTable, ManyDistinctValuesStayFindable) {
+  TStringTable table;
+  table.AppendRow({u"Id", u"Group"});
+  const int rows = 7 * 15000;
+  for (int i = 0; i < rows; ++i) {
+    const QString id = QString::number(i);
+    const QString group = QStringLiteral("Группа %1").arg(i % 7);
+    table.AppendRow({id, group});
+  }
+  const TStringColumn& ids = table.Column(0);
+  EXPECT_EQ(ids.DistinctCount(), TStringColumn::TId(rows + 1));
+  for (int i = 0; i < rows; i += 997)
+    ASSERT_EQ(ids.Find(QString::number(i)), TStringColumn::TId(i + 1));
+  EXPECT_EQ(table.Cell(rows, 0), QString::number(rows - 1));
+  EXPECT_EQ(table.Column(1).DistinctCount(), 8u);
+  EXPECT_EQ(table.Column(1).Occurrences(*table.Column(1).Find(u"Группа 3")), rows / 7);
+}
+
+TEST(StringTable, StoresRepeatedValuesInAboutOneBytePerCell) {
+  TStringTable table;
+  table.AppendRow({u"Manager", u"City", u"Stage", u"Source"});
+  const int rows = 200000;
+  const QString managers[] = {QStringLiteral("Иванова Мария"), QStringLiteral("Petrov Ivan"),
+                              QStringLiteral("Сидоров Пётр")};
+  const QString cities[] = {QStringLiteral("Москва"), QStringLiteral("Санкт-Петербург"),
+                            QStringLiteral("Kazan"), QStringLiteral("Омск")};
+  for (int i = 0; i < rows; ++i)
+    table.AppendRow({managers[i % 3], cities[i % 4], i % 2 ? u"Won" : u"Lost", u"Web site"});
+  // One heap string per cell would take far more than 40 bytes a cell.
+  EXPECT_LT(table.MemoryUsage(), qsizetype(rows) * 4 * 2);
+}
+
+TEST(StringTable, BatchesOfRowsFillLikeSingleRows) {
+  // Enough cells for the columns to be filled in parallel.
+  const int rows = 30000;
+  const int width = 4;
+  std::vector<QString> texts;
+  for (int r = 0; r <= rows; ++r)
+    for (int c = 0; c < width; ++c)
+      texts.push_back(r == 0 ? QStringLiteral("Col%1").arg(c)
+                             : QString::number((r * 7919 + c) % (c == 0 ? rows : 100 * c + 1)));
+  std::vector<QStringView> cells(texts.begin(), texts.end());
+
+  TStringTable single;
+  for (int r = 0; r <= rows; ++r)
+    single.AppendRow(std::span(cells).subspan(std::size_t(r * width), width));
+  TStringTable batched;
+  batched.AppendRows(std::span(cells).first(std::size_t(width)), width);
+  batched.AppendRows(std::span(cells).subspan(std::size_t(width)), width);
+
+  ASSERT_EQ(batched.RowCount(), single.RowCount());
+  ASSERT_EQ(batched.ColumnCount(), width);
+  for (int c = 0; c < width; ++c) {
+    const TStringColumn& a = single.Column(c);
+    const TStringColumn& b = batched.Column(c);
+    EXPECT_EQ(b.Title(), a.Title());
+    ASSERT_EQ(b.DistinctCount(), a.DistinctCount());
+    for (TStringColumn::TId id = 0; id < a.DistinctCount(); ++id) {
+      ASSERT_EQ(b.Value(id), a.Value(id));
+      ASSERT_EQ(b.Occurrences(id), a.Occurrences(id));
+    }
+    for (qsizetype r = 0; r <= rows; ++r)
+      ASSERT_EQ(b.Id(r), a.Id(r)) << r << " " << c;
+  }
+}
+
+TEST(StringTable, BatchesMayBeNarrowerButNotRagged) {
+  TStringTable table = DealsTable();
+  const QStringView cells[] = {u"Sidorov", u"Won", u"Orlov", u"Lost"};
+  table.AppendRows(cells, 2);
+  EXPECT_EQ(table.RowCount(), 7);
+  EXPECT_EQ(table.Cell(6, 0), u"Orlov");
+  EXPECT_EQ(table.Cell(6, 2), u"");
+  EXPECT_THROW(table.AppendRows(cells, 3), Exception);
+  EXPECT_EQ(table.RowCount(), 7);
+}
