@@ -81,6 +81,11 @@ constexpr TTextField EvaluationTexts[] = {&TGlobalStrings::None,    &TGlobalStri
                                           &TGlobalStrings::AsUsual, &TGlobalStrings::BetterUsual,
                                           &TGlobalStrings::Good,    &TGlobalStrings::Excellent};
 
+// Per TEvaluation value, in order.
+constexpr TAlphaColor EvaluationColors[] = {0xFFFFFFFF, 0xFFFF8C80, 0xFFFFBAB3, 0xFFFFE8E6,
+                                            0xFFFEF2CD, 0xFFECF8F8, 0xFFDAF1F0, 0xFFB5E3E2};
+static_assert(std::size(EvaluationColors) == std::size_t(EnumCount<TEvaluation>()));
+
 bool IsDatabase(TDocType type) {
   return type == TDocType::DB_ADO || type == TDocType::DB_1C;
 }
@@ -210,25 +215,8 @@ QString EvaluationToText(TEvaluation AValue) {
 }
 
 TAlphaColor EvaluationColor(TEvaluation AValue) {
-  switch (AValue) {
-  case TEvaluation::Awful:
-    return 0xFFFF8C80;
-  case TEvaluation::Bad:
-    return 0xFFFFBAB3;
-  case TEvaluation::WorseUsual:
-    return 0xFFFFE8E6;
-  case TEvaluation::Usual:
-    return 0xFFFEF2CD;
-  case TEvaluation::BetterUsual:
-    return 0xFFECF8F8;
-  case TEvaluation::Good:
-    return 0xFFDAF1F0;
-  case TEvaluation::Excellent:
-    return 0xFFB5E3E2;
-  case TEvaluation::None:
-    break;
-  }
-  return 0xFFFFFFFF;
+  return EnumInRange<TEvaluation>(EnumOrdinal(AValue)) ? EvaluationColors[EnumOrdinal(AValue)]
+                                                       : 0xFFFFFFFF;
 }
 
 int32_t TDelayDashBoardHelper::Milliseconds(TDelayDashBoard AValue) {
