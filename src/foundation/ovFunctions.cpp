@@ -2,9 +2,11 @@
 
 #include "Desktop.h"
 #include "ovConstants.h"
+#include "ovDateUtils.h"
 #include "ovDbgReports.h"
 #include "ovVersion.h"
 
+#include <QDateTime>
 #include <QFileInfo>
 #include <QUrl>
 #include <algorithm>
@@ -12,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -470,6 +473,17 @@ const TJson& GetPath(const TJson& ARoot, const QString& APath) {
   return *found;
 }
 
+// A whole JSON number within 64-bit signed integers.
+std::optional<int64_t> AsInt64(const TJson& AValue) {
+  if (AValue.is_number_unsigned())
+    return AValue.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max())
+               ? std::optional<int64_t>(int64_t(AValue.get<uint64_t>()))
+               : std::nullopt;
+  if (AValue.is_number_integer())
+    return AValue.get<int64_t>();
+  return std::nullopt;
+}
+
 bool TryText(const TJson& AValue, QString& AText) {
   if (AValue.is_string())
     AText = QString::fromStdString(AValue.get_ref<const std::string&>());
@@ -523,6 +537,39 @@ double JsonAsFloat(const TJson& AValue) {
   return AValue.get<double>();
 }
 
+bool TryJsonToDateTime(const TJson& AValue, TDateTime& AResult) {
+  AResult = 0;
+  if (AValue.is_number()) {
+    const std::optional<int64_t> seconds = AsInt64(AValue);
+    if (seconds && *seconds > 0)
+      AResult = TovSysUtils::UnixToDateTime(*seconds, true);
+    else if (!seconds)
+      AResult = std::max(AValue.get<double>(), 0.0);
+    return AResult > 0;
+  }
+  if (!AValue.is_string() || AValue.get_ref<const std::string&>().empty())
+    return false;
+
+  static const FormatSettings userSettings = UserFormatSettings();
+  const QString text = QString::fromStdString(AValue.get_ref<const std::string&>());
+  if (const std::optional<TDateTime> user = TryStrToDateTime(text, userSettings)) {
+    AResult = *user;
+    return true;
+  }
+  QDateTime iso = QDateTime::fromString(text, Qt::ISODateWithMs);
+  if (!iso.isValid())
+    return false;
+  if (iso.timeSpec() == Qt::LocalTime)
+    iso.setTimeSpec(Qt::UTC);
+  AResult = QDateTimeToUTCDateTime(iso);
+  return true;
+}
+
+TDateTime JsonAsDateTime(const TJson& AValue) {
+  TDateTime result = 0;
+  return TryJsonToDateTime(AValue, result) ? result : 0;
+}
+
 bool JsonTryGetValue(const TJson& AValue, const QString& APath, const TJson*& AFound) {
   AFound = FindPath(AValue, APath);
   return AFound != nullptr;
@@ -545,12 +592,10 @@ bool JsonGetBool(const TJson& AValue, const QString& APath) {
 
 int64_t JsonGetInt64(const TJson& AValue, const QString& APath) {
   const TJson& value = GetPath(AValue, APath);
-  if (value.is_number_unsigned() &&
-      value.get<uint64_t>() <= uint64_t(std::numeric_limits<int64_t>::max()))
-    return int64_t(value.get<uint64_t>());
-  if (!value.is_number_integer() || value.is_number_unsigned())
+  const std::optional<int64_t> number = AsInt64(value);
+  if (!number)
     RaiseConversion(value, "Int64");
-  return value.get<int64_t>();
+  return *number;
 }
 
 QString JsonGetStr(const TJson& AValue, const QString& APath) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ovDateTimeType.h"
 #include "ovEnum.h"
 #include "ovException.h"
 #include "ovGlobals.h"
@@ -153,6 +154,12 @@ bool JsonAsBool(const TJson& AValue);
 int JsonAsInt(const TJson& AValue);
 // A JSON number; raises for another kind.
 double JsonAsFloat(const TJson& AValue);
+// A date-time from a JSON value: a whole number above 0 is Unix seconds (UTC), another number
+// above 0 a date-time serial; a string is read in the user's date format, or else as ISO 8601
+// (converted to UTC; without a zone it is taken as UTC). False, and 0, for anything else.
+bool TryJsonToDateTime(const TJson& AValue, TDateTime& AResult);
+// The date-time of TryJsonToDateTime, 0 when there is none.
+TDateTime JsonAsDateTime(const TJson& AValue);
 
 // True, and AFound := the value at the path, when the path exists.
 bool JsonTryGetValue(const TJson& AValue, const QString& APath, const TJson*& AFound);

@@ -1,3 +1,4 @@
+#include "ovDateUtils.h"
 #include "ovFunctions.h"
 
 #include <clocale>
@@ -124,6 +125,37 @@ TEST(FunctionsJson, ValueConversions) {
   EXPECT_FALSE(JsonIsNumber(TJson("0.5")));
   EXPECT_TRUE(JsonIsObject(TJson::object()));
   EXPECT_FALSE(JsonIsObject(TJson::array()));
+}
+
+TEST(FunctionsJson, DateTimes) {
+  const TDateTime moment = EncodeDateTime(2021, 3, 5, 10, 20, 30, 0);
+  const QString userText = DateTimeToStr(moment, UserFormatSettings());
+  const struct {
+    TJson Value;
+    bool Converts;
+    TDateTime Expected;
+  } cases[] = {
+      {1614939630, true, moment}, // Unix seconds, UTC
+      {44260.5, true, EncodeDateTime(2021, 3, 5, 12, 0, 0, 0)},
+      {0, false, 0},
+      {-5, false, 0},
+      {-44260.5, false, 0},
+      {userText.toStdString(), true, moment},
+      {"2021-03-05T10:20:30.000Z", true, moment},
+      {"2021-03-05T13:20:30+03:00", true, moment},
+      {"2021-03-05T10:20:30", true, moment},
+      {"", false, 0},
+      {"not a date", false, 0},
+      {true, false, 0},
+      {TJson(), false, 0},
+      {TJson::object(), false, 0},
+  };
+  for (const auto& c : cases) {
+    TDateTime result = -1;
+    EXPECT_EQ(TryJsonToDateTime(c.Value, result), c.Converts) << c.Value.dump();
+    EXPECT_NEAR(result, c.Expected, 1e-9) << c.Value.dump();
+    EXPECT_NEAR(JsonAsDateTime(c.Value), c.Expected, 1e-9) << c.Value.dump();
+  }
 }
 
 TEST(FunctionsJson, NumbersUseAPointWhateverTheLocale) {
