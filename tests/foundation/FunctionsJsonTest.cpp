@@ -160,8 +160,9 @@ TEST(FunctionsJson, DateTimes) {
 
 TEST(FunctionsJson, NumbersUseAPointWhateverTheLocale) {
   const std::string saved = std::setlocale(LC_NUMERIC, nullptr);
-  if (!std::setlocale(LC_NUMERIC, "de_DE.UTF-8") && !std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
-    GTEST_SKIP() << "no locale with a decimal comma installed";
+  ASSERT_TRUE(std::setlocale(LC_NUMERIC, "de_DE.UTF-8") ||
+              std::setlocale(LC_NUMERIC, "ru_RU.UTF-8"))
+      << "a locale with a decimal comma (package locales-all)";
   const TJson value = TJson::parse(R"({"sum": 1234.5})");
   const QString text = JsonGetStr(value, "sum");
   const double sum = JsonAsFloat(value.at("sum"));
