@@ -10,28 +10,16 @@
 
 namespace {
 
-class TCountingSink : public ICsvRowSink {
-public:
-  void AppendRow(std::span<const QStringView> fields) override {
-    ++Rows;
-    for (QStringView f : fields)
-      Units += f.size();
-  }
-  qint64 Rows = 0;
-  qint64 Units = 0;
-};
-
 QString GFileName;
 qint64 GFileSize = 0;
 
 void BM_ReadCsvFile(benchmark::State& state) {
   qint64 rows = 0;
   for (auto _ : state) {
-    TCountingSink sink;
+    TStringTable table;
     const TFileText text = TFileText::FromFile(GFileName, TFileText::DefaultLegacyCodePage);
-    TCsvReader(TCsvReader::AutoDelimiter, u'"').Read(text, sink);
-    benchmark::DoNotOptimize(sink.Units);
-    rows = sink.Rows;
+    TCsvReader(TCsvReader::AutoDelimiter, u'"').Read(text, table);
+    rows = table.RowCount();
   }
   state.SetBytesProcessed(state.iterations() * GFileSize);
   state.counters["rows/s"] =

@@ -3,6 +3,8 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -331,24 +333,6 @@ size_t CountFields(QStringView line, char16_t delimiter, char16_t quote) {
                                                                             : 0;
 }
 
-// Converts the fields of a record into QStringViews over a buffer of its own.
-template <typename Char> class TFieldViews;
-
-template <> class TFieldViews<char16_t> {
-public:
-  std::span<const QStringView> Get(const TRecordParser<char16_t>& parser, size_t count) {
-    FViews.clear();
-    for (size_t i = 0; i < count; ++i) {
-      const TView<char16_t> field = parser.Field(i);
-      FViews.emplace_back(field.data(), qsizetype(field.size()));
-    }
-    return FViews;
-  }
-
-private:
-  std::vector<QStringView> FViews;
-};
-
 // Decodes UTF-8 that is known to be valid; returns the end of the output.
 char16_t* DecodeValidUtf8(TView<char> in, char16_t* out) {
   const auto* p = reinterpret_cast<const uint8_t*>(in.data());
@@ -384,28 +368,111 @@ char16_t* DecodeValidUtf8(TView<char> in, char16_t* out) {
   return out;
 }
 
-template <> class TFieldViews<char> {
+// Collects rows in UTF-16 and appends them to the table in batches. While the table takes one
+// batch on a worker thread (filling its columns in parallel), the next one is collected.
+class TRowBatches {
 public:
-  std::span<const QStringView> Get(const TRecordParser<char>& parser, size_t count) {
-    size_t total = 0;
-    for (size_t i = 0; i < count; ++i)
-      total += parser.Field(i).size();
-    // UTF-8 never needs more UTF-16 units than bytes.
-    if (FBuffer.size() < total)
-      FBuffer.resize(total);
-    FViews.clear();
-    char16_t* out = FBuffer.data();
-    for (size_t i = 0; i < count; ++i) {
-      char16_t* end = DecodeValidUtf8(parser.Field(i), out);
-      FViews.emplace_back(out, end - out);
-      out = end;
-    }
-    return FViews;
+  explicit TRowBatches(TStringTable& table) : FTable(table) {}
+  ~TRowBatches() {
+    if (FAppending.valid())
+      FAppending.wait();
+  }
+  TRowBatches(const TRowBatches&) = delete;
+  TRowBatches& operator=(const TRowBatches&) = delete;
+
+  template <typename Char> void Add(const TRecordParser<Char>& parser, size_t count) {
+    FBatches[FFilling].Add(parser, count);
+    if (FBatches[FFilling].Cells() >= BatchCells)
+      Hand(int(count));
+  }
+
+  // Appends what is left and waits until the table has every row; raises the table's failure.
+  void Finish(int width) {
+    Hand(width);
+    Wait();
   }
 
 private:
-  std::vector<char16_t> FBuffer;
-  std::vector<QStringView> FViews;
+  static constexpr size_t BatchCells = 1 << 18;
+
+  class TBatch {
+  public:
+    template <typename Char> void Add(const TRecordParser<Char>& parser, size_t count) {
+      size_t units = 0; // UTF-8 never needs more UTF-16 units than bytes
+      for (size_t i = 0; i < count; ++i)
+        units += parser.Field(i).size();
+      Reserve(FSize + units);
+      for (size_t i = 0; i < count; ++i) {
+        const TView<Char> field = parser.Field(i);
+        char16_t* const start = FText.get() + FSize;
+        char16_t* end;
+        if constexpr (std::is_same_v<Char, char>)
+          end = DecodeValidUtf8(field, start);
+        else
+          end = std::copy(field.begin(), field.end(), start);
+        FCells.push_back({FSize, size_t(end - start)});
+        FSize += size_t(end - start);
+      }
+    }
+    size_t Cells() const { return FCells.size(); }
+
+    // The cells as views; valid until the batch is cleared.
+    std::span<const QStringView> Views() {
+      FViews.clear();
+      for (const TCell& cell : FCells)
+        FViews.emplace_back(FText.get() + cell.Offset, qsizetype(cell.Length));
+      return FViews;
+    }
+    void Clear() {
+      FSize = 0;
+      FCells.clear();
+    }
+
+  private:
+    struct TCell {
+      size_t Offset;
+      size_t Length;
+    };
+
+    void Reserve(size_t units) {
+      if (units <= FCapacity)
+        return;
+      const size_t capacity = std::max(units, 2 * FCapacity);
+      auto text = std::make_unique_for_overwrite<char16_t[]>(capacity);
+      std::copy_n(FText.get(), FSize, text.get());
+      FText = std::move(text);
+      FCapacity = capacity;
+    }
+
+    std::unique_ptr<char16_t[]> FText;
+    size_t FSize = 0;
+    size_t FCapacity = 0;
+    std::vector<TCell> FCells;
+    std::vector<QStringView> FViews;
+  };
+
+  // Hands the batch being filled to the table and goes on with the other one.
+  void Hand(int width) {
+    Wait();
+    TBatch& batch = FBatches[FFilling];
+    if (batch.Cells() == 0)
+      return;
+    FAppending = std::async(std::launch::async, [this, &batch, width] {
+      FTable.AppendRows(batch.Views(), width);
+      batch.Clear();
+    });
+    FFilling ^= 1;
+  }
+
+  void Wait() {
+    if (FAppending.valid())
+      FAppending.get();
+  }
+
+  TStringTable& FTable;
+  std::array<TBatch, 2> FBatches;
+  int FFilling = 0;
+  std::future<void> FAppending;
 };
 
 template <typename Char> QString ToQString(TView<Char> line) {
@@ -416,7 +483,7 @@ template <typename Char> QString ToQString(TView<Char> line) {
 }
 
 template <typename Char>
-TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, ICsvRowSink& sink) {
+TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, TStringTable& table) {
   TCsvReadStats stats;
   const TLineEnds ends = ChooseLineEnds(text);
   ForEachLine(text, ends, [&](TView<Char>) {
@@ -445,7 +512,7 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, ICsvRo
   stats.Delimiter = delimiter;
 
   TRecordParser<Char> parser(text, Char(delimiter.unicode()), Char(quote.unicode()), ends);
-  TFieldViews<Char> views;
+  TRowBatches rows(table);
   bool spanLines = true;
   qsizetype line = 1;
   for (size_t pos = 0;;) {
@@ -471,18 +538,19 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, ICsvRo
         stats.FirstDroppedLine = recordLine;
       continue;
     }
-    sink.AppendRow(views.Get(parser, count));
+    rows.Add(parser, count);
     ++stats.Rows;
   }
+  rows.Finish(int(columns));
   stats.Columns = int(columns);
   return stats;
 }
 
 } // namespace
 
-TCsvReadStats TCsvReader::Read(const TFileText& text, ICsvRowSink& sink) const {
-  TCsvReadStats stats = text.IsUtf8() ? ReadRecords(text.Utf8(), FDelimiter, FQuoteChar, sink)
-                                      : ReadRecords(text.Utf16(), FDelimiter, FQuoteChar, sink);
+TCsvReadStats TCsvReader::Read(const TFileText& text, TStringTable& table) const {
+  TCsvReadStats stats = text.IsUtf8() ? ReadRecords(text.Utf8(), FDelimiter, FQuoteChar, table)
+                                      : ReadRecords(text.Utf16(), FDelimiter, FQuoteChar, table);
   stats.Encoding = text.EncodingName();
   return stats;
 }

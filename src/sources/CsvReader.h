@@ -1,18 +1,11 @@
 #pragma once
 
 #include "FileText.h"
+#include "StringTable.h"
 
 #include <QChar>
 #include <QStringList>
 #include <QStringView>
-#include <span>
-
-// Receives the rows a CSV load keeps, in file order; the first is the row of column titles.
-class ICsvRowSink {
-public:
-  virtual ~ICsvRowSink() = default;
-  virtual void AppendRow(std::span<const QStringView> fields) = 0;
-};
 
 struct TCsvDelimiter {
   QChar Delimiter = u';';
@@ -47,7 +40,8 @@ public:
 
   TCsvReader(QChar delimiter, QChar quoteChar) : FDelimiter(delimiter), FQuoteChar(quoteChar) {}
 
-  TCsvReadStats Read(const TFileText& text, ICsvRowSink& sink) const;
+  // Appends the rows kept to the table, in file order; the first is the row of column titles.
+  TCsvReadStats Read(const TFileText& text, TStringTable& table) const;
 
 private:
   QChar FDelimiter;

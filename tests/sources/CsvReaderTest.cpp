@@ -12,16 +12,16 @@ namespace {
 
 using TRows = QList<QStringList>;
 
-class TRowRecorder : public ICsvRowSink {
-public:
-  void AppendRow(std::span<const QStringView> fields) override {
+TRows RowsOf(const TStringTable& table) {
+  TRows rows;
+  for (qsizetype r = 0; r < table.RowCount(); ++r) {
     QStringList row;
-    for (QStringView f : fields)
-      row.append(f.toString());
-    Rows.append(row);
+    for (int c = 0; c < table.ColumnCount(); ++c)
+      row.append(table.CellText(r, c));
+    rows.append(row);
   }
-  TRows Rows;
-};
+  return rows;
+}
 
 QString Fixture(const char* name) {
   return QStringLiteral(CORVEX_SOURCE_DIR "/tests/fixtures/csv/") + QLatin1String(name);
@@ -33,11 +33,9 @@ struct TLoad {
 };
 
 TLoad ReadText(const TFileText& text, QChar delimiter = TCsvReader::AutoDelimiter) {
-  TLoad load;
-  TRowRecorder recorder;
-  load.Stats = TCsvReader(delimiter, u'"').Read(text, recorder);
-  load.Rows = recorder.Rows;
-  return load;
+  TStringTable table;
+  const TCsvReadStats stats = TCsvReader(delimiter, u'"').Read(text, table);
+  return {stats, RowsOf(table)};
 }
 
 TLoad ReadBytes(const QByteArray& bytes, QChar delimiter = TCsvReader::AutoDelimiter) {
@@ -166,6 +164,22 @@ TEST(CsvReader, DetectsInTheWindowAThirdIntoTheFile) {
   EXPECT_EQ(load.Rows.back(), QStringList({"433", "x", "y", "z"}));
   EXPECT_EQ(load.Stats.DroppedLines, 900);
   EXPECT_EQ(load.Stats.FirstDroppedLine, 1);
+}
+
+TEST(CsvReader, KeepsEveryRowOfALongFile) {
+  QByteArray bytes = "N;Name;Amount\n";
+  for (int row = 1; row <= 200000; ++row)
+    bytes += QByteArray::number(row) + ";Имя " + QByteArray::number(row % 97) + ";" +
+             QByteArray::number(row * 3) + "\n";
+  TStringTable table;
+  TCsvReader(TCsvReader::AutoDelimiter, u'"')
+      .Read(TFileText::FromBytes(bytes, TFileText::DefaultLegacyCodePage), table);
+  ASSERT_EQ(table.RowCount(), 200001);
+  for (const int row : {1, 87381, 87382, 200000}) {
+    EXPECT_EQ(table.CellText(row, 0), QString::number(row));
+    EXPECT_EQ(table.CellText(row, 1), QStringLiteral("Имя %1").arg(row % 97));
+    EXPECT_EQ(table.CellText(row, 2), QString::number(row * 3));
+  }
 }
 
 TEST(CsvReader, CountsDroppedLines) {
