@@ -44,11 +44,7 @@ TDateParts CivilDate(qint64 ADay) {
   return {int(yearOfEra + era * 400 + (month <= 2 ? 1 : 0)), month, day};
 }
 
-// A moment as its day number and the milliseconds since that day's midnight.
-struct TStamp {
-  qint64 Day = 0;
-  int MSec = 0;
-};
+using TStamp = TDayStamp;
 
 std::optional<TStamp> TrySplit(TDateTime AValue) {
   if (!std::isfinite(AValue) || AValue < double(MinDay - 1) || AValue > double(MaxDay + 1))
@@ -533,6 +529,10 @@ TDateTime ComposeDateTime(TDateTime ADate, TDateTime ATime) {
 
 TDateParts DecodeDate(TDateTime ADate) {
   return CivilDate(Split(ADate).Day);
+}
+
+std::optional<TDayStamp> TrySplitDateTime(TDateTime AValue) {
+  return TrySplit(AValue);
 }
 
 TTimeParts DecodeTime(TDateTime ATime) {

@@ -11,6 +11,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <compare>
 #include <optional>
 
 constexpr int HoursPerDay = 24;
@@ -29,6 +30,14 @@ struct TDateParts {
   int Month = 0;
   int Day = 0;
   bool operator==(const TDateParts&) const = default;
+};
+
+// A moment as its day number and the milliseconds since that day's midnight; stamps compare in
+// time order.
+struct TDayStamp {
+  qint64 Day = 0;
+  int MSec = 0;
+  auto operator<=>(const TDayStamp&) const = default;
 };
 
 struct TTimeParts {
@@ -62,6 +71,9 @@ TDateTime ComposeDateTime(TDateTime ADate, TDateTime ATime);
 // taken to the nearest millisecond.
 TDateParts DecodeDate(TDateTime ADate);
 TTimeParts DecodeTime(TDateTime ATime);
+// The day number of a moment (its date) and the milliseconds since that day's midnight, to the
+// nearest millisecond; nullopt for a value outside years 1 to 9999 (or not a number).
+std::optional<TDayStamp> TrySplitDateTime(TDateTime AValue);
 
 // 1 Monday ... 7 Sunday.
 int DayOfWeek(TDateTime ADate);

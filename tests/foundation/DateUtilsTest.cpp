@@ -98,6 +98,28 @@ TEST(DateUtils, MomentsBeforeTheZeroDayCountTheTimeForward) {
   EXPECT_EQ(SecondsBetween(moment, 0), 18 * 3600);
 }
 
+TEST(DateUtils, MomentsSplitIntoDayNumberAndMillisecondsOfTheDay) {
+  struct Case {
+    TDateTime Value;
+    TDayStamp Stamp;
+  };
+  const Case cases[] = {
+      {0, {0, 0}},
+      {At(2021, 3, 5, 10, 20, 30, 45), {44260, 37230045}},
+      {-1.25, {-1, 6 * 3600000}},
+      {44260 + 1 - OneMillisecond / 4, {44261, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Value);
+    EXPECT_EQ(TrySplitDateTime(c.Value), c.Stamp);
+  }
+  EXPECT_EQ(TrySplitDateTime(std::numeric_limits<double>::quiet_NaN()), std::nullopt);
+  EXPECT_EQ(TrySplitDateTime(1e9), std::nullopt);
+  // In time order, also before the zero day: 06:00 comes before 12:00 of 1899-12-29.
+  EXPECT_LT(*TrySplitDateTime(-1.25), *TrySplitDateTime(-1.5));
+  EXPECT_LT(*TrySplitDateTime(-1.5), *TrySplitDateTime(0));
+}
+
 TEST(DateUtils, DaysOfWeekAndWeekNumbers) {
   struct Case {
     TDateTime Date;
