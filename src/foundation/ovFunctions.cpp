@@ -388,13 +388,16 @@ TTextEncoding DetectStreamEncoding(QIODevice& AStream) {
 
 // --- Type checks ---------------------------------------------------------------------------
 
+void AssertionFailed(const QString& AMessage, const std::source_location& AWhere) {
+  throw Exception(QStringLiteral("%1 (%2, line %3)")
+                      .arg(AMessage, QFileInfo(QString::fromUtf8(AWhere.file_name())).fileName())
+                      .arg(AWhere.line()));
+}
+
 void CastAssertionFailed(const QString& AObjectClass, const QString& ATargetClass,
                          const std::source_location& AWhere) {
   const QString object = AObjectClass.isEmpty() ? QStringLiteral("nil") : AObjectClass;
-  throw Exception(
-      QStringLiteral("%1<>%2 (%3, line %4)")
-          .arg(object, ATargetClass, QFileInfo(QString::fromUtf8(AWhere.file_name())).fileName())
-          .arg(AWhere.line()));
+  AssertionFailed(object + QStringLiteral("<>") + ATargetClass, AWhere);
 }
 
 QMetaType::Type B24TypeCodeToFieldType(const QString& ACode) {

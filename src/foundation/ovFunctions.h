@@ -100,6 +100,11 @@ TTextEncoding DetectStreamEncoding(QIODevice& AStream);
 
 // --- Type checks ----------------------------------------------------------------------------
 
+// A failed contract check: raises AMessage naming the source file and line of the check.
+[[noreturn]] void
+AssertionFailed(const QString& AMessage,
+                const std::source_location& AWhere = std::source_location::current());
+
 [[noreturn]] void CastAssertionFailed(const QString& AObjectClass, const QString& ATargetClass,
                                       const std::source_location& AWhere);
 
