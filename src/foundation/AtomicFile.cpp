@@ -1,0 +1,21 @@
+#include "AtomicFile.h"
+
+#include "ovException.h"
+
+#include <QDir>
+#include <QSaveFile>
+
+void WriteFileAtomic(const QString& fileName, const QByteArray& data) {
+  QSaveFile file(fileName);
+  // Unbuffered: a buffered QSaveFile commits a short write at flush time as if it were
+  // complete, so every write's own result is checked here.
+  bool ok = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+  for (qsizetype done = 0; ok && done < data.size();) {
+    const qint64 written = file.write(data.constData() + done, data.size() - done);
+    ok = written > 0;
+    done += qsizetype(written);
+  }
+  if (!ok || !file.commit())
+    throw Exception(QStringLiteral("Cannot create file \"%1\". %2")
+                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));
+}

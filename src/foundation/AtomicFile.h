@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// Replaces the file with the data through a temporary file that is renamed once it is
+// complete, so a crash or a full disk never leaves half a file: on failure the previous file
+// stays whole and Exception is raised with the file system's reason.
+void WriteFileAtomic(const QString& fileName, const QByteArray& data);
