@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDomElement>
+#include <QString>
+#include <string>
+
+class TKDXKdxFile;
+
+// A fixture of tests/fixtures/kdx.
+QString KdxFixture(const QString& name);
+
+QByteArray ReadBytes(const QString& fileName);
+void WriteBytes(const QString& fileName, const QByteArray& data);
+
+// The tree below an element as one text: element names, attributes by name, texts and children
+// in order. Stored secrets are given in clear, so two saves of the same model compare equal.
+std::string CanonicalTree(const QDomElement& element);
+// The canonical tree of the model as it would be saved.
+std::string SavedTree(const TKDXKdxFile& model);
+
+// The text of a saved project file, parsed.
+QDomElement ParsedRoot(const QByteArray& text);
