@@ -160,7 +160,8 @@ void BM_AppendRows(benchmark::State& state) {
   cells = {};
   qsizetype memory = 0;
   for (auto _ : state) {
-    const TStringTable table = Fill(rows, MillionRowCount, state.range(0));
+    TStringTable table = Fill(rows, MillionRowCount, state.range(0));
+    table.Squeeze();
     memory = table.MemoryUsage();
     benchmark::DoNotOptimize(table.RowCount());
   }

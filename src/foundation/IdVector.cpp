@@ -103,6 +103,17 @@ void TIdVector::Widen(int width) {
   FWidth = width;
 }
 
+void TIdVector::Squeeze() {
+  const auto squeeze = [](auto& chunks) {
+    chunks.shrink_to_fit();
+    if (!chunks.empty())
+      chunks.back().shrink_to_fit();
+  };
+  squeeze(F8);
+  squeeze(F16);
+  squeeze(F32);
+}
+
 qsizetype TIdVector::MemoryUsage() const {
   qsizetype bytes = 0;
   const auto add = [&bytes](const auto& chunks) {

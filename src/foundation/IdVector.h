@@ -53,6 +53,8 @@ public:
     }
   }
 
+  // Frees the room kept for growth in the last chunk.
+  void Squeeze();
   // Bytes held, capacity included.
   qsizetype MemoryUsage() const;
 

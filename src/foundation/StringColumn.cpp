@@ -162,6 +162,13 @@ void TStringColumn::Rehash(std::size_t slotCount) {
   }
 }
 
+void TStringColumn::Squeeze() {
+  FIds.Squeeze();
+  FText.shrink_to_fit();
+  FOffsets.shrink_to_fit();
+  FOccurrences.shrink_to_fit();
+}
+
 qsizetype TStringColumn::MemoryUsage() const {
   return qsizetype(sizeof(*this)) + FTitle.capacity() * qsizetype(sizeof(QChar)) +
          FIds.MemoryUsage() + qsizetype(FText.capacity() * sizeof(char16_t)) +

@@ -59,6 +59,8 @@ public:
   // Calls f(row, id) for every row below the title row, in order.
   template <typename F> void ForEachId(F&& f) const { FIds.ForEach(1, f); }
 
+  // Frees the room kept for growth.
+  void Squeeze();
   // Bytes held, capacity included.
   qsizetype MemoryUsage() const;
 

@@ -2,45 +2,16 @@
 
 #include "ovException.h"
 
+#include "ParallelFor.h"
+
 #include <algorithm>
 #include <array>
-#include <atomic>
-#include <exception>
 #include <limits>
-#include <mutex>
-#include <thread>
 
 namespace {
 
 // Below this many cells a batch is filled on the calling thread alone.
 constexpr qsizetype ParallelCells = 1 << 16;
-
-// Calls f(0) ... f(count - 1) on up to one thread per index, and raises the first failure.
-template <typename F> void ForEachIndex(int count, bool parallel, F&& f) {
-  const int threads = parallel ? std::clamp(int(std::thread::hardware_concurrency()), 1, count) : 1;
-  std::atomic<int> next{0};
-  std::exception_ptr failure;
-  std::mutex failureLock;
-  const auto work = [&] {
-    for (int i = next++; i < count; i = next++) {
-      try {
-        f(i);
-      } catch (...) {
-        const std::lock_guard lock(failureLock);
-        if (!failure)
-          failure = std::current_exception();
-      }
-    }
-  };
-  {
-    std::vector<std::jthread> helpers;
-    for (int t = 1; t < threads; ++t)
-      helpers.emplace_back(work);
-    work();
-  }
-  if (failure)
-    std::rethrow_exception(failure);
-}
 
 } // namespace
 
@@ -130,13 +101,18 @@ void TStringTable::AppendRows(std::span<const QStringView> cells, int width) {
     SetColumnCount(width);
   const qsizetype oldRows = FRowCount;
   try {
-    ForEachIndex(ColumnCount(), qsizetype(cells.size()) >= ParallelCells, [&](int c) {
+    const auto fill = [&](int c) {
       TStringColumn& column = FColumns[std::size_t(c)];
       if (c < width)
         column.Append(cells.data() + c, rows, width);
       else
         column.Resize(oldRows + rows);
-    });
+    };
+    if (qsizetype(cells.size()) >= ParallelCells)
+      ParallelFor(ColumnCount(), fill);
+    else
+      for (int c = 0; c < ColumnCount(); ++c)
+        fill(c);
   } catch (...) {
     for (TStringColumn& column : FColumns)
       column.Resize(oldRows);
@@ -149,6 +125,12 @@ const TStringColumn& TStringTable::Column(int column) const {
   if (column < 0 || column >= ColumnCount())
     RaiseOutOfRange(0, column);
   return FColumns[std::size_t(column)];
+}
+
+void TStringTable::Squeeze() {
+  FColumns.shrink_to_fit();
+  for (TStringColumn& column : FColumns)
+    column.Squeeze();
 }
 
 qsizetype TStringTable::MemoryUsage() const {

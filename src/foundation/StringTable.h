@@ -49,6 +49,8 @@ public:
   // A column with its title, ids and distinct values; valid until the columns change.
   const TStringColumn& Column(int column) const;
 
+  // Frees the room kept for growth; for the end of a load.
+  void Squeeze();
   // Bytes held, capacity included.
   qsizetype MemoryUsage() const;
 

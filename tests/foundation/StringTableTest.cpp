@@ -242,3 +242,12 @@ TEST(StringTable, BatchesMayBeNarrowerButNotRagged) {
   EXPECT_THROW(table.AppendRows(cells, 3), Exception);
   EXPECT_EQ(table.RowCount(), 7);
 }
+
+TEST(StringTable, SqueezeKeepsEveryCell) {
+  TStringTable table = DealsTable();
+  table.Squeeze();
+  EXPECT_EQ(table.Cell(2, 2), u"250.5");
+  table.AppendRow({u"Orlov", u"Won", u"7"});
+  EXPECT_EQ(table.Column(0).Find(u"Orlov"), 3u);
+  EXPECT_EQ(table.Cell(5, 2), u"7");
+}

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <functional>
+
+// Calls AWork(0) ... AWork(ACount - 1), each exactly once, on the calling thread and on free
+// threads of the application's thread pool, and returns when all calls are done. A failure of
+// one call is raised once the others are done (the first failure when there are several). The
+// calling thread takes part, so this never waits for a busy pool.
+void ParallelFor(int ACount, const std::function<void(int)>& AWork);
