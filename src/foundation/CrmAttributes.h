@@ -21,112 +21,80 @@
 
 // The cache table of the model. A table with Recreate is rebuilt when it is loaded; cold data
 // changes slowly. Either flag makes the Bitrix24 client reload the table at most once a day.
-class TableAttribute {
-public:
+struct TableAttribute {
   TableAttribute(QString ATableName, bool ARecreate, bool AIsColdData = false)
-      : FTableName(std::move(ATableName)), FRecreate(ARecreate), FIsColdData(AIsColdData) {}
+      : TableName(std::move(ATableName)), Recreate(ARecreate), IsColdData(AIsColdData) {}
 
-  const QString& TableName() const { return FTableName; }
-  bool Recreate() const { return FRecreate; }
-  bool IsColdData() const { return FIsColdData; }
-
-private:
-  QString FTableName;
-  bool FRecreate;
-  bool FIsColdData;
+  QString TableName;
+  bool Recreate;
+  bool IsColdData;
 };
 
 // The REST method of the model, its extra query parameters, the path of the rows in the reply,
 // and whether the method is a paged list.
-class CrmResourceAttribute {
-public:
+struct CrmResourceAttribute {
   CrmResourceAttribute(QString AApiMethod, QString AJsonPath, bool AIsGetList)
       : CrmResourceAttribute(std::move(AApiMethod), std::move(AJsonPath), QString(), AIsGetList) {}
   CrmResourceAttribute(QString AApiMethod, QString AJsonPath, QString AUrlParams, bool AIsGetList)
-      : FApiMethod(std::move(AApiMethod)), FUrlParams(std::move(AUrlParams)),
-        FJsonPath(std::move(AJsonPath)), FIsGetList(AIsGetList) {}
+      : ApiMethod(std::move(AApiMethod)), UrlParams(std::move(AUrlParams)),
+        JsonPath(std::move(AJsonPath)), IsGetList(AIsGetList) {}
 
-  const QString& ApiMethod() const { return FApiMethod; }
-  const QString& UrlParams() const { return FUrlParams; }
-  const QString& JsonPath() const { return FJsonPath; }
-  bool IsGetList() const { return FIsGetList; }
-
-private:
-  QString FApiMethod;
-  QString FUrlParams;
-  QString FJsonPath;
-  bool FIsGetList;
+  QString ApiMethod;
+  QString UrlParams;
+  QString JsonPath;
+  bool IsGetList;
 };
 
 // The user fields of the model: the id member, the user-field table and its model class, and
 // the main table.
-class UserFieldsAttribute {
-public:
+struct UserFieldsAttribute {
   using TMetaClassOf = const TMetaClass& (*)();
 
   UserFieldsAttribute(TMetaClassOf AModelClass, QString AID_Name, QString AUserTableName,
                       QString AMainTableName = {})
-      : FID_Name(std::move(AID_Name)), FUserTableName(std::move(AUserTableName)),
-        FModelClass(AModelClass), FMainTableName(std::move(AMainTableName)) {}
+      : ID_Name(std::move(AID_Name)), UserTableName(std::move(AUserTableName)),
+        ModelClassOf(AModelClass), MainTableName(std::move(AMainTableName)) {}
 
-  const QString& ID_Name() const { return FID_Name; }
-  const QString& UserTableName() const { return FUserTableName; }
   // Resolved when asked, so a model may name a class whose table is not built yet.
-  const TMetaClass* ModelClass() const { return FModelClass ? &FModelClass() : nullptr; }
-  const QString& MainTableName() const { return FMainTableName; }
+  const TMetaClass* ModelClass() const { return ModelClassOf ? &ModelClassOf() : nullptr; }
 
-private:
-  QString FID_Name;
-  QString FUserTableName;
-  TMetaClassOf FModelClass;
-  QString FMainTableName;
+  QString ID_Name;
+  QString UserTableName;
+  TMetaClassOf ModelClassOf;
+  QString MainTableName;
 };
 
 // The progress text shown while the model loads.
-class StatusTextAttribute {
-public:
-  explicit StatusTextAttribute(QString AStatusText) : FStatusText(std::move(AStatusText)) {}
-  const QString& StatusText() const { return FStatusText; }
+struct StatusTextAttribute {
+  explicit StatusTextAttribute(QString AStatusText) : StatusText(std::move(AStatusText)) {}
 
-private:
-  QString FStatusText;
+  QString StatusText;
 };
 
 // The query parameters of an incremental load ("%s" stands for its start moment) and the
 // change-time column.
-class UpdateFilterAttribute {
-public:
+struct UpdateFilterAttribute {
   UpdateFilterAttribute(QString AFormatParams, QString AFieldName)
-      : FFormatParams(std::move(AFormatParams)), FFieldName(std::move(AFieldName)) {}
-  const QString& FormatParams() const { return FFormatParams; }
-  const QString& FieldName() const { return FFieldName; }
+      : FormatParams(std::move(AFormatParams)), FieldName(std::move(AFieldName)) {}
 
-private:
-  QString FFormatParams;
-  QString FFieldName;
+  QString FormatParams;
+  QString FieldName;
 };
 
 // Where the field titles of the model come from.
-class CrmTitleResourceAttribute {
-public:
+struct CrmTitleResourceAttribute {
   CrmTitleResourceAttribute(QString AApiMethod, QString AJsonPath)
-      : FApiMethod(std::move(AApiMethod)), FJsonPath(std::move(AJsonPath)) {}
-  const QString& ApiMethod() const { return FApiMethod; }
-  const QString& JsonPath() const { return FJsonPath; }
+      : ApiMethod(std::move(AApiMethod)), JsonPath(std::move(AJsonPath)) {}
 
-private:
-  QString FApiMethod;
-  QString FJsonPath;
+  QString ApiMethod;
+  QString JsonPath;
 };
 
 // The first index of a generated select list.
-class GenerateSelectAttribute {
-public:
-  explicit GenerateSelectAttribute(int32_t AStartIndex) : FStartIndex(AStartIndex) {}
-  int32_t StartIndex() const { return FStartIndex; }
+struct GenerateSelectAttribute {
+  explicit GenerateSelectAttribute(int32_t AStartIndex) : StartIndex(AStartIndex) {}
 
-private:
-  int32_t FStartIndex;
+  int32_t StartIndex;
 };
 
 // The attributes of a model class in one record.

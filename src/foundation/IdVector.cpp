@@ -4,73 +4,37 @@
 
 void TIdVector::Set(qsizetype index, uint32_t id) {
   Q_ASSERT(index >= 0 && index < FSize);
-  if (WidthFor(id) > FWidth)
-    Widen(WidthFor(id));
-  const std::size_t chunk = std::size_t(index >> ChunkShift);
-  const std::size_t offset = std::size_t(index & (ChunkSize - 1));
-  switch (FWidth) {
-  case 1:
-    F8[chunk][offset] = uint8_t(id);
-    break;
-  case 2:
-    F16[chunk][offset] = uint16_t(id);
-    break;
-  default:
-    F32[chunk][offset] = id;
-    break;
-  }
+  Fit(id);
+  VisitChunks(*this, [index, id](auto& chunks) {
+    using T = typename std::decay_t<decltype(chunks)>::value_type::value_type;
+    chunks[std::size_t(index >> ChunkShift)][std::size_t(index & (ChunkSize - 1))] = T(id);
+  });
 }
 
 void TIdVector::Append(uint32_t id) {
-  if (WidthFor(id) > FWidth)
-    Widen(WidthFor(id));
-  switch (FWidth) {
-  case 1:
-    AppendTo(F8, id);
-    break;
-  case 2:
-    AppendTo(F16, id);
-    break;
-  default:
-    AppendTo(F32, id);
-    break;
-  }
+  Fit(id);
+  VisitChunks(*this, [id](auto& chunks) {
+    using T = typename std::decay_t<decltype(chunks)>::value_type::value_type;
+    if (chunks.empty() || qsizetype(chunks.back().size()) == ChunkSize) {
+      chunks.emplace_back();
+      // The first chunk grows with its content, so small tables stay small.
+      if (chunks.size() > 1)
+        chunks.back().reserve(std::size_t(ChunkSize));
+    }
+    chunks.back().push_back(T(id));
+  });
   ++FSize;
-}
-
-template <typename T> void TIdVector::AppendTo(TChunks<T>& chunks, uint32_t id) {
-  if (chunks.empty() || qsizetype(chunks.back().size()) == ChunkSize) {
-    chunks.emplace_back();
-    // The first chunk grows with its content, so small tables stay small.
-    if (chunks.size() > 1)
-      chunks.back().reserve(std::size_t(ChunkSize));
-  }
-  chunks.back().push_back(T(id));
 }
 
 void TIdVector::Resize(qsizetype size) {
   Q_ASSERT(size >= 0);
-  switch (FWidth) {
-  case 1:
-    ResizeTo(F8, size);
-    break;
-  case 2:
-    ResizeTo(F16, size);
-    break;
-  default:
-    ResizeTo(F32, size);
-    break;
-  }
+  VisitChunks(*this, [size](auto& chunks) {
+    const std::size_t chunkCount = std::size_t((size + ChunkSize - 1) >> ChunkShift);
+    chunks.resize(chunkCount);
+    for (std::size_t c = 0; c < chunkCount; ++c)
+      chunks[c].resize(std::size_t(std::min(ChunkSize, size - qsizetype(c) * ChunkSize)));
+  });
   FSize = size;
-}
-
-template <typename T> void TIdVector::ResizeTo(TChunks<T>& chunks, qsizetype size) {
-  const std::size_t chunkCount = std::size_t((size + ChunkSize - 1) >> ChunkShift);
-  chunks.resize(chunkCount);
-  for (std::size_t c = 0; c < chunkCount; ++c) {
-    const qsizetype inChunk = std::min(ChunkSize, size - qsizetype(c) * ChunkSize);
-    chunks[c].resize(std::size_t(inChunk));
-  }
 }
 
 void TIdVector::Clear() {
@@ -79,6 +43,23 @@ void TIdVector::Clear() {
   F32.clear();
   FSize = 0;
   FWidth = 1;
+}
+
+void TIdVector::Squeeze() {
+  VisitChunks(*this, [](auto& chunks) {
+    chunks.shrink_to_fit();
+    if (!chunks.empty())
+      chunks.back().shrink_to_fit();
+  });
+}
+
+qsizetype TIdVector::MemoryUsage() const {
+  return VisitChunks(*this, [](const auto& chunks) {
+    qsizetype bytes = qsizetype(chunks.capacity() * sizeof(chunks.front()));
+    for (const auto& chunk : chunks)
+      bytes += qsizetype(chunk.capacity() * sizeof(chunk.front()));
+    return bytes;
+  });
 }
 
 template <typename From, typename To>
@@ -93,7 +74,10 @@ void TIdVector::Convert(TChunks<From>& from, TChunks<To>& to) {
   from.clear();
 }
 
-void TIdVector::Widen(int width) {
+void TIdVector::Fit(uint32_t id) {
+  const int width = id <= 0xFF ? 1 : id <= 0xFFFF ? 2 : 4;
+  if (width <= FWidth)
+    return;
   if (FWidth == 1 && width == 2)
     Convert(F8, F16);
   else if (FWidth == 1)
@@ -101,28 +85,4 @@ void TIdVector::Widen(int width) {
   else
     Convert(F16, F32);
   FWidth = width;
-}
-
-void TIdVector::Squeeze() {
-  const auto squeeze = [](auto& chunks) {
-    chunks.shrink_to_fit();
-    if (!chunks.empty())
-      chunks.back().shrink_to_fit();
-  };
-  squeeze(F8);
-  squeeze(F16);
-  squeeze(F32);
-}
-
-qsizetype TIdVector::MemoryUsage() const {
-  qsizetype bytes = 0;
-  const auto add = [&bytes](const auto& chunks) {
-    bytes += qsizetype(chunks.capacity() * sizeof(chunks.front()));
-    for (const auto& chunk : chunks)
-      bytes += qsizetype(chunk.capacity() * sizeof(chunk.front()));
-  };
-  add(F8);
-  add(F16);
-  add(F32);
-  return bytes;
 }

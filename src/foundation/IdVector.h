@@ -9,6 +9,20 @@
 // chunks of a fixed number of entries, so appending never moves what is stored and a long
 // sequence wastes at most one partly filled chunk.
 class TIdVector {
+  template <typename T> using TChunks = std::vector<std::vector<T>>;
+
+  // Calls f with the chunks of the current width (of a const or a mutable vector).
+  template <typename Self, typename F> static decltype(auto) VisitChunks(Self& self, F&& f) {
+    switch (self.FWidth) {
+    case 1:
+      return f(self.F8);
+    case 2:
+      return f(self.F16);
+    default:
+      return f(self.F32);
+    }
+  }
+
 public:
   static constexpr int ChunkShift = 16;
   static constexpr qsizetype ChunkSize = qsizetype(1) << ChunkShift;
@@ -20,16 +34,10 @@ public:
 
   uint32_t At(qsizetype index) const {
     Q_ASSERT(index >= 0 && index < FSize);
-    const qsizetype chunk = index >> ChunkShift;
-    const qsizetype offset = index & (ChunkSize - 1);
-    switch (FWidth) {
-    case 1:
-      return F8[chunk][offset];
-    case 2:
-      return F16[chunk][offset];
-    default:
-      return F32[chunk][offset];
-    }
+    return VisitChunks(*this, [index](const auto& chunks) {
+      return uint32_t(
+          chunks[std::size_t(index >> ChunkShift)][std::size_t(index & (ChunkSize - 1))]);
+    });
   }
 
   void Set(qsizetype index, uint32_t id);
@@ -40,17 +48,14 @@ public:
 
   // Calls f(index, id) for the ids from `first` to the end, in order.
   template <typename F> void ForEach(qsizetype first, F&& f) const {
-    switch (FWidth) {
-    case 1:
-      ForEachIn(F8, first, f);
-      break;
-    case 2:
-      ForEachIn(F16, first, f);
-      break;
-    default:
-      ForEachIn(F32, first, f);
-      break;
-    }
+    VisitChunks(*this, [first, &f](const auto& chunks) {
+      qsizetype index = first;
+      for (std::size_t c = std::size_t(first >> ChunkShift); c < chunks.size(); ++c) {
+        const auto& chunk = chunks[c];
+        for (std::size_t i = std::size_t(index & (ChunkSize - 1)); i < chunk.size(); ++i, ++index)
+          f(index, uint32_t(chunk[i]));
+      }
+    });
   }
 
   // Frees the room kept for growth in the last chunk.
@@ -59,24 +64,9 @@ public:
   qsizetype MemoryUsage() const;
 
 private:
-  template <typename T> using TChunks = std::vector<std::vector<T>>;
-
-  template <typename T, typename F>
-  static void ForEachIn(const TChunks<T>& chunks, qsizetype first, F& f) {
-    qsizetype index = first;
-    for (qsizetype c = first >> ChunkShift; c < qsizetype(chunks.size()); ++c) {
-      const std::vector<T>& chunk = chunks[std::size_t(c)];
-      for (qsizetype i = index & (ChunkSize - 1); i < qsizetype(chunk.size()); ++i, ++index)
-        f(index, uint32_t(chunk[std::size_t(i)]));
-    }
-  }
-
-  template <typename T> void AppendTo(TChunks<T>& chunks, uint32_t id);
-  template <typename T> void ResizeTo(TChunks<T>& chunks, qsizetype size);
+  // Makes room for `id`, widening every stored id when it needs more bytes.
+  void Fit(uint32_t id);
   template <typename From, typename To> static void Convert(TChunks<From>& from, TChunks<To>& to);
-  // Makes every id at least `width` bytes wide.
-  void Widen(int width);
-  static int WidthFor(uint32_t id) { return id <= 0xFF ? 1 : id <= 0xFFFF ? 2 : 4; }
 
   qsizetype FSize = 0;
   int FWidth = 1;

@@ -89,5 +89,5 @@ TEST(CrmAttributes, ShortConstructorsAndAModelClassAloneMeanUserFields) {
   EXPECT_EQ(d.FUF_ID_Name, "");
   EXPECT_EQ(d.FUF_MainTableName, "");
   EXPECT_TRUE(d.IsUserFields());
-  EXPECT_FALSE(TableAttribute(QStringLiteral("Leads"), false).IsColdData());
+  EXPECT_FALSE(TableAttribute(QStringLiteral("Leads"), false).IsColdData);
 }

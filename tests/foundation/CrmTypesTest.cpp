@@ -1,28 +1,10 @@
 #include "CrmTypes.h"
+#include "TestSupport.h"
 
 #include <QDomDocument>
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
-
-// The process-wide translation engine over a Russian dictionary, for the length of a test.
-class TRussianTexts {
-public:
-  explicit TRussianTexts(const QString& dictionary) {
-    const QString file = FDir.filePath(QStringLiteral("Русский.txt"));
-    QFile out(file);
-    EXPECT_TRUE(out.open(QIODevice::WriteOnly));
-    out.write((QStringLiteral("[Translate Below]\n") + dictionary).toUtf8());
-    out.close();
-    CreateTranslateInstance(file, QStringLiteral("English")).SetLanguage(QStringLiteral("Русский"));
-  }
-  ~TRussianTexts() { FreeTranslateInstance(); }
-
-private:
-  QTemporaryDir FDir;
-};
 
 struct TLabelCase {
   QString Label;
@@ -118,7 +100,7 @@ TEST(CrmTypes, ReportTitlesLeaveOutVoidAndPlain) {
   for (const auto& [bundle, title] : cases)
     EXPECT_EQ(bundle.GetReportTitle(false), title);
 
-  const TRussianTexts russian(QStringLiteral("Deals=Сделки\nEventsAmoStyle=События\n"));
+  const TRussianTranslation russian(QStringLiteral("Deals=Сделки\nEventsAmoStyle=События\n"));
   EXPECT_EQ(TovEntityBundle::Create(TovEntityType::EventsAmoStyle, TovEntityType::Deals)
                 .GetReportTitle(true),
             "События Сделки");
@@ -181,7 +163,7 @@ TEST(CrmTypes, StatSemanticsFromExtra) {
 
 TEST(CrmTypes, FieldTitlesTranslatedWholeOrSplitIntoWords) {
   EXPECT_EQ(TranslateFieldTitle(QStringLiteral("DealStage"), true), "Deal Stage");
-  const TRussianTexts russian(
+  const TRussianTranslation russian(
       QStringLiteral("Deal Stage=Стадия сделки\nAmount=Сумма\nOPPORTUNITY=Сумма сделки\n"));
   EXPECT_EQ(TranslateFieldTitle(QStringLiteral("DealStage"), true), "Стадия сделки");
   EXPECT_EQ(TranslateFieldTitle(QStringLiteral("DealStage"), false), "DealStage");

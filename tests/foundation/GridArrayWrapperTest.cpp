@@ -1,8 +1,6 @@
 #include "GridArrayWrapper.h"
-#include "ovTranslate.h"
+#include "TestSupport.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -27,15 +25,6 @@ protected:
 
   TGridArrayWrapper FGrid;
 };
-
-QString AssertionText(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return {};
-}
 
 } // namespace
 
@@ -65,7 +54,7 @@ TEST(GridArrayWrapper, GrowsColumnsThenRows) {
 
 TEST(GridArrayWrapper, GrowingRowsOfAnEmptyTableFailsAnAssertion) {
   TGridArrayWrapper grid;
-  const QString message = AssertionText([&] { grid.GrowRows(3); });
+  const QString message = MessageOf([&] { grid.GrowRows(3); });
   EXPECT_TRUE(message.startsWith(
       "call of TGridArrayWrapper.GrowRows: ColumnCountGrow must be called first! "
       "(GridArrayWrapper.cpp, line "))
@@ -122,8 +111,8 @@ TEST_F(GridTest, CellsByColumnName) {
   FGrid.SetCell(2, QStringLiteral("Stage"), QStringLiteral("Won"), true);
   EXPECT_EQ(FGrid.GetCells(2, 1), "Won");
   FGrid.SetCell(2, QStringLiteral("Nobody"), QStringLiteral("lost"), false);
-  const QString message = AssertionText(
-      [&] { FGrid.SetCell(2, QStringLiteral("Nobody"), QStringLiteral("lost"), true); });
+  const QString message =
+      MessageOf([&] { FGrid.SetCell(2, QStringLiteral("Nobody"), QStringLiteral("lost"), true); });
   EXPECT_TRUE(message.startsWith("TGridArrayWrapper: No column with name Nobody ("))
       << message.toStdString();
 }
@@ -207,17 +196,12 @@ TEST(GridArrayWrapper, LocalizedTitlesOfLabels) {
   EXPECT_EQ(grid.FieldAliasToLocalizedFieldTitle(QStringLiteral("UserFields:DealStage")),
             "User Fields: Deal Stage");
 
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("Русский.txt"));
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(QStringLiteral("[Translate Below]\nContacts=Контакты\nDeal Stage=Стадия\n").toUtf8());
-  out.close();
-  CreateTranslateInstance(file, QStringLiteral("English")).SetLanguage(QStringLiteral("Русский"));
-  EXPECT_EQ(grid.FieldAliasToLocalizedFieldTitle(QStringLiteral("Contacts:DealStage #ftStages")),
-            "Контакты: Стадия");
-  grid.MapField(0, QStringLiteral("Contacts:DealStage #ftStages"));
-  FreeTranslateInstance();
+  {
+    const TRussianTranslation russian(QStringLiteral("Contacts=Контакты\nDeal Stage=Стадия\n"));
+    EXPECT_EQ(grid.FieldAliasToLocalizedFieldTitle(QStringLiteral("Contacts:DealStage #ftStages")),
+              "Контакты: Стадия");
+    grid.MapField(0, QStringLiteral("Contacts:DealStage #ftStages"));
+  }
   EXPECT_EQ(grid.GetCells(0, 0), "Контакты: Стадия");
   EXPECT_EQ(grid.ColumnParams()[0].Name, "DealStage");
   EXPECT_EQ(grid.ColumnParams()[0].Table, "Contacts");

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "ovCustomTable.h"
 
 #include <gtest/gtest.h>
@@ -8,15 +9,6 @@ namespace {
 
 // A table that supplies none of the operations a table must supply.
 class TBareTable : public TOvCustomTable {};
-
-QString Message(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return {};
-}
 
 } // namespace
 
@@ -37,7 +29,7 @@ TEST(TableBase, OperationsATableMustSupplyRaise) {
       {[&] { table.GrowRows(0); }, "TBareTable.GrowRows is not implemented"},
   };
   for (const auto& [call, message] : cases)
-    EXPECT_EQ(Message(call), message);
+    EXPECT_EQ(MessageOf(call), message);
 }
 
 TEST(TableBase, ColumnCountAddsDescriptionsAndTypesAndNeverShrinks) {
