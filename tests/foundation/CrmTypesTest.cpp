@@ -100,7 +100,8 @@ TEST(CrmTypes, ReportTitlesLeaveOutVoidAndPlain) {
   for (const auto& [bundle, title] : cases)
     EXPECT_EQ(bundle.GetReportTitle(false), title);
 
-  const TRussianTranslation russian(QStringLiteral("Deals=Сделки\nEventsAmoStyle=События\n"));
+  const TScopedTranslation russian(QStringLiteral("Русский"),
+                                   QStringLiteral("Deals=Сделки\nEventsAmoStyle=События\n"));
   EXPECT_EQ(TovEntityBundle::Create(TovEntityType::EventsAmoStyle, TovEntityType::Deals)
                 .GetReportTitle(true),
             "События Сделки");
@@ -163,7 +164,8 @@ TEST(CrmTypes, StatSemanticsFromExtra) {
 
 TEST(CrmTypes, FieldTitlesTranslatedWholeOrSplitIntoWords) {
   EXPECT_EQ(TranslateFieldTitle(QStringLiteral("DealStage"), true), "Deal Stage");
-  const TRussianTranslation russian(
+  const TScopedTranslation russian(
+      QStringLiteral("Русский"),
       QStringLiteral("Deal Stage=Стадия сделки\nAmount=Сумма\nOPPORTUNITY=Сумма сделки\n"));
   EXPECT_EQ(TranslateFieldTitle(QStringLiteral("DealStage"), true), "Стадия сделки");
   EXPECT_EQ(TranslateFieldTitle(QStringLiteral("DealStage"), false), "DealStage");

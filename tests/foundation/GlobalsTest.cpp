@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "ovExceptions.h"
 #include "ovGlobals.h"
 
@@ -13,15 +14,6 @@ public:
 };
 
 class TFakeGrid : public TGridBase {};
-
-QString MessageOf(const std::function<void()>& raise) {
-  try {
-    raise();
-  } catch (const Exception& e) {
-    return e.Message();
-  }
-  return QStringLiteral("<nothing raised>");
-}
 
 [[noreturn]] void FailInGetCells() {
   TovSysUtils::UnknownError(TFakeGrid(), "GetCells");

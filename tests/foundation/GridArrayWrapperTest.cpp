@@ -197,7 +197,8 @@ TEST(GridArrayWrapper, LocalizedTitlesOfLabels) {
             "User Fields: Deal Stage");
 
   {
-    const TRussianTranslation russian(QStringLiteral("Contacts=Контакты\nDeal Stage=Стадия\n"));
+    const TScopedTranslation russian(QStringLiteral("Русский"),
+                                     QStringLiteral("Contacts=Контакты\nDeal Stage=Стадия\n"));
     EXPECT_EQ(grid.FieldAliasToLocalizedFieldTitle(QStringLiteral("Contacts:DealStage #ftStages")),
               "Контакты: Стадия");
     grid.MapField(0, QStringLiteral("Contacts:DealStage #ftStages"));

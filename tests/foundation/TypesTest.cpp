@@ -1,11 +1,10 @@
 #include "CursorService.h"
+#include "TestSupport.h"
 #include "ovConstants.h"
 #include "ovException.h"
 #include "ovTranslate.h"
 #include "ovTypes.h"
 
-#include <QFile>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <vector>
 
@@ -325,19 +324,7 @@ TEST(DelayDashBoard, EnglishTexts) {
 }
 
 TEST(DelayDashBoard, UnitTranslated) {
-  QTemporaryDir dir;
-  const QString file = dir.filePath(QStringLiteral("Русский.txt"));
-  QFile out(file);
-  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
-  out.write(QStringLiteral("[Translate Below]\nminutes=минут\n").toUtf8());
-  out.close();
-  const struct TEngine {
-    TEngine(const QString& file) {
-      CreateTranslateInstance(file, QStringLiteral("English"))
-          .SetLanguage(QStringLiteral("Русский"));
-    }
-    ~TEngine() { FreeTranslateInstance(); }
-  } engine(file);
+  const TScopedTranslation russian(QStringLiteral("Русский"), QStringLiteral("minutes=минут\n"));
   EXPECT_EQ(TDelayDashBoardHelper::ToText(TDelayDashBoard::M30), "30 минут");
   EXPECT_EQ(TDelayDashBoardHelper::ToText(TDelayDashBoard::H1), "1 hour");
 }

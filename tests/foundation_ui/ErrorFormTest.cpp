@@ -1,4 +1,5 @@
 #include "RecordingDesktop.h"
+#include "TestSupport.h"
 #include "fmErrorUnit.h"
 #include "ovConstants.h"
 #include "ovException.h"
@@ -51,20 +52,13 @@ TEST_F(ErrorFormTest, HasItsCaptionsAndVersion) {
 }
 
 TEST(ErrorForm, IsTranslatedWhenCreated) {
-  QTemporaryDir dir;
-  const QString dictionary = dir.filePath(QStringLiteral("Deutsch.txt"));
-  QFile file(dictionary);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("[Translate Below]\nClose application=Programm beenden\nError=Fehler\n");
-  file.close();
-  CreateTranslateInstance(dictionary, QStringLiteral("English")).SetLanguage("Deutsch");
-  {
-    const TfmError form([] {});
-    EXPECT_EQ(form.windowTitle(), QStringLiteral("Fehler"));
-    EXPECT_EQ(form.findChild<QPushButton*>("btClose")->text(), QStringLiteral("Programm beenden"));
-    EXPECT_EQ(form.findChild<QPushButton*>("btOpenLog")->text(), QStringLiteral("Open log file"));
-  }
-  FreeTranslateInstance();
+  const TScopedTranslation german(
+      QStringLiteral("Deutsch"),
+      QStringLiteral("Close application=Programm beenden\nError=Fehler\n"));
+  const TfmError form([] {});
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Fehler"));
+  EXPECT_EQ(form.findChild<QPushButton*>("btClose")->text(), QStringLiteral("Programm beenden"));
+  EXPECT_EQ(form.findChild<QPushButton*>("btOpenLog")->text(), QStringLiteral("Open log file"));
 }
 
 TEST_F(ErrorFormTest, ShowsClassMessageAndStackAndContinues) {

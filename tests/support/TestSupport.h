@@ -20,22 +20,22 @@ inline QString MessageOf(const std::function<void()>& raise) {
   return QStringLiteral("<nothing raised>");
 }
 
-// The process-wide translation engine over a Russian dictionary ("key=translation" lines), for
-// the life of the object.
-class TRussianTranslation {
+// The process-wide translation engine over a dictionary ("key=translation" lines) of a language,
+// for the life of the object.
+class TScopedTranslation {
 public:
-  explicit TRussianTranslation(const QString& dictionary) {
-    const QString file = FDir.filePath(QStringLiteral("Русский.txt"));
+  TScopedTranslation(const QString& language, const QString& dictionary) {
+    const QString file = FDir.filePath(language + QStringLiteral(".txt"));
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly))
       throw Exception(QStringLiteral("Cannot write %1").arg(file));
     out.write((QStringLiteral("[Translate Below]\n") + dictionary).toUtf8());
     out.close();
-    CreateTranslateInstance(file, QStringLiteral("English")).SetLanguage(QStringLiteral("Русский"));
+    CreateTranslateInstance(file, QStringLiteral("English")).SetLanguage(language);
   }
-  ~TRussianTranslation() { FreeTranslateInstance(); }
-  TRussianTranslation(const TRussianTranslation&) = delete;
-  TRussianTranslation& operator=(const TRussianTranslation&) = delete;
+  ~TScopedTranslation() { FreeTranslateInstance(); }
+  TScopedTranslation(const TScopedTranslation&) = delete;
+  TScopedTranslation& operator=(const TScopedTranslation&) = delete;
 
 private:
   QTemporaryDir FDir;
