@@ -1,5 +1,6 @@
 #include "ovSettings.h"
 
+#include "UserSecret.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"
 #include "ovDbgReports.h"
@@ -193,12 +194,11 @@ TSettingsEnvironment TSettingsEnvironment::ForUser() {
   return result;
 }
 
-TSettings::TSettings(TSettingsEnvironment AEnvironment)
+TSettings::TSettings(TSettingsEnvironment AEnvironment, TSecret& ASecret)
     : FEnvironment(std::move(AEnvironment)),
       FIni(std::make_unique<QSettings>(QDir(FEnvironment.ConfigFolder).filePath(IniFileName),
                                        QSettings::IniFormat)),
-      FSecret(std::make_unique<TSecret>(FEnvironment.ConfigFolder, FEnvironment.UseKeyring)),
-      FFormatSet(UserFormatSettings()) {
+      FSecret(ASecret), FFormatSet(UserFormatSettings()) {
   FChecks.CheckAll();
   Load();
   if (!TranslateInstance()) {
@@ -340,7 +340,7 @@ void TSettings::LoadOptions() {
   FPort = ReadInt(ini, Common(u"Port"), 465);
   FEMail = ReadString(ini, Common(u"EMail"));
   const QString password = ReadString(ini, Common(u"Password"));
-  FPassword = FSecret->Unprotect(password);
+  FPassword = FSecret.Unprotect(password);
   // A password an older version stored in clear is protected at once.
   if (!password.isEmpty() && !TSecret::IsProtected(password)) {
     SavePassword();
@@ -375,7 +375,7 @@ void TSettings::SaveOptions() {
 void TSettings::SavePassword() {
   const QString key = Common(u"Password");
   try {
-    FIni->setValue(key, FSecret->Protect(FPassword));
+    FIni->setValue(key, FSecret.Protect(FPassword));
   } catch (const Exception& e) {
     // Never in clear: a protected value stays as it was, a clear one goes.
     Warn(QStringLiteral("The mail password is not stored: ") + e.Message());
@@ -420,7 +420,7 @@ void TSettings::LoadRecentDocs() {
     QString text = ReadString(*FIni, RecentDocsGroup + u'/' + key);
     const bool isProtected = TSecret::IsProtected(text);
     if (isProtected)
-      text = FSecret->Unprotect(text);
+      text = FSecret.Unprotect(text);
     TTalDoc doc;
     try {
       doc.FromString(text);
@@ -450,7 +450,7 @@ void TSettings::SaveRecentDocs() {
       continue;
     if (HoldsCredential(doc)) {
       try {
-        text = FSecret->Protect(text);
+        text = FSecret.Protect(text);
       } catch (const Exception& e) {
         Warn(QStringLiteral("A recent database entry is not stored: ") + e.Message());
         continue;
@@ -647,9 +647,15 @@ TSettings* Settings() {
   return SettingsInstance().get();
 }
 
-TSettings& CreateSettings(TSettingsEnvironment AEnvironment) {
+TSettings& CreateSettings() {
+  if (Settings())
+    return *Settings();
+  return CreateSettings(TSettingsEnvironment::ForUser(), UserSecret());
+}
+
+TSettings& CreateSettings(TSettingsEnvironment AEnvironment, TSecret& ASecret) {
   if (!SettingsInstance())
-    SettingsInstance() = std::make_unique<TSettings>(std::move(AEnvironment));
+    SettingsInstance() = std::make_unique<TSettings>(std::move(AEnvironment), ASecret);
   return *SettingsInstance();
 }
 

@@ -21,7 +21,7 @@ OV_ENUM(TCollectionNotification, uint8_t, cnAdded, cnExtracted, cnRemoved)
 
 // Where the settings live and what the program around them looks like.
 struct TSettingsEnvironment {
-  // Holds "Corvex.ini" and the key of protected values.
+  // Holds "Corvex.ini".
   QString ConfigFolder;
   // Where the "Open with" desktop entry is written.
   QString ApplicationsFolder;
@@ -31,8 +31,6 @@ struct TSettingsEnvironment {
   QString ExecutableFile;
   // Two-letter code of the system's language, for the first language choice.
   QString SystemLanguage;
-  // Whether the desktop keyring keeps the key of protected values.
-  bool UseKeyring = true;
 
   // The current user's folders and the running program. The program folder is the executable's
   // folder when "Translations" lies beside it, else the nearest "resources" folder above it (a
@@ -44,7 +42,7 @@ struct TSettingsEnvironment {
 // written back when destroyed; the recent-document list; the translation engine, the message
 // texts and the background probes; the program's standard folders. The store is an INI file
 // (section "Common", the recent list in "RecentDocs"); other parts keep their own groups in it
-// through Ini(). Passwords are stored protected for the user (TSecret).
+// through Ini(). Passwords are stored protected by ASecret.
 class TSettings {
 public:
   using TChangeDocList = std::function<void(const QList<TTalDoc>&)>;
@@ -55,8 +53,8 @@ public:
   static inline const QString DesktopEntryFileName = QStringLiteral("corvex-talwaris.desktop");
 
   // Reads every setting from AEnvironment's folders, creates the translation engine when none
-  // exists yet and switches it to the language.
-  explicit TSettings(TSettingsEnvironment AEnvironment);
+  // exists yet and switches it to the language. ASecret protects the passwords.
+  TSettings(TSettingsEnvironment AEnvironment, TSecret& ASecret);
   // Saves.
   ~TSettings();
   TSettings(const TSettings&) = delete;
@@ -67,7 +65,7 @@ public:
 
   QSettings& Ini() { return *FIni; }
   const TSettingsEnvironment& Environment() const { return FEnvironment; }
-  TSecret& Secret() { return *FSecret; }
+  TSecret& Secret() { return FSecret; }
   TCheckHelper& Checks() { return FChecks; }
   // The process-wide engine.
   TTranslate& Translate() const;
@@ -199,7 +197,7 @@ private:
 
   TSettingsEnvironment FEnvironment;
   std::unique_ptr<QSettings> FIni;
-  std::unique_ptr<TSecret> FSecret;
+  TSecret& FSecret;
   TCheckHelper FChecks;
   bool FOwnsTranslate = false;
 
@@ -243,7 +241,9 @@ private:
 
 // The process-wide settings; null before CreateSettings.
 TSettings* Settings();
-// Creates the process-wide settings when there are none yet, and answers them.
-TSettings& CreateSettings(TSettingsEnvironment AEnvironment = TSettingsEnvironment::ForUser());
+// Creates the process-wide settings when there are none yet, and answers them: over the
+// current user's folders and secret service, or over the given ones.
+TSettings& CreateSettings();
+TSettings& CreateSettings(TSettingsEnvironment AEnvironment, TSecret& ASecret);
 // Saves and frees the process-wide settings.
 void FreeSettings();

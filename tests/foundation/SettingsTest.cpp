@@ -60,12 +60,11 @@ protected:
     result.ProgramFolder = ProgramFolder();
     result.ExecutableFile = QStringLiteral("/opt/Corvex Analytics/corvex");
     result.SystemLanguage = ASystemLanguage;
-    result.UseKeyring = false;
     return result;
   }
 
-  std::unique_ptr<TSettings> Open(const QString& ASystemLanguage = QStringLiteral("en")) const {
-    return std::make_unique<TSettings>(Environment(ASystemLanguage));
+  std::unique_ptr<TSettings> Open(const QString& ASystemLanguage = QStringLiteral("en")) {
+    return std::make_unique<TSettings>(Environment(ASystemLanguage), FSecret);
   }
 
   // Writes values as an older version or the user left them, before the settings are opened.
@@ -97,6 +96,7 @@ protected:
   TScopedEnv FConfigEnv{"XDG_CONFIG_HOME", (FHome.path() + "/.config").toLocal8Bit()};
   TScopedEnv FDataEnv{"XDG_DATA_HOME", (FHome.path() + "/.local/share").toLocal8Bit()};
   TScopedEnv FNoBus{"DBUS_SESSION_BUS_ADDRESS", QByteArray()};
+  TSecret FSecret{ConfigFolder(), false};
 };
 
 } // namespace
@@ -459,7 +459,8 @@ TEST_F(SettingsTest, AClearPasswordOfAnOlderVersionIsProtectedAtOnce) {
 TEST_F(SettingsTest, APasswordOfAnotherKeyReadsEmpty) {
   Open()->SetPassword(QStringLiteral("s3cret!"));
   QFile::remove(ConfigFolder() + "/" + TSecret::KeyFileName);
-  EXPECT_EQ(Open()->Password(), "");
+  TSecret newKey(ConfigFolder(), false);
+  EXPECT_EQ(TSettings(Environment(), newKey).Password(), "");
 }
 
 TEST_F(SettingsTest, ConnectionStringsWithPasswordsAreStoredProtected) {
@@ -559,9 +560,9 @@ TEST_F(SettingsTest, WindowRectangles) {
 
 TEST_F(SettingsTest, TheProcessWideSettings) {
   EXPECT_EQ(Settings(), nullptr);
-  TSettings& settings = CreateSettings(Environment());
+  TSettings& settings = CreateSettings(Environment(), FSecret);
   EXPECT_EQ(Settings(), &settings);
-  EXPECT_EQ(&CreateSettings(Environment()), &settings) << "created only once";
+  EXPECT_EQ(&CreateSettings(), &settings) << "created only once";
   settings.SetClustersNumber(21);
   FreeSettings();
   EXPECT_EQ(Settings(), nullptr);
