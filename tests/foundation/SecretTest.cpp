@@ -1,6 +1,7 @@
 #include "ovSecret.h"
 
 #include "../sources/QtPrinters.h"
+#include "TestSupport.h"
 #include "ovException.h"
 
 #include <QDir>
@@ -10,28 +11,12 @@
 
 namespace {
 
-// Keeps the tests away from any desktop keyring: without a session bus none is asked.
-class TNoSessionBus {
-public:
-  TNoSessionBus() : FAddress(qgetenv("DBUS_SESSION_BUS_ADDRESS")) {
-    qunsetenv("DBUS_SESSION_BUS_ADDRESS");
-  }
-  ~TNoSessionBus() {
-    if (!FAddress.isEmpty())
-      qputenv("DBUS_SESSION_BUS_ADDRESS", FAddress);
-  }
-  TNoSessionBus(const TNoSessionBus&) = delete;
-  TNoSessionBus& operator=(const TNoSessionBus&) = delete;
-
-private:
-  QByteArray FAddress;
-};
-
 class SecretTest : public testing::Test {
 protected:
   QString KeyFile() const { return QDir(FFolder.path()).filePath(TSecret::KeyFileName); }
 
-  TNoSessionBus FNoBus;
+  // Without a session bus no desktop keyring is asked.
+  TScopedEnv FNoBus{"DBUS_SESSION_BUS_ADDRESS", QByteArray()};
   QTemporaryDir FFolder;
   TSecret FSecret{FFolder.path(), true};
 };

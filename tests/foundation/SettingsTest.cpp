@@ -1,6 +1,7 @@
 #include "ovSettings.h"
 
 #include "../sources/QtPrinters.h"
+#include "TestSupport.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"
 #include "ovSecret.h"
@@ -14,31 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// Sets an environment variable (or removes it) for the life of the guard.
-class TScopedEnv {
-public:
-  TScopedEnv(const char* AName, const QByteArray& AValue)
-      : FName(AName), FHad(qEnvironmentVariableIsSet(AName)), FOld(qgetenv(AName)) {
-    if (AValue.isNull())
-      qunsetenv(AName);
-    else
-      qputenv(AName, AValue);
-  }
-  ~TScopedEnv() {
-    if (FHad)
-      qputenv(FName, FOld);
-    else
-      qunsetenv(FName);
-  }
-  TScopedEnv(const TScopedEnv&) = delete;
-  TScopedEnv& operator=(const TScopedEnv&) = delete;
-
-private:
-  const char* FName;
-  bool FHad;
-  QByteArray FOld;
-};
 
 // A temporary home: the settings, documents and desktop entries of the tests live there, and
 // no desktop keyring is asked.

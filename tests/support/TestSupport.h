@@ -5,6 +5,7 @@
 #include "ovException.h"
 #include "ovTranslate.h"
 
+#include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <QTemporaryDir>
@@ -39,4 +40,29 @@ public:
 
 private:
   QTemporaryDir FDir;
+};
+
+// Sets an environment variable, or removes it when AValue is null, for the life of the object.
+class TScopedEnv {
+public:
+  TScopedEnv(const char* AName, const QByteArray& AValue)
+      : FName(AName), FHad(qEnvironmentVariableIsSet(AName)), FOld(qgetenv(AName)) {
+    if (AValue.isNull())
+      qunsetenv(AName);
+    else
+      qputenv(AName, AValue);
+  }
+  ~TScopedEnv() {
+    if (FHad)
+      qputenv(FName, FOld);
+    else
+      qunsetenv(FName);
+  }
+  TScopedEnv(const TScopedEnv&) = delete;
+  TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+  const char* FName;
+  bool FHad;
+  QByteArray FOld;
 };
