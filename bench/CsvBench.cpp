@@ -1,7 +1,7 @@
 // Loads a generated CSV of a million rows and twenty columns.
 //   csv_bench [--rows=N] [benchmark options]
 #include "CsvGenerator.h"
-#include "CsvReader.h"
+#include "DocCSV.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -16,10 +16,12 @@ qint64 GFileSize = 0;
 void BM_ReadCsvFile(benchmark::State& state) {
   qint64 rows = 0;
   for (auto _ : state) {
-    TStringTable table;
-    const TFileText text = TFileText::FromFile(GFileName, TFileText::DefaultLegacyCodePage);
-    TCsvReader(TCsvReader::AutoDelimiter, u'"').Read(text, table);
-    rows = table.RowCount();
+    TDocCSV document;
+    if (!document.ReadCsvFile(GFileName, u';', u'"')) {
+      state.SkipWithError("the generated file did not load");
+      return;
+    }
+    rows = document.GetData().RowCount();
   }
   state.SetBytesProcessed(state.iterations() * GFileSize);
   state.counters["rows/s"] =

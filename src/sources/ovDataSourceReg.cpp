@@ -1,0 +1,49 @@
+#include "ovDataSourceReg.h"
+
+#include "DocCSV.h"
+#include "ovDataSourceTypes.h"
+
+namespace {
+
+// A kind whose document class is not built yet: it is listed (file filters, class names), and
+// creating its document raises the uniform "not implemented" error.
+TDocumentClass NotBuilt(const char* AClassName) {
+  return TDocumentClass{QString::fromLatin1(AClassName), {}};
+}
+
+struct TEntry {
+  const char* Extension;
+  const char* Description;
+  TDocumentClass DocumentClass;
+  TSourceType SourceType;
+  int ImageIndex; // -1: none
+};
+
+} // namespace
+
+void RegisterDataSources() {
+  using enum TSourceType;
+  const TEntry entries[] = {
+      {"*.csv", "CSV", TDocCSV::Class(), FileData, 43},
+      {"*.xls;*.xlsx;*.xlsm", "Excel", NotBuilt("TDocExcel"), FileData, 42},
+      {"*.htm;*.html;*.xls", "HTML", NotBuilt("TDocHTML"), FileData, -1},
+      {"*.sdb;*.s3db", "SQLite", NotBuilt("TSQLiteBase"), FileBase, 55},
+      {"postgres", "PostgreSQL", NotBuilt("TPostgresClient"), ServerData, 58},
+      {"firebird", "Firebird", NotBuilt("TDataServerFirebird"), ServerData, 46},
+      {"oracle", "Oracle", NotBuilt("TOracleClient"), ServerData, 54},
+      {"mysql", "MySQL", NotBuilt("TMySQLClient"), ServerData, 57},
+      {"*.fdb;*.fb", "Firebird file", NotBuilt("TFirebirdBase"), FileBase, 46},
+      {"MSSQL", "MS SQL", NotBuilt("TDataServerMSSQL"), ServerData, 48},
+      {"*.mdb;*.accdb", "Microsoft Access", NotBuilt("TMSAccessBase"), FileBase, 53},
+      {"GoogleSheets", "Google Docs", NotBuilt("TGoogleSheetsClient"), WebData, 50},
+  };
+  for (const TEntry& e : entries) {
+    TDataManager::RegisterDocument(QString::fromLatin1(e.Extension),
+                                   QString::fromLatin1(e.Description), e.DocumentClass,
+                                   e.SourceType);
+    if (e.ImageIndex >= 0)
+      TDataManager::RegisterImageIdx(e.DocumentClass.Name, e.ImageIndex);
+  }
+  // The 1C infobase document is made by its wizard, not through a description.
+  TDataManager::RegisterImageIdx(QStringLiteral("TClient1C_Base"), 45);
+}
