@@ -1,0 +1,237 @@
+#include "Cluster.h"
+
+#include "Cash.h"
+#include "DayRange.h"
+#include "KernelFin.h"
+#include "PeriodTimes.h"
+#include "ValueTexts.h"
+#include "ovConstants.h"
+#include "ovDateUtils.h"
+
+#include <algorithm>
+#include <cmath>
+
+TCluster::TCluster(TFinance& AFin) : FFin(&AFin) {}
+
+TCluster::~TCluster() {
+  FFin->ForgetCluster(this);
+}
+
+void TCluster::SetName(const QString& AValue) {
+  FName = AValue;
+  if (FParameter)
+    FParameter->ForgetLookup();
+}
+
+void TCluster::Clear() {
+  FTimons.clear();
+  ClearCounts();
+  FCashSeries.clear();
+}
+
+void TCluster::ClearCounts() {
+  FCount = 0;
+  FSum = 0;
+}
+
+TDateTime TCluster::BeginDate() const {
+  return FFin->CurPeriodFrom();
+}
+
+TDateTime TCluster::EndDate() const {
+  return FFin->CurPeriodTo();
+}
+
+TDateTime TCluster::BeginDateBase() const {
+  return FFin->BasePeriodFrom();
+}
+
+TDateTime TCluster::EndDateBase() const {
+  return FFin->BasePeriodTo();
+}
+
+int32_t TCluster::GetCount() {
+  TRatio* ratio = FFin->RatioCount();
+  return ratio ? int32_t(std::lround(CalculateRatioAsDouble(*ratio))) : 0;
+}
+
+double TCluster::GetSum() {
+  TRatio* ratio = FFin->RatioSum();
+  return ratio ? std::nearbyint(CalculateRatioAsDouble(*ratio)) : 0;
+}
+
+void TCluster::UpdateCounts() {
+  if (FFin->IsMoneyUsed())
+    FSum = GetSum();
+  FCount = GetCount();
+}
+
+QString TCluster::strItemCount() const {
+  return QString::number(FCount);
+}
+
+QString TCluster::strSum() {
+  return FormatCurrency(GetSum(), FFin->FormatSet());
+}
+
+QString TCluster::strShare() {
+  const double whole = FFin->All().GetSum();
+  if (whole == 0)
+    return {};
+  return FormatFloatNumber(GetSum() * 100 / whole, 3, 1, FFin->FormatSet()) + u'%';
+}
+
+QString TCluster::strSign() {
+  TRatio* trend = FFin->IsMoneyUsed() ? FFin->RatioSumTrend() : FFin->RatioCountTrend();
+  if (!trend)
+    return {};
+  const double value = CalculateRatioAsDouble(*trend);
+  if (std::isnan(value) || value > 1)
+    return QStringLiteral("+");
+  return value < 1 ? QStringLiteral("-") : QString();
+}
+
+double TCluster::CurrentShare() {
+  TRatio* share = FFin->IsMoneyUsed() ? FFin->RatioSumShareCur() : FFin->RatioCountShareCur();
+  return share ? std::abs(CalculateRatioAsDouble(*share)) : 0;
+}
+
+double TCluster::ShareCashed() const {
+  const double whole = FFin->All().Sum();
+  return whole == 0 ? 0 : FSum / whole;
+}
+
+double TCluster::ShareByCountCashed() const {
+  const int32_t whole = FFin->All().Count();
+  return whole == 0 ? 0 : double(FCount) / whole;
+}
+
+void TCluster::CalcBar(TCluster* ACluster, QString& AValueAsStr, TRatio* ARatio, double& AProcent) {
+  TRatio* ratio = ARatio;
+  if (!ratio)
+    ratio = FFin->BarsRatio() == TBarsRatio::brSum ? FFin->RatioSum() : FFin->RatioCount();
+  AValueAsStr.clear();
+  AProcent = 0;
+  if (!ratio || !ACluster)
+    return;
+  if (ACluster != FFin->BarCluster())
+    FFin->SetBarCluster(ACluster);
+  TCluster& bars = FFin->ClusterTemp();
+  Intersect(bars, TIntersectType::itBars);
+  const double value = bars.CalculateRatioAsDouble(*ratio);
+  AValueAsStr = FormatRatioValue(ratio, true, value);
+  const double whole = FFin->IsBarsShare() ? CalculateRatioAsDouble(*ratio)
+                                           : ACluster->CalculateRatioAsDouble(*ratio);
+  AProcent = value * 100 / whole;
+}
+
+bool TCluster::CalcPoint(TRatio& ARatio, int ATimeStep, double& ASum, int32_t& ACount) const {
+  ASum = 0;
+  ACount = 0;
+  if (!FDateIncFunction)
+    return false;
+  const TDateTime from = FDateIncFunction(FBeginDate, ATimeStep);
+  const TDateTime to = FDateIncFunction(from, 1);
+  for (int32_t index : FTimons) {
+    const TTimon& timon = FFin->Timon(index);
+    if (timon.Time < from || !FFin->IsFilterAllowed(timon))
+      continue;
+    if (timon.Time >= to)
+      break;
+    ASum += ARatio.GetSum(timon);
+    ++ACount;
+  }
+  return true;
+}
+
+void TCluster::Intersect(TCluster& AResult, TIntersectType AIntersectType) const {
+  AResult.Clear();
+  for (int32_t index : FTimons) {
+    const TTimon& timon = FFin->Timon(index);
+    if ((AIntersectType == TIntersectType::itBars ? timon.Bar : timon.Cross) == 1)
+      AResult.AddTimon(index);
+  }
+}
+
+bool TCluster::IsInclude(const std::vector<TParameter*>& ATimeParameters) const {
+  for (int32_t index : FTimons) {
+    const TTimon& timon = FFin->Timon(index);
+    if (!FFin->IsFilterAllowed(timon))
+      continue;
+    for (const TParameter* parameter : ATimeParameters) {
+      if (dynamic_cast<const TParameterAllDates*>(parameter)) {
+        if (timon.Time <= FFin->CurPeriodTo())
+          return true;
+      } else if (IsInDayRange(parameter->DateOfRow(index), FFin->CurPeriodFrom(),
+                              FFin->CurPeriodTo())) {
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void TCluster::RecalculatePeriods() {
+  if (FName.isEmpty()) {
+    SetName(GlobalStrings.EmptyValue);
+    if (FParameter)
+      FParameter->SetEmptyCluster(this);
+  }
+  ClearCounts();
+  if (auto* period = dynamic_cast<TPeriodTimes*>(this)) {
+    const TTimeType type = period->TimeType();
+    if (type == TTimeType::ttCurPeriod || type == TTimeType::ttBasePeriod) {
+      const bool current = type == TTimeType::ttCurPeriod;
+      const TDateTime from = current ? FFin->CurPeriodFrom() : FFin->BasePeriodFrom();
+      const TDateTime to = current ? FFin->CurPeriodTo() : FFin->BasePeriodTo();
+      period->SetPeriod(from, to);
+      SetName(current
+                  ? GlobalStrings.CurrentPeriod
+                  : DateToStr(from, FFin->FormatSet()) + u'-' + DateToStr(to, FFin->FormatSet()));
+      FTimons.clear();
+      for (int32_t index : FFin->All().Timons()) {
+        if (IsInDayRange(FFin->Timon(index).Time, from, to))
+          FTimons.push_back(index);
+      }
+    }
+  }
+  UpdateCounts();
+}
+
+void TCluster::SortByTime() {
+  const TFinance& fin = *FFin;
+  std::stable_sort(FTimons.begin(), FTimons.end(),
+                   [&fin](int32_t a, int32_t b) { return fin.Timon(a).Time < fin.Timon(b).Time; });
+}
+
+QString TCluster::NameExt() const {
+  if (FParameter && FName == QStringView(u"\u2714"))
+    return FParameter->Name();
+  if (FParameter && FName == QStringView(u"\u2610"))
+    return GlobalStrings.notString + u' ' + FParameter->Name();
+  return FName;
+}
+
+QString TCluster::GetCaption() const {
+  return FName + QStringLiteral(" (") + (FParameter ? FParameter->Name() : QString()) + u')';
+}
+
+TCluster* TCluster::GetSubCluster(const TRatio& ARatio) const {
+  const std::shared_ptr<TRatio> source = ARatio.SubFinRatio();
+  TFinance* other = source ? source->Fin() : nullptr;
+  if (!other || other == FFin || !FParameter)
+    return nullptr;
+  TParameter* column = FParameter == FFin->ParameterTime()
+                           ? other->ParameterTime()
+                           : other->FindParameterFromInitial(FParameter->Name());
+  return column ? column->FindCluster(FName) : nullptr;
+}
+
+bool TCluster::IsTrendInvalid(int ATrend) const {
+  if (!FTrendInvalid)
+    return false;
+  const auto& ratios = FFin->Ratios();
+  if (ATrend < 0 || ATrend >= int(ratios.size()))
+    return true;
+  return ratios[std::size_t(ATrend)]->RatioPeriod() == TRatioPeriod::Trend;
+}

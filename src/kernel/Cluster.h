@@ -1,0 +1,185 @@
+#pragma once
+
+// A segment of a column: the rows that hold one value, one value range or one period.
+
+#include "KdxTypes.h"
+#include "ovDateTimeType.h"
+#include "ovTypes.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class TCash;
+class TFinance;
+class TParameter;
+class TRatio;
+
+// Rows of a segment: indexes into the engine's row objects (TTimon::Index).
+using TRowList = std::vector<int32_t>;
+
+// Advice attached to a segment by the workspace.
+struct TAIInfo {
+  QString Comment;
+  QString Action;
+};
+
+// Adds a number of steps (days, weeks, months or years) to a date: the step of a chart series.
+using TDateIncFunction = TDateTime (*)(TDateTime AValue, int ASteps);
+
+class TCluster {
+public:
+  explicit TCluster(TFinance& AFin);
+  TCluster(const TCluster&) = delete;
+  TCluster& operator=(const TCluster&) = delete;
+  virtual ~TCluster();
+
+  TFinance& Fin() const { return *FFin; }
+
+  const QString& Name() const { return FName; }
+  void SetName(const QString& AValue);
+  // The owning column; none for the whole-data segment.
+  TParameter* Parameter() const { return FParameter; }
+  void SetParameter(TParameter* AValue) { FParameter = AValue; }
+
+  // The rows, in the segment's order.
+  const TRowList& Timons() const { return FTimons; }
+  void AddTimon(int32_t AIndex) { FTimons.push_back(AIndex); }
+  void AddTimons(const TRowList& ARows) {
+    FTimons.insert(FTimons.end(), ARows.begin(), ARows.end());
+  }
+  void SetTimons(TRowList ARows) { FTimons = std::move(ARows); }
+  void ReserveTimons(std::size_t ACount) { FTimons.reserve(ACount); }
+  // Empties the rows (the row objects stay with the engine).
+  void ClearRows() { FTimons.clear(); }
+
+  // Empties the rows, the stored count and sum and the chart caches.
+  virtual void Clear();
+  void ClearCounts();
+
+  // The current and the base period of the segment: the engine's by default.
+  virtual TDateTime BeginDate() const;
+  virtual TDateTime EndDate() const;
+  virtual TDateTime BeginDateBase() const;
+  virtual TDateTime EndDateBase() const;
+
+  // Stored by UpdateCounts.
+  int32_t Count() const { return FCount; }
+  void SetCount(int32_t AValue) { FCount = AValue; }
+  double Sum() const { return FSum; }
+  void SetSum(double AValue) { FSum = AValue; }
+
+  // The standard count over the segment, rounded; the standard sum, rounded half to even.
+  int32_t GetCount();
+  double GetSum();
+  // Stores the sum (with a money column) and the count.
+  void UpdateCounts();
+
+  // Display texts of the stored count, of the sum in currency, of the share of the whole sum.
+  QString strItemCount() const;
+  QString strSum();
+  QString strShare();
+  // '+' when the trend of sum (or count) is above 1 or not a number, '-' below 1, else empty.
+  QString strSign();
+
+  // The current-period share of sum (with a money column) or of count, as a positive fraction.
+  double CurrentShare();
+  double ShareCashed() const;
+  double ShareByCountCashed() const;
+
+  // The value text of a ratio over the segment and the value in AValue. AIsSeries: the engine's
+  // period is narrowed to one chart point; ACacheAllowed: the accumulation may be reused.
+  QString CalculateRatio(TRatio& ARatio, double& AValue, bool AIsSeries, bool ACacheAllowed);
+  // The text; with ANumbers the value in the program's number format.
+  QString CalculateRatio(TRatio& ARatio, bool ANumbers);
+  double CalculateRatioAsDouble(TRatio& ARatio);
+  // A current-period ratio's value over the base period.
+  double CalculateRatioAsDoubleBase(TRatio& ARatio);
+
+  // The bar of this segment within ACluster: the value of the rows both hold, and its percentage.
+  void CalcBar(TCluster* ACluster, QString& AValueAsStr, TRatio* ARatio, double& AProcent);
+  // Sum and count of the rows of chart point ATimeStep; false before a series was built.
+  bool CalcPoint(TRatio& ARatio, int ATimeStep, double& ASum, int32_t& ACount) const;
+  // AResult receives the rows of this segment flagged as bar rows or cross rows.
+  void Intersect(TCluster& AResult, TIntersectType AIntersectType) const;
+  // Whether a row of the segment lies in the current period of one of the date columns.
+  bool IsInclude(const std::vector<TParameter*>& ATimeParameters) const;
+  // Names an unnamed segment, rebuilds the rows of the engine's period segments, stores counts.
+  void RecalculatePeriods();
+  // Orders the rows by time.
+  void SortByTime();
+
+  // The display name: the column name for a check mark, "Not" and the column name for a box.
+  QString NameExt() const;
+  // Name and column: "name (column)".
+  QString GetCaption() const;
+  // The matching segment of the engine of a sub-project ratio, none when there is none.
+  TCluster* GetSubCluster(const TRatio& ARatio) const;
+  // A user period's trend ratios are not valid.
+  bool IsTrendInvalid(int ATrend) const;
+
+  bool TrendInvalid() const { return FTrendInvalid; }
+  void SetTrendInvalid(bool AValue) { FTrendInvalid = AValue; }
+  TPeriodType PeriodType() const { return FPeriodType; }
+  void SetPeriodType(TPeriodType AValue) { FPeriodType = AValue; }
+  TDateTime Date() const { return FDate; }
+  void SetDate(TDateTime AValue) { FDate = AValue; }
+  TDateTime Date2() const { return FDate2; }
+  void SetDate2(TDateTime AValue) { FDate2 = AValue; }
+  bool IsScoring() const { return FIsScoring; }
+  void SetIsScoring(bool AValue) { FIsScoring = AValue; }
+
+  // Chart series (start, step and one cache per point).
+  TDateTime BeginDateSeries() const { return FBeginDate; }
+  void SetBeginDateSeries(TDateTime AValue) { FBeginDate = AValue; }
+  TDateIncFunction DateIncFunction() const { return FDateIncFunction; }
+  void SetDateIncFunction(TDateIncFunction AValue) { FDateIncFunction = AValue; }
+  std::vector<std::unique_ptr<TCash>>& CashSeries() { return FCashSeries; }
+
+  // Kept for the workspace.
+  bool OkValue() const { return FOkValue; }
+  void SetOkValue(bool AValue) { FOkValue = AValue; }
+  bool IsCombined() const { return FIsCombined; }
+  void SetIsCombined(bool AValue) { FIsCombined = AValue; }
+  int32_t RowNo() const { return FRowNo; }
+  void SetRowNo(int32_t AValue) { FRowNo = AValue; }
+  int32_t AlterOrder() const { return FAlterOrder; }
+  void SetAlterOrder(int32_t AValue) { FAlterOrder = AValue; }
+  const QString& AlterColor() const { return FAlterColor; }
+  void SetAlterColor(const QString& AValue) { FAlterColor = AValue; }
+  double TagValue() const { return FTagValue; }
+  void SetTagValue(double AValue) { FTagValue = AValue; }
+  const TAIInfo* AIInfo() const { return FAIInfo.get(); }
+  void SetAIInfo(std::unique_ptr<TAIInfo> AValue) { FAIInfo = std::move(AValue); }
+  TRowList& Rows() { return FRows; }
+
+private:
+  // The rows to split and accumulate for a ratio, and their accumulation into the cache.
+  void Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries);
+  QString CalculateRatioCore(TRatio& ARatio, double& AValue, bool AIsSeries, bool ACacheAllowed,
+                             bool AWantText);
+
+  TFinance* FFin;
+  TParameter* FParameter = nullptr;
+  QString FName;
+  TRowList FTimons;
+  double FSum = 0;
+  int32_t FCount = 0;
+  TDateTime FBeginDate = 0;
+  TDateTime FDate = 0;
+  TDateTime FDate2 = 0;
+  TDateIncFunction FDateIncFunction = nullptr;
+  std::vector<std::unique_ptr<TCash>> FCashSeries;
+  TRowList FRows;
+  QString FAlterColor;
+  std::unique_ptr<TAIInfo> FAIInfo;
+  double FTagValue = 0;
+  int32_t FRowNo = 0;
+  int32_t FAlterOrder = 0;
+  TPeriodType FPeriodType = TPeriodType::ptDefault;
+  bool FOkValue = true;
+  bool FTrendInvalid = false;
+  bool FIsCombined = false;
+  bool FIsScoring = false;
+};

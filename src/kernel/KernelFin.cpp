@@ -1,0 +1,430 @@
+#include "KernelFin.h"
+
+#include "DayRange.h"
+#include "KDXKdxFile.h"
+#include "ovClock.h"
+#include "ovConstants.h"
+#include "ovDateUtils.h"
+#include "ovFunctions.h"
+
+#include <QCoreApplication>
+#include <QThread>
+#include <algorithm>
+
+namespace {
+
+std::vector<TFinance*>& FinanceList() {
+  Q_ASSERT(!QCoreApplication::instance() ||
+           QThread::currentThread() == QCoreApplication::instance()->thread());
+  static std::vector<TFinance*> list;
+  return list;
+}
+
+template <typename T> void EraseValue(std::vector<T>& AList, const T& AValue) {
+  AList.erase(std::remove(AList.begin(), AList.end(), AValue), AList.end());
+}
+
+template <typename T> void AppendOnce(std::vector<T>& AList, const T& AValue) {
+  if (std::find(AList.begin(), AList.end(), AValue) == AList.end())
+    AList.push_back(AValue);
+}
+
+template <typename List> int IndexOfName(const List& AList, const QString& AName) {
+  for (std::size_t i = 0; i < AList.size(); ++i) {
+    if (AList[i]->Name().compare(AName, Qt::CaseInsensitive) == 0)
+      return int(i);
+  }
+  return -1;
+}
+
+} // namespace
+
+const std::vector<TFinance*>& Finances() {
+  return FinanceList();
+}
+
+int IndexOfParameter(const std::vector<TParameter*>& AList, const QString& AName) {
+  return IndexOfName(AList, AName);
+}
+
+int IndexOfParameter(const std::vector<std::unique_ptr<TParameter>>& AList, const QString& AName) {
+  return IndexOfName(AList, AName);
+}
+
+int IndexOfFilter(const std::vector<std::shared_ptr<TFilter>>& AList, const QString& AName) {
+  return IndexOfName(AList, AName);
+}
+
+void ClearParameterSegments(TParameter& AParameter) {
+  AParameter.EditClusters().clear();
+  AParameter.ClustersVisibleByUser().clear();
+  AParameter.ClearClustersInitial();
+  AParameter.SetBestIncreaseIndex(0);
+  AParameter.SetWorstDecreaseIndex(0);
+  AParameter.Others().Clear();
+  AParameter.Values().clear();
+  AParameter.ValuesVertexes().clear();
+}
+
+void ClearParameterProperties(TParameter& AParameter) {
+  AParameter.Properties().clear();
+}
+
+TFinance::TFinance()
+    : FPeriodCurrent(std::make_shared<TFilterTime>(QStringLiteral("Current period"), this)),
+      FPeriodBase(std::make_shared<TFilterTime>(QStringLiteral("Base period"))),
+      FAll(std::make_unique<TCluster>(*this)), FClusterTemp(std::make_unique<TCluster>(*this)),
+      FSearchCluster(std::make_unique<TCluster>(*this)),
+      FParameterAllDates(std::make_unique<TParameterAllDates>(*this)),
+      FFormatSet(UserFormatSettings()) {
+  FinanceList().push_back(this);
+  FHeaderData.HeaderTop = -1;
+  FAll->SetName(GlobalStrings.Total);
+  FFilters.push_back(FAll.get());
+}
+
+TFinance::~TFinance() {
+  FDestroying = true;
+  UnlinkEngines();
+  EraseValue(FinanceList(), this);
+  FParameters.clear();
+  FParametersTimePossible.clear();
+  FParametersSumPossible.clear();
+  FParametersInitial.clear();
+}
+
+void TFinance::UnlinkEngines() {
+  for (TFinance* sub : FSubFins)
+    EraseValue(sub->FUsedInFins, this);
+  FSubFins.clear();
+  for (TFinance* user : FUsedInFins) {
+    for (const std::shared_ptr<TRatio>& ratio : user->FRatios) {
+      const std::shared_ptr<TRatio> source = ratio->SubFinRatio();
+      if (source && source->Fin() == this)
+        ratio->SetSubFinRatio(nullptr);
+    }
+    EraseValue(user->FSubFins, this);
+  }
+  FUsedInFins.clear();
+}
+
+void TFinance::LinkSubFin(TFinance& ASubFin) {
+  AppendOnce(FSubFins, &ASubFin);
+  AppendOnce(ASubFin.FUsedInFins, this);
+}
+
+void TFinance::Clear(bool AClearInitialData) {
+  FFilter = nullptr;
+  FFilterTemp = nullptr;
+  std::erase_if(FRatios, [](const std::shared_ptr<TRatio>& ratio) {
+    return ratio->IsUserRatio() || ratio->AutoFromUserRatio();
+  });
+  FFilters.resize(1);
+  for (const std::shared_ptr<TFilter>& filter : FUserFilters)
+    filter->ClearFlags();
+  FUserFilters.clear();
+  FBarCluster = nullptr;
+  FCash.Clear();
+  FCashAll.Clear();
+  if (AClearInitialData) {
+    FInitialData.Clear();
+    SetParameterMoney(nullptr);
+    SetParameterTime(nullptr);
+    FParameterQuality = nullptr;
+    FParametersTimePossible.clear();
+    FParametersSumPossible.clear();
+    FParameters.clear();
+    FParametersInitial.clear();
+    FCols = 0;
+    FRows = 0;
+    FHeaderData.HeaderTop = -1;
+  } else {
+    ClearColumnsData();
+  }
+  FSearchCluster->Clear();
+  FSearchCluster->SetParameter(nullptr);
+  FClusterTemp->Clear();
+  FAll->Clear();
+  FInitialDataFiltered.clear();
+  FTimons.clear();
+}
+
+void TFinance::ClearColumnsData() {
+  for (const std::unique_ptr<TParameter>& parameter : FParametersInitial) {
+    ClearParameterSegments(*parameter);
+    parameter->SetEmptyCluster(nullptr);
+    parameter->SetLastCluster(nullptr);
+    if (parameter->HasDateTimes())
+      parameter->DateTimes().clear();
+  }
+}
+
+void TFinance::Execute() {
+  FStrList.clear();
+}
+
+TTimon& TFinance::AddTimon() {
+  TTimon& timon = FTimons.emplace_back();
+  timon.Index = int32_t(FTimons.size() - 1);
+  return timon;
+}
+
+QStringView TFinance::CellText(const TTimon& ATimon, const TParameter& AParameter) const {
+  const int column = AParameter.IndexInDataSet();
+  if (column < 0 || column >= FInitialData.ColumnCount() || ATimon.Row < 0 ||
+      ATimon.Row >= FInitialData.RowCount())
+    return {};
+  return FInitialData.Cell(ATimon.Row, column);
+}
+
+void TFinance::SetBarCluster(TCluster* AValue) {
+  for (int32_t index : FAll->Timons())
+    FTimons[std::size_t(index)].Bar = 0;
+  FBarCluster = AValue;
+  if (FBarCluster) {
+    for (int32_t index : FBarCluster->Timons())
+      FTimons[std::size_t(index)].Bar = 1;
+  }
+}
+
+void TFinance::ForgetCluster(const TCluster* ACluster) {
+  if (FDestroying)
+    return;
+  if (FFilters.size() > 1)
+    FFilters.erase(std::remove(FFilters.begin() + 1, FFilters.end(), ACluster), FFilters.end());
+  if (FBarCluster == ACluster)
+    FBarCluster = nullptr;
+  for (TCash* cash : {&FCash, &FCashAll}) {
+    if (cash->Cluster() == ACluster)
+      cash->SetCluster(nullptr);
+  }
+}
+
+TParameter* TFinance::AddParameterInitial(std::unique_ptr<TParameter> AParameter) {
+  return FParametersInitial.emplace_back(std::move(AParameter)).get();
+}
+
+void TFinance::SetParameterMoney(TParameter* AValue) {
+  FParameterMoney = AValue;
+  if (AValue)
+    FMoneyIndex = AValue->IndexInDataSet();
+}
+
+void TFinance::SetParameterTime(TParameter* AValue) {
+  FParameterTime = AValue;
+  if (AValue)
+    FTimeIndex = AValue->IndexInDataSet();
+  FPeriodCurrent->SetParameterTime(AValue);
+  FPeriodBase->SetParameterTime(AValue);
+}
+
+TParameter* TFinance::FindParameterFromInitial(const QString& AName) const {
+  for (const std::unique_ptr<TParameter>& parameter : FParametersInitial) {
+    if (parameter->Name() == AName)
+      return parameter.get();
+  }
+  return nullptr;
+}
+
+TParameter* TFinance::FindParameterFromParameters(const QString& AName) const {
+  for (TParameter* parameter : FParameters) {
+    if (parameter->Name() == AName)
+      return parameter;
+  }
+  return nullptr;
+}
+
+TParameter* TFinance::FindParameterFromAll(const QString& AName) const {
+  TParameter* parameter = FindParameterFromInitial(AName);
+  return parameter ? parameter : FindParameterFromParameters(AName);
+}
+
+void TFinance::CreateStandardRatios() {
+  if (!FRatiosHidden.empty())
+    return;
+  const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile();
+  const bool withoutCustomRatios = !kdxFile || kdxFile->Kernel()->Code()->CustomRatios()->IsEmpty();
+  std::shared_ptr<TRatio> current;
+  for (TRatioType type : {TRatioType::Count, TRatioType::Sum, TRatioType::Average, TRatioType::Max,
+                          TRatioType::Min}) {
+    const bool countOrSum = type == TRatioType::Count || type == TRatioType::Sum;
+    for (TDivideByType division : {TDivideByType::None, TDivideByType::Allocation}) {
+      for (TRatioPeriod period : {TRatioPeriod::Current, TRatioPeriod::Trend, TRatioPeriod::Base}) {
+        auto ratio = std::make_shared<TRatio>(this);
+        ratio->SetIsStandard(true);
+        ratio->SetRatioType(type);
+        ratio->SetRatioPeriod(period);
+        ratio->SetDividedBy(division);
+        ratio->SetName(ratio->GetDescriptionAuto(false));
+
+        const bool allocation = division == TDivideByType::Allocation;
+        if (!allocation &&
+            ((period == TRatioPeriod::Current && countOrSum) ||
+             (period == TRatioPeriod::Trend && type == TRatioType::Sum) ||
+             (period == TRatioPeriod::Trend && type == TRatioType::Count && !IsMoneyUsed())))
+          ratio->Controls.Include(TRatioControl::rcFullPivot);
+        if (withoutCustomRatios) {
+          ratio->Controls.Include(TRatioControl::rcInfo);
+          const bool hinted =
+              (period == TRatioPeriod::Current ||
+               (period == TRatioPeriod::Trend && (countOrSum || type == TRatioType::Average))) &&
+              !(allocation && !countOrSum);
+          if (hinted)
+            ratio->Controls.Include(TRatioControl::rcFullPivotHint);
+          if (hinted && period == TRatioPeriod::Current)
+            ratio->Controls.Include(TRatioControl::rcFastPivot);
+        }
+
+        if (period == TRatioPeriod::Current)
+          current = ratio;
+        else if (period == TRatioPeriod::Trend)
+          current->SetChangeRatio(ratio);
+
+        TRatio* role = ratio.get();
+        if (division == TDivideByType::None) {
+          if (type == TRatioType::Count && period == TRatioPeriod::Current)
+            FRatioCount = role;
+          else if (type == TRatioType::Count && period == TRatioPeriod::Trend)
+            FRatioCountTrend = role;
+          else if (type == TRatioType::Count && period == TRatioPeriod::Base)
+            FRatioCountBase = role;
+          else if (type == TRatioType::Sum && period == TRatioPeriod::Current)
+            FRatioSum = role;
+          else if (type == TRatioType::Sum && period == TRatioPeriod::Trend)
+            FRatioSumTrend = role;
+        } else if (type == TRatioType::Count && period == TRatioPeriod::Current) {
+          FRatioCountShareCur = role;
+        } else if (type == TRatioType::Count && period == TRatioPeriod::Base) {
+          FRatioCountShareBase = role;
+        } else if (type == TRatioType::Sum && period == TRatioPeriod::Current) {
+          FRatioSumShareCur = role;
+        } else if (type == TRatioType::Sum && period == TRatioPeriod::Base) {
+          FRatioSumShareBase = role;
+        }
+        FRatiosHidden.push_back(ratio);
+        FRatios.push_back(std::move(ratio));
+      }
+    }
+  }
+}
+
+std::shared_ptr<TRatio> TFinance::FindRatio(const QString& AName) const {
+  for (const std::shared_ptr<TRatio>& ratio : FRatios) {
+    if (ratio->Name() == AName)
+      return ratio;
+  }
+  return nullptr;
+}
+
+TRatio* TFinance::RatioByType(TRatioType ARatioType) const {
+  for (const std::shared_ptr<TRatio>& ratio : FRatiosHidden) {
+    if (!ratio->IsUserRatio() && ratio->RatioPeriod() == TRatioPeriod::Current &&
+        ratio->RatioType() == ARatioType && ratio->DividedBy() == TDivideByType::None)
+      return ratio.get();
+  }
+  return nullptr;
+}
+
+TRatio* TFinance::RatioDefault() const {
+  if (const std::shared_ptr<TRatio> chosen = FRatioDefault.lock())
+    return chosen.get();
+  return IsMoneyUsed() ? FRatioSum : FRatioCount;
+}
+
+void TFinance::SetFilter(const std::shared_ptr<TFilter>& AValue) {
+  FFilter = AValue;
+  if (const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile())
+    kdxFile->View()->Filter = AValue ? AValue->Name() : QString();
+  RecalculatePeriods(true);
+}
+
+void TFinance::SetDateTimeMin(TDateTime AValue) {
+  try {
+    if (DecodeDate(AValue).Year >= 1975)
+      FDateTimeMin = AValue;
+  } catch (const EConvertError&) {
+    // Not a date: the old value stays.
+  }
+}
+
+void TFinance::SetDateTimeMax(TDateTime AValue) {
+  try {
+    if (DecodeDate(AValue).Year <= DecodeDate(Clock().Now()).Year + 1)
+      FDateTimeMax = AValue;
+  } catch (const EConvertError&) {
+    // Not a date: the old value stays.
+  }
+}
+
+bool TFinance::IsComparePeriods() const {
+  const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile();
+  return kdxFile && kdxFile->Project()->IsCompare;
+}
+
+void TFinance::SetIsComparePeriods(bool AValue) {
+  if (const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile())
+    kdxFile->Project()->IsCompare = AValue;
+}
+
+void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
+  try {
+    FCash.SetCluster(nullptr);
+    FCashAll.SetCluster(nullptr);
+    if (IsTimeUsed()) {
+      for (int32_t index : FAll->Timons()) {
+        TTimon& timon = FTimons[std::size_t(index)];
+        if (IsInDayRange(timon.Time, FCurPeriodFrom, FCurPeriodTo))
+          timon.Period = TPeriodType::ptCurrent;
+        else if (IsInDayRange(timon.Time, FBasePeriodFrom, FBasePeriodTo))
+          timon.Period = TPeriodType::ptBase;
+        else
+          timon.Period = TPeriodType::ptDefault;
+      }
+    } else {
+      FAll->UpdateCounts();
+    }
+    if (AIsCalcClusters) {
+      for (TParameter* parameter : FParameters) {
+        for (const std::unique_ptr<TCluster>& cluster : parameter->ClustersInitial())
+          cluster->RecalculatePeriods();
+        parameter->CalcClusters(-1);
+      }
+    }
+
+    // The filtered rows, each unique-by text once when a drill-down ratio asks for it.
+    FInitialDataFiltered.clear();
+    const std::shared_ptr<TRatio> ratioTemp = FRatioTemp.lock();
+    const TParameter* unique = ratioTemp ? ratioTemp->UniqueByColumn() : nullptr;
+    const TStringColumn* uniqueColumn = nullptr;
+    std::vector<uint8_t> seen;
+    if (unique && unique->IndexInDataSet() >= 0 &&
+        unique->IndexInDataSet() < FInitialData.ColumnCount()) {
+      uniqueColumn = &FInitialData.Column(unique->IndexInDataSet());
+      seen.assign(uniqueColumn->DistinctCount(), 0);
+    }
+    const bool filterByTime = FFilter && FFilter->IsTimeUsed();
+    for (const TTimon& timon : FTimons) {
+      if (!IsFilterAllowed(timon) ||
+          !(timon.Period == TPeriodType::ptCurrent || !IsTimeUsed() || filterByTime))
+        continue;
+      if (uniqueColumn) {
+        const TStringColumn::TId id = uniqueColumn->Id(timon.Row);
+        if (id == TStringColumn::EmptyId || seen[id])
+          continue;
+        seen[id] = 1;
+      }
+      FInitialDataFiltered.push_back(timon.Row);
+    }
+  } catch (const Exception& e) {
+    ShowError(QStringLiteral("ERROR: [TFinance.RecalculatePeriods] ") + e.Message());
+  }
+}
+
+void TFinance::SetDbConnectionString(const QString& ADataBase) {
+  FConnection.Open(ADataBase);
+}
+
+void TFinance::SaveToKDX() {
+  for (TParameter* parameter : FParameters)
+    parameter->SaveToKDX();
+}

@@ -1,0 +1,376 @@
+#pragma once
+
+// The analysis engine of one loaded data set.
+
+#include "Cash.h"
+#include "Cluster.h"
+#include "Filter.h"
+#include "FormatSettings.h"
+#include "KdxTypes.h"
+#include "Parameter.h"
+#include "Plan.h"
+#include "Ratio.h"
+#include "StringTable.h"
+#include "ovSQLite.h"
+#include "ovTypes.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+class TKDXKdxFile;
+class TKDXKernel;
+class TProject;
+
+// The engine holds the loaded table, its row objects, the columns with their segments, the
+// ratios, filters, plan, periods, caches and a working database.
+//
+// Row objects live in one contiguous array in source order; a row's Index is its position
+// there, and every per-row array of the kernel (column values and dates, filter flags) is
+// indexed by it. Segments hold row indexes. The engine owns the whole-data segment, the scratch
+// and search segments and the row objects; columns own their segments.
+//
+// Engines find each other (for sub-project ratios) through the process-wide list Finances(),
+// used on the main thread only.
+class TFinance {
+public:
+  using TOnShowSettingsEvent = std::function<bool(TFinance& AKernel)>;
+
+  TFinance();
+  TFinance(const TFinance&) = delete;
+  TFinance& operator=(const TFinance&) = delete;
+  ~TFinance();
+
+  // Drops user ratios, user filters, the drill-down stack and the rows; with AClearInitialData
+  // also the loaded table and every column.
+  void Clear(bool AClearInitialData);
+  // Empties the scratch text list.
+  void Execute();
+  QStringList& StrList() { return FStrList; }
+
+  // --- Rows -----------------------------------------------------------------------------------
+
+  const std::vector<TTimon>& Timons() const { return FTimons; }
+  TTimon& Timon(int32_t AIndex) { return FTimons[std::size_t(AIndex)]; }
+  const TTimon& Timon(int32_t AIndex) const { return FTimons[std::size_t(AIndex)]; }
+  // Appends a row object with its Index set; references to rows do not survive it.
+  TTimon& AddTimon();
+  void ReserveTimons(std::size_t ACount) { FTimons.reserve(ACount); }
+
+  // The loaded table: row 0 the titles; a row object's Row indexes it.
+  TStringTable& InitialData() { return FInitialData; }
+  const TStringTable& InitialData() const { return FInitialData; }
+  // The text of a row's cell in a column; empty for a column without source.
+  QStringView CellText(const TTimon& ATimon, const TParameter& AParameter) const;
+
+  // InitialData rows of the rows that pass the current filters.
+  std::vector<int32_t>& InitialDataFiltered() { return FInitialDataFiltered; }
+
+  int32_t Cols() const { return FCols; }
+  void SetCols(int32_t AValue) { FCols = AValue; }
+  int32_t Rows() const { return FRows; }
+  void SetRows(int32_t AValue) { FRows = AValue; }
+
+  // --- Segments -------------------------------------------------------------------------------
+
+  TCluster& All() const { return *FAll; }
+  TCluster& ClusterTemp() const { return *FClusterTemp; }
+  TCluster& SearchCluster() const { return *FSearchCluster; }
+  // The drill-down stack; element 0 is always All.
+  std::vector<TCluster*>& Filters() { return FFilters; }
+  TCluster* BarCluster() const { return FBarCluster; }
+  // Marks the segment's rows as bar rows (and no other row).
+  void SetBarCluster(TCluster* AValue);
+  // Drops every reference of the engine to a segment that is going away.
+  void ForgetCluster(const TCluster* ACluster);
+
+  // --- Columns --------------------------------------------------------------------------------
+
+  // Every column: one per source column plus the virtual ones; owned.
+  const std::vector<std::unique_ptr<TParameter>>& ParametersInitial() const {
+    return FParametersInitial;
+  }
+  TParameter* AddParameterInitial(std::unique_ptr<TParameter> AParameter);
+  // The analysed columns in display order.
+  std::vector<TParameter*>& Parameters() { return FParameters; }
+  const std::vector<TParameter*>& Parameters() const { return FParameters; }
+  std::vector<TParameter*>& ParametersTimePossible() { return FParametersTimePossible; }
+  std::vector<TParameter*>& ParametersSumPossible() { return FParametersSumPossible; }
+  TParameterAllDates& ParameterAllDates() const { return *FParameterAllDates; }
+
+  TParameter* ParameterMoney() const { return FParameterMoney; }
+  void SetParameterMoney(TParameter* AValue);
+  TParameter* ParameterTime() const { return FParameterTime; }
+  void SetParameterTime(TParameter* AValue);
+  TParameter* ParameterQuality() const { return FParameterQuality; }
+  void SetParameterQuality(TParameter* AValue) { FParameterQuality = AValue; }
+  int32_t MoneyIndex() const { return FMoneyIndex; }
+  void SetMoneyIndex(int32_t AValue) { FMoneyIndex = AValue; }
+  int32_t TimeIndex() const { return FTimeIndex; }
+  void SetTimeIndex(int32_t AValue) { FTimeIndex = AValue; }
+  bool IsTimeUsed() const { return FParameterTime != nullptr; }
+  bool IsMoneyUsed() const { return FParameterMoney != nullptr; }
+
+  // Exact (case-sensitive) name lookups; none when absent.
+  TParameter* FindParameterFromInitial(const QString& AName) const;
+  TParameter* FindParameterFromParameters(const QString& AName) const;
+  TParameter* FindParameterFromAll(const QString& AName) const;
+
+  // --- Ratios ---------------------------------------------------------------------------------
+
+  // Every ratio offered: user ratios first, then the standard ratios.
+  std::vector<std::shared_ptr<TRatio>>& Ratios() { return FRatios; }
+  const std::vector<std::shared_ptr<TRatio>>& Ratios() const { return FRatios; }
+  // The 30 standard ratios.
+  const std::vector<std::shared_ptr<TRatio>>& RatiosHidden() const { return FRatiosHidden; }
+  // Makes the 30 standard ratios with their roles, controls and change links.
+  void CreateStandardRatios();
+  // The first ratio named exactly so; none when absent.
+  std::shared_ptr<TRatio> FindRatio(const QString& AName) const;
+  // The undivided standard current-period ratio of the type.
+  TRatio* RatioByType(TRatioType ARatioType) const;
+
+  TRatio* RatioSum() const { return FRatioSum; }
+  TRatio* RatioSumTrend() const { return FRatioSumTrend; }
+  TRatio* RatioCount() const { return FRatioCount; }
+  TRatio* RatioCountBase() const { return FRatioCountBase; }
+  TRatio* RatioCountTrend() const { return FRatioCountTrend; }
+  TRatio* RatioSumShareBase() const { return FRatioSumShareBase; }
+  TRatio* RatioSumShareCur() const { return FRatioSumShareCur; }
+  TRatio* RatioCountShareBase() const { return FRatioCountShareBase; }
+  TRatio* RatioCountShareCur() const { return FRatioCountShareCur; }
+  // The chosen default ratio, else the sum ratio with a money column, else the count ratio.
+  TRatio* RatioDefault() const;
+  void SetRatioDefault(const std::shared_ptr<TRatio>& AValue) { FRatioDefault = AValue; }
+  // The ratio whose drill-down is being prepared.
+  std::shared_ptr<TRatio> RatioTemp() const { return FRatioTemp.lock(); }
+  void SetRatioTemp(const std::shared_ptr<TRatio>& AValue) { FRatioTemp = AValue; }
+  bool HasUserRatios() const { return FHasUserRatios; }
+  void SetHasUserRatios(bool AValue) { FHasUserRatios = AValue; }
+
+  // --- Filters and plan -----------------------------------------------------------------------
+
+  std::vector<std::shared_ptr<TFilter>>& UserFilters() { return FUserFilters; }
+  // The view's filter: stored, named in the current view, then the periods are recalculated.
+  const std::shared_ptr<TFilter>& Filter() const { return FFilter; }
+  void SetFilter(const std::shared_ptr<TFilter>& AValue);
+  const std::shared_ptr<TFilter>& FilterTemp() const { return FFilterTemp; }
+  void SetFilterTemp(const std::shared_ptr<TFilter>& AValue) { FFilterTemp = AValue; }
+  // The row passes the view's filter and the temporary filter.
+  bool IsFilterAllowed(const TTimon& ATimon) const {
+    const auto index = std::size_t(ATimon.Index);
+    return (!FFilter || FFilter->Filter()[index]) && (!FFilterTemp || FFilterTemp->Filter()[index]);
+  }
+  TFilterTime& PeriodCurrent() const { return *FPeriodCurrent; }
+  TFilterTime& PeriodBase() const { return *FPeriodBase; }
+  bool IsDateFilters() const { return FIsDateFilters; }
+  void SetIsDateFilters(bool AValue) { FIsDateFilters = AValue; }
+  TPlan* Plan() const { return FPlan.get(); }
+  void SetPlan(std::unique_ptr<TPlan> AValue) { FPlan = std::move(AValue); }
+
+  // --- Periods --------------------------------------------------------------------------------
+
+  TDateTime CurPeriodFrom() const { return FCurPeriodFrom; }
+  void SetCurPeriodFrom(TDateTime AValue) { FCurPeriodFrom = AValue; }
+  TDateTime CurPeriodTo() const { return FCurPeriodTo; }
+  void SetCurPeriodTo(TDateTime AValue) { FCurPeriodTo = AValue; }
+  TDateTime BasePeriodFrom() const { return FBasePeriodFrom; }
+  void SetBasePeriodFrom(TDateTime AValue) { FBasePeriodFrom = AValue; }
+  TDateTime BasePeriodTo() const { return FBasePeriodTo; }
+  void SetBasePeriodTo(TDateTime AValue) { FBasePeriodTo = AValue; }
+  // Stored only from 1975 on.
+  TDateTime DateTimeMin() const { return FDateTimeMin; }
+  void SetDateTimeMin(TDateTime AValue);
+  // Stored only up to the end of next year.
+  TDateTime DateTimeMax() const { return FDateTimeMax; }
+  void SetDateTimeMax(TDateTime AValue);
+  // The project's comparison of periods; false without a project file.
+  bool IsComparePeriods() const;
+  void SetIsComparePeriods(bool AValue);
+  TEnumSet<TPeriodClustersType>& PeriodClusters() { return FPeriodClusters; }
+
+  // Row periods, caches and the filtered row list; with AIsCalcClusters also every column's
+  // segment counts and shown segments.
+  void RecalculatePeriods(bool AIsCalcClusters);
+
+  // --- Caches and database --------------------------------------------------------------------
+
+  TCash& Cash() { return FCash; }
+  TCash& CashAll() { return FCashAll; }
+  // The cache of a segment: CashAll for All, Cash for every other.
+  TCash& CashFor(const TCluster& ACluster) { return &ACluster == FAll.get() ? FCashAll : FCash; }
+  // Opens the working database file (the previous one is closed).
+  void SetDbConnectionString(const QString& ADataBase);
+  TSQLiteConnection& Connection() { return FConnection; }
+  const TSQLiteConnection& Connection() const { return FConnection; }
+
+  // --- Project --------------------------------------------------------------------------------
+
+  // The project file model and its kernel element; links are empty once they are gone.
+  std::shared_ptr<TKDXKdxFile> KdxFile() const { return FKdxFile.lock(); }
+  void SetKdxFile(const std::shared_ptr<TKDXKdxFile>& AValue) { FKdxFile = AValue; }
+  std::shared_ptr<TKDXKernel> KDX() const { return FKDX.lock(); }
+  void SetKDX(const std::shared_ptr<TKDXKernel>& AValue) { FKDX = AValue; }
+  // Writes every analysed column's settings into the project file.
+  void SaveToKDX();
+  TProject* Project() const { return FProject; }
+  void SetProject(TProject* AValue) { FProject = AValue; }
+  const QString& ProjectName() const { return FProjectName; }
+  void SetProjectName(const QString& AValue) { FProjectName = AValue; }
+  // Engines whose ratios this engine uses, and engines that use this engine's ratios.
+  std::vector<TFinance*>& SubFins() { return FSubFins; }
+  std::vector<TFinance*>& UsedInFins() { return FUsedInFins; }
+  // Links this engine to an engine whose ratio it uses (both directions, each once).
+  void LinkSubFin(TFinance& ASubFin);
+
+  // --- Settings and state ---------------------------------------------------------------------
+
+  FormatSettings& FormatSet() { return FFormatSet; }
+  const FormatSettings& FormatSet() const { return FFormatSet; }
+  const QString& CurrencyString() const { return FFormatSet.CurrencyString; }
+  void SetCurrencyString(const QString& AValue) { FFormatSet.CurrencyString = AValue; }
+  const THeaderData& HeaderData() const { return FHeaderData; }
+  void SetHeaderData(const THeaderData& AValue) { FHeaderData = AValue; }
+  int32_t DataBottomAuto() const { return FDataBottomAuto; }
+  void SetDataBottomAuto(int32_t AValue) { FDataBottomAuto = AValue; }
+  const TOnShowSettingsEvent& OnShowSettings() const { return FOnShowSettings; }
+  void SetOnShowSettings(TOnShowSettingsEvent AValue) { FOnShowSettings = std::move(AValue); }
+  bool IsBarsShare() const { return FIsBarsShare; }
+  void SetIsBarsShare(bool AValue) { FIsBarsShare = AValue; }
+  TBarsRatio BarsRatio() const { return FBarsRatio; }
+  void SetBarsRatio(TBarsRatio AValue) { FBarsRatio = AValue; }
+  TDurationType DurationType() const { return FDurationType; }
+  void SetDurationType(TDurationType AValue) { FDurationType = AValue; }
+  const QString& FileName() const { return FFileName; }
+  void SetFileName(const QString& AValue) { FFileName = AValue; }
+  const QString& URL() const { return FURL; }
+  void SetURL(const QString& AValue) { FURL = AValue; }
+  std::vector<int32_t>& ColIndexes() { return FColIndexes; }
+  bool IsTemplate() const { return FIsTemplate; }
+  void SetIsTemplate(bool AValue) { FIsTemplate = AValue; }
+  bool IsTutorialForm() const { return FIsTutorialForm; }
+  void SetIsTutorialForm(bool AValue) { FIsTutorialForm = AValue; }
+  bool IsTutorial() const { return FIsTutorial; }
+  void SetIsTutorial(bool AValue) { FIsTutorial = AValue; }
+  bool IsUpdating() const { return FIsUpdating; }
+  void SetIsUpdating(bool AValue) { FIsUpdating = AValue; }
+  bool IsLoading() const { return FIsLoading; }
+  void SetIsLoading(bool AValue) { FIsLoading = AValue; }
+
+  // Segment choice: most segments kept before the rest join "Others", and the share at or
+  // below which a segment joins them (the program settings, 17 and 0.01 by default).
+  int ClustersNumber() const { return FClustersNumber; }
+  void SetClustersNumber(int AValue) { FClustersNumber = AValue; }
+  double ShareForOthers2() const { return FShareForOthers2; }
+  void SetShareForOthers2(double AValue) { FShareForOthers2 = AValue; }
+
+  TReliabilityTypes ReliabilityTypes{TReliabilityType::rlHigh};
+  TMarkTypes MarkTypes{TMarkType::mtGood, TMarkType::mtBad};
+  TPriorityTypes PriorityTypes{TPriorityType::ptUrgent, TPriorityType::ptRecommended};
+
+private:
+  void ClearColumnsData();
+  void UnlinkEngines();
+
+  // Set while the destructor runs: segments going away need not be forgotten one by one.
+  bool FDestroying = false;
+
+  QStringList FStrList;
+  TStringTable FInitialData;
+  std::vector<TTimon> FTimons;
+  std::vector<int32_t> FInitialDataFiltered;
+  std::vector<int32_t> FColIndexes;
+
+  TDateTime FCurPeriodFrom = 0;
+  TDateTime FCurPeriodTo = 0;
+  TDateTime FBasePeriodFrom = 0;
+  TDateTime FBasePeriodTo = 0;
+  TDateTime FDateTimeMin = 0;
+  TDateTime FDateTimeMax = 0;
+
+  TCash FCash;
+  TCash FCashAll;
+  std::shared_ptr<TFilterTime> FPeriodCurrent;
+  std::shared_ptr<TFilterTime> FPeriodBase;
+  std::vector<std::shared_ptr<TFilter>> FUserFilters;
+  std::shared_ptr<TFilter> FFilter;
+  std::shared_ptr<TFilter> FFilterTemp;
+  std::unique_ptr<TPlan> FPlan;
+
+  std::vector<std::shared_ptr<TRatio>> FRatios;
+  std::vector<std::shared_ptr<TRatio>> FRatiosHidden;
+  TRatio* FRatioSum = nullptr;
+  TRatio* FRatioSumTrend = nullptr;
+  TRatio* FRatioCount = nullptr;
+  TRatio* FRatioCountBase = nullptr;
+  TRatio* FRatioCountTrend = nullptr;
+  TRatio* FRatioSumShareBase = nullptr;
+  TRatio* FRatioSumShareCur = nullptr;
+  TRatio* FRatioCountShareBase = nullptr;
+  TRatio* FRatioCountShareCur = nullptr;
+  std::weak_ptr<TRatio> FRatioDefault;
+  std::weak_ptr<TRatio> FRatioTemp;
+
+  std::unique_ptr<TCluster> FAll;
+  std::unique_ptr<TCluster> FClusterTemp;
+  std::unique_ptr<TCluster> FSearchCluster;
+  std::vector<TCluster*> FFilters;
+  TCluster* FBarCluster = nullptr;
+
+  std::unique_ptr<TParameterAllDates> FParameterAllDates;
+  std::vector<std::unique_ptr<TParameter>> FParametersInitial;
+  std::vector<TParameter*> FParameters;
+  std::vector<TParameter*> FParametersTimePossible;
+  std::vector<TParameter*> FParametersSumPossible;
+  TParameter* FParameterMoney = nullptr;
+  TParameter* FParameterTime = nullptr;
+  TParameter* FParameterQuality = nullptr;
+
+  std::weak_ptr<TKDXKdxFile> FKdxFile;
+  std::weak_ptr<TKDXKernel> FKDX;
+  TProject* FProject = nullptr;
+  QString FProjectName;
+  std::vector<TFinance*> FSubFins;
+  std::vector<TFinance*> FUsedInFins;
+
+  TSQLiteConnection FConnection;
+  FormatSettings FFormatSet;
+  THeaderData FHeaderData;
+  TOnShowSettingsEvent FOnShowSettings;
+  QString FFileName;
+  QString FURL;
+  TEnumSet<TPeriodClustersType> FPeriodClusters;
+  double FShareForOthers2 = 0.01;
+  int FClustersNumber = 17;
+  int32_t FMoneyIndex = -1;
+  int32_t FTimeIndex = -1;
+  int32_t FDataBottomAuto = -1;
+  int32_t FCols = 0;
+  int32_t FRows = 0;
+  TBarsRatio FBarsRatio = TBarsRatio::brCount;
+  TDurationType FDurationType = TDurationType::dtNotDuration;
+  bool FIsBarsShare = true;
+  bool FIsTemplate = false;
+  bool FIsTutorialForm = false;
+  bool FIsTutorial = false;
+  bool FIsUpdating = false;
+  bool FIsLoading = false;
+  bool FIsDateFilters = false;
+  bool FHasUserRatios = false;
+};
+
+// Every engine of the process, in order of creation (main thread only).
+const std::vector<TFinance*>& Finances();
+
+// The index of the first column (or filter) whose name equals AName ignoring case; -1 if none.
+int IndexOfParameter(const std::vector<TParameter*>& AList, const QString& AName);
+int IndexOfParameter(const std::vector<std::unique_ptr<TParameter>>& AList, const QString& AName);
+int IndexOfFilter(const std::vector<std::shared_ptr<TFilter>>& AList, const QString& AName);
+
+// Empties a column's segments: names, shown and user lists, every segment, "Others", values,
+// boundaries; best and worst indexes to 0.
+void ClearParameterSegments(TParameter& AParameter);
+// Drops a column's statistics.
+void ClearParameterProperties(TParameter& AParameter);

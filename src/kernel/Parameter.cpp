@@ -1,0 +1,599 @@
+#include "Parameter.h"
+
+#include "DayRange.h"
+#include "KDXKdxFile.h"
+#include "KernelFin.h"
+#include "PeriodTimes.h"
+#include "ValueTexts.h"
+#include "ovConstants.h"
+#include "ovDateUtils.h"
+#include "ovFunctions.h"
+#include "ovSQLite.h"
+
+#include <QStringList>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+bool Contains(const std::vector<TCluster*>& AList, const TCluster* ACluster) {
+  return std::find(AList.begin(), AList.end(), ACluster) != AList.end();
+}
+
+template <typename T> void EraseValue(std::vector<T>& AList, const T& AValue) {
+  AList.erase(std::remove(AList.begin(), AList.end(), AValue), AList.end());
+}
+
+// A number written into the project file, always with ".".
+QString FileNumberText(double AValue) {
+  return QString::number(AValue, 'g', 15);
+}
+
+// A number read from the project file; "," is taken for files of older versions.
+std::optional<double> ReadFileNumber(QString AText) {
+  AText.replace(u',', u'.');
+  bool ok = false;
+  const double value = AText.toDouble(&ok);
+  return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+} // namespace
+
+int TParameter::TClusterComparer::Compare(const TCluster* ALeft, const TCluster* ARight) const {
+  if (FFin.IsMoneyUsed()) {
+    const double d = std::abs(ARight->Sum()) - std::abs(ALeft->Sum());
+    return d > 0 ? 1 : d < 0 ? -1 : 0;
+  }
+  const int32_t d = ARight->Count() - ALeft->Count();
+  return d > 0 ? 1 : d < 0 ? -1 : 0;
+}
+
+TParameter::TParameter(TFinance& AFin) : FFin(&AFin), FOthers(std::make_unique<TCluster>(AFin)) {
+  FOthers->SetName(GlobalStrings.Others);
+}
+
+TParameter::~TParameter() {
+  ClearParameterSegments(*this);
+}
+
+void TParameter::SetName(const QString& AValue) {
+  FName = AValue;
+  OpenSummaryQuery();
+}
+
+void TParameter::OpenSummaryQuery() {
+  FView.reset();
+  TSQLiteConnection& connection = FFin->Connection();
+  if (!connection.IsOpen())
+    return;
+  connection.Exec(QStringLiteral("DROP TABLE IF EXISTS temp.vars; CREATE TEMP TABLE vars (name "
+                                 "TEXT PRIMARY KEY, value TEXT)"));
+  TSQLiteStatement insert(connection, QStringLiteral("INSERT INTO temp.vars (name, value) "
+                                                     "SELECT ?1, sum(amount) FROM selling UNION "
+                                                     "ALL SELECT ?2, count(*) FROM selling"));
+  insert.Bind(1, QStringLiteral("AllSum"));
+  insert.Bind(2, QStringLiteral("AllCount"));
+  insert.Execute();
+  const QString column = QuoteSQLiteIdentifier(FName);
+  FView = std::make_unique<TSQLiteStatement>(
+      connection,
+      QStringLiteral(
+          "SELECT %1 AS group_name, sum(amount) AS sum_, count(*) AS count_, "
+          "sum(amount) / count(*) AS average_, "
+          "sum(amount) * 100.0 / (SELECT value FROM temp.vars WHERE name = ?1) AS percent_sum_, "
+          "count(*) * 100.0 / (SELECT value FROM temp.vars WHERE name = ?2) AS percent_count_ "
+          "FROM selling GROUP BY %1")
+          .arg(column));
+  FView->Bind(1, QStringLiteral("AllSum"));
+  FView->Bind(2, QStringLiteral("AllCount"));
+}
+
+void TParameter::SetDbCommand(const QString& ASql) {
+  FView.reset();
+  if (FFin->Connection().IsOpen())
+    FView = std::make_unique<TSQLiteStatement>(FFin->Connection(), ASql);
+}
+
+// --- Segments -------------------------------------------------------------------------------
+
+TCluster* TParameter::ClusterInitial(int AIndex) const {
+  if (AIndex < 0 || AIndex >= ClustersInitialCount())
+    throw Exception(QStringLiteral("Argument out of range: segment %1 of %2 in %3")
+                        .arg(AIndex)
+                        .arg(ClustersInitialCount())
+                        .arg(FName));
+  return FClustersInitial[std::size_t(AIndex)].get();
+}
+
+TCluster* TParameter::AddClusterInitial(std::unique_ptr<TCluster> ACluster) {
+  ACluster->SetParameter(this);
+  FLookupValid = false;
+  return FClustersInitial.emplace_back(std::move(ACluster)).get();
+}
+
+void TParameter::DeleteClusterInitial(int AIndex) {
+  TCluster* cluster = ClusterInitial(AIndex);
+  ForgetCluster(cluster);
+  FClustersInitial.erase(FClustersInitial.begin() + AIndex);
+  FLookupValid = false;
+}
+
+void TParameter::ClearClustersInitial() {
+  FClusters.clear();
+  FClustersVisibleByUser.clear();
+  FClustersVisibleDefault.clear();
+  FEmptyCluster = nullptr;
+  FLastCluster = nullptr;
+  FClustersInitial.clear();
+  FLookup.clear();
+  FLookupValid = false;
+}
+
+void TParameter::ForgetCluster(const TCluster* ACluster) {
+  EraseValue(FClusters, const_cast<TCluster*>(ACluster));
+  EraseValue(FClustersVisibleByUser, const_cast<TCluster*>(ACluster));
+  EraseValue(FClustersVisibleDefault, const_cast<TCluster*>(ACluster));
+  if (FEmptyCluster == ACluster)
+    FEmptyCluster = nullptr;
+  if (FLastCluster == ACluster)
+    FLastCluster = nullptr;
+}
+
+TCluster* TParameter::FindCluster(const QString& AName) const {
+  QStringView name(AName);
+  if (name.startsWith(u'▲') || name.startsWith(u'▼'))
+    name = name.mid(2);
+  if (name.isEmpty())
+    return nullptr;
+  if (!FLookupValid) {
+    FLookup.clear();
+    FLookup.reserve(qsizetype(FClustersInitial.size()));
+    for (auto it = FClustersInitial.rbegin(); it != FClustersInitial.rend(); ++it)
+      FLookup.insert((*it)->Name().toLower(), it->get());
+    FLookupValid = true;
+  }
+  return FLookup.value(name.toString().toLower(), nullptr);
+}
+
+// --- Ranges of numbers ------------------------------------------------------------------------
+
+void TParameter::Normalize() {
+  FIsDontSort = true;
+  ClearClustersInitial();
+  FValuesVertexes.clear();
+
+  if (FManualVertex.empty()) {
+    std::vector<double> sorted = FValues;
+    std::sort(sorted.begin(), sorted.end());
+    for (double value : sorted) {
+      if (FValuesVertexes.empty() || FValuesVertexes.back() != value)
+        FValuesVertexes.push_back(value);
+    }
+    FIsNormalized = int(FValuesVertexes.size()) > NormalizeCount;
+    if (FIsNormalized) {
+      FValuesVertexes.clear();
+      const std::size_t step = (sorted.size() - 1) / NormalizeCount;
+      for (std::size_t i = 0; i < sorted.size(); i += step) {
+        if (FValuesVertexes.empty() || FValuesVertexes.back() != sorted[i])
+          FValuesVertexes.push_back(sorted[i]);
+      }
+      if (FValuesVertexes.back() != sorted.back())
+        FValuesVertexes.push_back(sorted.back());
+      BuildRangeClusters();
+    } else {
+      for (double value : FValuesVertexes) {
+        auto cluster = std::make_unique<TCluster>(*FFin);
+        cluster->SetName(NumberText(value, FFin->FormatSet()));
+        AddClusterInitial(std::move(cluster));
+      }
+    }
+  } else {
+    double smallest = FManualVertex.front();
+    double largest = FManualVertex.back();
+    for (double value : FValues) {
+      smallest = std::min(smallest, value);
+      largest = std::max(largest, value);
+    }
+    if (FManualVertex.front() > smallest)
+      FValuesVertexes.push_back(smallest);
+    FValuesVertexes.insert(FValuesVertexes.end(), FManualVertex.begin(), FManualVertex.end());
+    if (largest > FManualVertex.back())
+      FValuesVertexes.push_back(largest + 1);
+    FIsNormalized = true;
+    BuildRangeClusters();
+  }
+
+  for (std::size_t index = 0; index < FValues.size(); ++index) {
+    if (TCluster* cluster = ClusterOfValue(FValues[index]))
+      cluster->AddTimon(int32_t(index));
+  }
+}
+
+QString TParameter::RangeBoundText(double AValue) const {
+  TRatio sum(FFin);
+  sum.SetRatioType(TRatioType::Sum);
+  sum.SetUserSumParameter(const_cast<TParameter*>(this));
+  return FormatRatioValue(&sum, false, AValue).trimmed();
+}
+
+void TParameter::BuildRangeClusters() {
+  const std::size_t k = FValuesVertexes.size() - 1;
+  if (FValuesVertexes.size() < 2)
+    return;
+  for (std::size_t i = 1; i <= k; ++i) {
+    QString name;
+    if (i == 1)
+      name = GlobalStrings.Less + u' ' + RangeBoundText(FValuesVertexes[1]);
+    else if (i == k)
+      name = GlobalStrings.More + u' ' + RangeBoundText(FValuesVertexes[k - 1]);
+    else
+      name = RangeBoundText(FValuesVertexes[i - 1]) + QStringLiteral(" - ") +
+             RangeBoundText(FValuesVertexes[i]);
+    auto cluster = std::make_unique<TCluster>(*FFin);
+    cluster->SetName(name);
+    AddClusterInitial(std::move(cluster));
+  }
+}
+
+TCluster* TParameter::ClusterOfValue(double AValue) const {
+  if (FIsNormalized) {
+    if (FValuesVertexes.size() < 2)
+      return nullptr;
+    // The first boundary above the value, counted from the second.
+    const auto bound = std::upper_bound(FValuesVertexes.begin() + 1, FValuesVertexes.end(), AValue);
+    if (bound != FValuesVertexes.end())
+      return FClustersInitial[std::size_t(bound - FValuesVertexes.begin() - 1)].get();
+    return AValue == FValuesVertexes.back() ? FClustersInitial.back().get() : nullptr;
+  }
+  const auto it = std::find(FValuesVertexes.begin(), FValuesVertexes.end(), AValue);
+  return it == FValuesVertexes.end()
+             ? nullptr
+             : FClustersInitial[std::size_t(it - FValuesVertexes.begin())].get();
+}
+
+// --- Shown segments ---------------------------------------------------------------------------
+
+void TParameter::ApplyVisibleText() {
+  if (FVisibleTempStr.isEmpty())
+    return;
+  FClustersVisibleByUser.clear();
+  for (const QString& piece : FVisibleTempStr.split(u';', Qt::SkipEmptyParts)) {
+    const QString name = piece.trimmed();
+    for (const std::unique_ptr<TCluster>& cluster : FClustersInitial) {
+      if (cluster->Name() == name) {
+        FClustersVisibleByUser.push_back(cluster.get());
+        break;
+      }
+    }
+  }
+  FVisibleTempStr.clear();
+}
+
+void TParameter::CalcClusters(int AClustersNum) {
+  FBestIncreaseIndex = 0;
+  FWorstDecreaseIndex = 0;
+  FOthers->Clear();
+  FClusters.clear();
+  ApplyVisibleText();
+
+  std::vector<TParameter*> dateColumns;
+  if (AClustersNum > 0) {
+    for (const std::shared_ptr<TRatio>& ratio : FFin->Ratios()) {
+      TParameter* date = ratio->UserDateParameter();
+      if (ratio->IsUserRatio() && date && date != FFin->ParameterTime() &&
+          std::find(dateColumns.begin(), dateColumns.end(), date) == dateColumns.end())
+        dateColumns.push_back(date);
+    }
+  }
+
+  const bool dateColumn = FParameterType == TParameterType::ptDate;
+  if (!dateColumn && !FIsNormalized && FPeriodClustersType == TPeriodClustersType::None &&
+      AClustersNum == -1 && !FIsDontSort) {
+    const TClusterComparer comparer(*FFin);
+    SortClustersInitial(comparer);
+    std::stable_sort(FClustersVisibleByUser.begin(), FClustersVisibleByUser.end(), comparer);
+  }
+
+  if (FIsSearchFiltered) {
+    FClusters.push_back(&FFin->SearchCluster());
+  } else if (dateColumn) {
+    for (const std::unique_ptr<TCluster>& cluster : FClustersInitial)
+      FClusters.push_back(cluster.get());
+  } else if (FIsDontSort) {
+    SelectUnsorted();
+  } else if (!(FFieldType == TFieldType::ftisMultiple && HasFilterSegments())) {
+    SelectClustersAuto(AClustersNum, dateColumns);
+  }
+
+  if (!FOthers->Timons().empty()) {
+    FOthers->SortByTime();
+    FOthers->RecalculatePeriods();
+    FClusters.push_back(FOthers.get());
+  }
+  CalcBestWorst();
+}
+
+void TParameter::SelectUnsorted() {
+  const bool periodsInCurrent = FPeriodClustersType == TPeriodClustersType::Months ||
+                                FPeriodClustersType == TPeriodClustersType::Days ||
+                                FPeriodClustersType == TPeriodClustersType::Weeks;
+  for (const std::unique_ptr<TCluster>& cluster : FClustersInitial) {
+    if (FIsStages) {
+      if (cluster->GetCount() >= 1)
+        FClusters.push_back(cluster.get());
+    } else if (periodsInCurrent) {
+      const TDateTime from = FFin->CurPeriodFrom();
+      const TDateTime to = FFin->CurPeriodTo();
+      if (IsInDayRange(cluster->Date(), from, to) || IsInDayRange(cluster->Date2(), from, to))
+        FClusters.push_back(cluster.get());
+    } else {
+      FClusters.push_back(cluster.get());
+    }
+  }
+}
+
+bool TParameter::HasFilterSegments() {
+  const std::shared_ptr<TFilter>& filter = FFin->Filter();
+  const std::shared_ptr<TKDXFilter> element = filter ? filter->KDXFilter() : nullptr;
+  if (!element)
+    return false;
+  for (const TKDXParameter& condition : element->Parameters()->All()) {
+    if (condition.Name != FName || condition.Segments()->IsEmpty())
+      continue;
+    if (condition.Exclude) {
+      std::vector<TCluster*> listed;
+      for (const TKDXSegment& segment : condition.Segments()->All())
+        listed.push_back(FindCluster(segment.Name));
+      for (const std::unique_ptr<TCluster>& cluster : FClustersInitial) {
+        if (!Contains(listed, cluster.get()))
+          FClusters.push_back(cluster.get());
+      }
+    } else {
+      for (const TKDXSegment& segment : condition.Segments()->All()) {
+        if (TCluster* cluster = FindCluster(segment.Name))
+          FClusters.push_back(cluster);
+      }
+    }
+    return true;
+  }
+  return false;
+}
+
+void TParameter::SelectClustersAuto(int AClustersNum,
+                                    const std::vector<TParameter*>& ADateColumns) {
+  const int q = AClustersNum;
+  const int clustersNumber = FFin->ClustersNumber();
+  const double shareForOthers = FFin->ShareForOthers2();
+  FClusters = FClustersVisibleByUser;
+  for (std::size_t i = 0; i < FClustersInitial.size(); ++i) {
+    TCluster* cluster = FClustersInitial[i].get();
+    int32_t count = cluster->GetCount();
+    if (count == 0 && FFin->IsComparePeriods())
+      count = FFin->Cash().BasePeriod().Count();
+    const bool chosen = Contains(FClustersVisibleByUser, cluster);
+    if (!chosen && count > 0) {
+      const int shown = int(FClusters.size());
+      if ((q < 0 && shown <= clustersNumber) ||
+          (q < 0 && cluster->CurrentShare() > shareForOthers) || (q >= 0 && shown < q)) {
+        FClusters.push_back(cluster);
+      } else if (i + 1 == FClustersInitial.size() && FOthers->Timons().empty()) {
+        FClusters.push_back(cluster);
+      } else {
+        FOthers->AddTimons(cluster->Timons());
+      }
+    } else if (!ADateColumns.empty() && int(FClusters.size()) < q &&
+               !Contains(FClusters, cluster) && cluster->IsInclude(ADateColumns)) {
+      FClusters.push_back(cluster);
+    }
+  }
+  std::stable_sort(FClusters.begin(), FClusters.end(), TClusterComparer(*FFin));
+  FClustersCount = int(FClusters.size());
+}
+
+void TParameter::CalcBestWorst() {
+  TRatio* ratio = FFin->IsMoneyUsed() ? FFin->RatioSum() : FFin->RatioCount();
+  if (!ratio)
+    return;
+  double best = 0;
+  double worst = 0;
+  for (std::size_t i = 0; i < FClusters.size(); ++i) {
+    TCluster* cluster = FClusters[i];
+    const double d =
+        cluster->CalculateRatioAsDouble(*ratio) - cluster->CalculateRatioAsDoubleBase(*ratio);
+    if (i == 0) {
+      best = worst = d;
+      continue;
+    }
+    if (d > best || std::isnan(d) || std::isnan(best)) {
+      best = d;
+      FBestIncreaseIndex = int(i);
+    }
+    if (d < worst || std::isnan(d) || std::isnan(worst)) {
+      worst = d;
+      FWorstDecreaseIndex = int(i);
+    }
+  }
+}
+
+void TParameter::SetVisibleParams(int AClustersNum, const std::vector<int>& AVisibleIndexes) {
+  FClustersVisibleByUser.clear();
+  for (int index : AVisibleIndexes)
+    FClustersVisibleByUser.push_back(ClusterInitial(index));
+  CalcClusters(AClustersNum);
+}
+
+void TParameter::SetClustersNumCurrent(int AValue) {
+  if (AValue > 0 && FOthers->Timons().empty() && ClustersInitialCount() == AValue + 1)
+    --AValue;
+  CalcClusters(AValue);
+}
+
+TClVisStat TParameter::ClasterVisibleStatus(int AIndex) const {
+  const TCluster* cluster = ClusterInitial(AIndex);
+  if (!Contains(FClusters, cluster))
+    return TClVisStat::clHidden;
+  return Contains(FClustersVisibleByUser, cluster) ? TClVisStat::clUsrVis : TClVisStat::clDfltVis;
+}
+
+// --- Statistics -------------------------------------------------------------------------------
+
+const std::vector<TParamProperty>* TParameter::GetProperties() {
+  ClearParameterProperties(*this);
+  if (FClusters.empty())
+    return nullptr;
+  const bool money = FFin->IsMoneyUsed();
+  int distinct = 0;
+  int64_t rows = 0;
+  std::size_t maxCount = 0, minCount = 0, maxSum = 0, minSum = 0;
+  int32_t maxCountValue = 0, minCountValue = 0;
+  double maxSumValue = 0, minSumValue = 0;
+  bool minSumSet = false;
+  for (std::size_t i = 0; i < FClustersInitial.size(); ++i) {
+    TCluster* cluster = FClustersInitial[i].get();
+    const int32_t count = cluster->GetCount();
+    const double sum = money ? cluster->GetSum() : 0;
+    if (i == 0) {
+      maxCountValue = minCountValue = count;
+      maxSumValue = minSumValue = sum;
+      minSumSet = money;
+    }
+    if (cluster == FEmptyCluster || count <= 0)
+      continue;
+    ++distinct;
+    rows += count;
+    if (count > maxCountValue) {
+      maxCountValue = count;
+      maxCount = i;
+    }
+    if (count < minCountValue) {
+      minCountValue = count;
+      minCount = i;
+    }
+    if (money) {
+      if (sum > maxSumValue) {
+        maxSumValue = sum;
+        maxSum = i;
+      }
+      if (!minSumSet || sum < minSumValue) {
+        minSumValue = sum;
+        minSum = i;
+        minSumSet = true;
+      }
+    }
+  }
+
+  const FormatSettings& format = FFin->FormatSet();
+  auto add = [this](const QString& name, const QString& value) {
+    FProperties.push_back({name, value});
+  };
+  if (!FValues.empty()) {
+    double total = 0;
+    for (double value : FValues)
+      total += value;
+    add(GlobalStrings.Sum, NumberText(total, format));
+  }
+  add(GlobalStrings.UniqueCount, QString::number(distinct));
+  add(GlobalStrings.Count, QString::number(rows));
+  add(GlobalStrings.EmptyValue, QString::number(FEmptyCluster ? FEmptyCluster->GetCount() : 0));
+  auto extreme = [&](const QString& name, std::size_t index, TRatio* ratio) {
+    TCluster* cluster = FClustersInitial[index].get();
+    add(name,
+        cluster->Name() + QStringLiteral(" (") + cluster->CalculateRatio(*ratio, false) + u')');
+  };
+  if (money && FFin->RatioSum()) {
+    extreme(GlobalStrings.Max + u' ' + GlobalStrings.Sum, maxSum, FFin->RatioSum());
+    extreme(GlobalStrings.Min + u' ' + GlobalStrings.Sum, minSum, FFin->RatioSum());
+  }
+  if (FFin->RatioCount()) {
+    extreme(GlobalStrings.Max + u' ' + GlobalStrings.Count, maxCount, FFin->RatioCount());
+    extreme(GlobalStrings.Min + u' ' + GlobalStrings.Count, minCount, FFin->RatioCount());
+  }
+  TRatio* trend = money ? FFin->RatioSumTrend() : FFin->RatioCountTrend();
+  if (FFin->IsComparePeriods() && FFin->IsTimeUsed() && trend) {
+    auto trendLine = [&](const QString& name, int index) {
+      if (index < 0 || index >= int(FClusters.size()))
+        return;
+      TCluster* cluster = FClusters[std::size_t(index)];
+      if (!cluster->strSign().isEmpty())
+        add(name, cluster->Name() + QStringLiteral(", ") + cluster->CalculateRatio(*trend, false));
+    };
+    trendLine(GlobalStrings.BestTrend, FBestIncreaseIndex);
+    trendLine(GlobalStrings.WorstTrend, FWorstDecreaseIndex);
+  }
+  return &FProperties;
+}
+
+// --- Project file -----------------------------------------------------------------------------
+
+void TParameter::SaveToKDX() {
+  std::shared_ptr<TKDXCN> element = KDX();
+  if (!element) {
+    const std::shared_ptr<TKDXKdxFile> kdxFile = FFin->KdxFile();
+    if (!kdxFile)
+      return;
+    element = kdxFile->ColumnsList()->ElementsByName(FName);
+    if (!element) {
+      element = std::make_shared<TKDXCN>();
+      element->Name = FName;
+      kdxFile->ColumnsList()->Add(element);
+    }
+    FKDX = element;
+  }
+  QStringList visible;
+  for (const TCluster* cluster : FClustersVisibleByUser)
+    visible.push_back(cluster->Name() + u' ');
+  element->VisibleClasters = visible.join(u';');
+  QStringList bounds;
+  for (double value : FManualVertex)
+    bounds.push_back(FileNumberText(value));
+  element->ManualVertex = bounds.join(u' ').trimmed();
+}
+
+void TParameter::LoadFromKDX() {
+  const std::shared_ptr<TKDXKdxFile> kdxFile = FFin->KdxFile();
+  const std::shared_ptr<TKDXCN> element =
+      kdxFile ? kdxFile->ColumnsList()->ElementsByName(FName) : nullptr;
+  FKDX = element;
+  if (!element)
+    return;
+  FVisibleTempStr = element->VisibleClasters;
+  if (element->ManualVertex.isEmpty())
+    return;
+  for (const QString& piece : element->ManualVertex.split(u' ', Qt::SkipEmptyParts)) {
+    if (const std::optional<double> value = ReadFileNumber(piece))
+      FManualVertex.push_back(*value);
+    else
+      ShowWarning(QStringLiteral("Warning: segment boundary '%1' of parameter '%2' is not a "
+                                 "number and is skipped.")
+                      .arg(piece, FName));
+  }
+}
+
+// --- User periods -----------------------------------------------------------------------------
+
+TCluster* TParameter::AddUserPeriod(TDateTime AFromDate, TDateTime AToDate, bool ATryLast) {
+  if (FParameterType != TParameterType::ptDate)
+    return nullptr;
+  TPeriodTimes* period = nullptr;
+  if (ATryLast && !FClusters.empty() && FClusters.back()->TrendInvalid())
+    period = dynamic_cast<TPeriodTimes*>(FClusters.back());
+  if (period) {
+    period->ClearRows();
+  } else {
+    auto created = std::make_unique<TPeriodTimes>(*FFin);
+    created->SetTimeType(TTimeType::ttUser);
+    created->SetTrendInvalid(true);
+    period = created.get();
+    AddClusterInitial(std::move(created));
+    FClusters.push_back(period);
+  }
+  period->SetPeriod(AFromDate, AToDate);
+  for (int32_t index : FFin->All().Timons()) {
+    if (IsInDayRange(FFin->Timon(index).Time, AFromDate, AToDate))
+      period->AddTimon(index);
+  }
+  period->SetName(DateToStr(AFromDate, FFin->FormatSet()) + QStringLiteral(" - ") +
+                  DateToStr(AToDate, FFin->FormatSet()));
+  period->RecalculatePeriods();
+  return period;
+}

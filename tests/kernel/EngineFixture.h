@@ -1,0 +1,42 @@
+#pragma once
+
+// A small engine filled the way the project loader fills it: a table of strings with a date, a
+// manager, a stage, an amount and a multi-value column.
+
+#include "../sources/QtPrinters.h"
+#include "KernelFin.h"
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <vector>
+
+class TKDXKdxFile;
+
+struct TFixtureRow {
+  QString Date; // yyyy-mm-dd, or empty
+  QString Manager;
+  QString Stage;
+  QString Amount;
+  QString Tags; // values separated by "|"
+};
+
+// The column titles of the fixture table, in order.
+inline const QStringList FixtureTitles{"Date", "Manager", "Stage", "Amount", "Tags"};
+
+// Fills the engine: the table, one column per title (Date the time column, Amount the money
+// column, Tags a multi-value column), the row objects with All sorted by time, one segment per
+// distinct text of Manager, Stage and Tags, the amounts in ranges, the standard ratios, the
+// current period from the first to the last date with a base period of the same length before
+// it, and the periods recalculated.
+void LoadFixture(TFinance& AFin, const std::vector<TFixtureRow>& ARows);
+
+// An engine with a project file model of its own.
+struct TFixtureEngine {
+  TFixtureEngine();
+  std::shared_ptr<TKDXKdxFile> KdxFile;
+  std::unique_ptr<TFinance> Fin;
+};
+
+// A date of the fixture's form.
+TDateTime FixtureDate(const QString& AIsoDate);

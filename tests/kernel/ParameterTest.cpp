@@ -1,0 +1,321 @@
+#include "EngineFixture.h"
+#include "KDXKdxFile.h"
+#include "KernelFin.h"
+#include "PeriodTimes.h"
+#include "RecordingDesktop.h"
+#include "ovDateUtils.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Rows of one day, one per amount, each with its own manager.
+std::vector<TFixtureRow> AmountRows(const std::vector<QString>& AAmounts) {
+  std::vector<TFixtureRow> rows;
+  for (std::size_t i = 0; i < AAmounts.size(); ++i)
+    rows.push_back(
+        {"2023-03-01", QStringLiteral("M%1").arg(i, 3, 10, QChar(u'0')), "New", AAmounts[i], ""});
+  return rows;
+}
+
+std::vector<QString> Range(int AFrom, int ATo) {
+  std::vector<QString> values;
+  for (int i = AFrom; i <= ATo; ++i)
+    values.push_back(QString::number(i));
+  return values;
+}
+
+QStringList Names(const std::vector<TCluster*>& AClusters) {
+  QStringList names;
+  for (const TCluster* cluster : AClusters)
+    names.push_back(cluster->Name());
+  return names;
+}
+
+QStringList InitialNames(const TParameter& AParameter) {
+  QStringList names;
+  for (const auto& cluster : AParameter.ClustersInitial())
+    names.push_back(cluster->Name());
+  return names;
+}
+
+std::vector<TFixtureRow> TeamRows() {
+  return {{"2023-03-01", "Anna", "New", "100", ""}, {"2023-03-02", "Boris", "Won", "300", ""},
+          {"2023-03-03", "Anna", "Won", "50", ""},  {"2023-03-04", "Вера", "New", "20", ""},
+          {"2023-03-05", "Dan", "Lost", "10", ""},  {"2023-03-06", "", "New", "5", ""}};
+}
+
+} // namespace
+
+TEST(ParameterNormalize, SevenDistinctValuesKeepOneSegmentEach) {
+  TFixtureEngine engine;
+  LoadFixture(*engine.Fin, AmountRows({"3", "1", "2", "7", "5", "4", "6", "7"}));
+  TParameter& amount = *engine.Fin->ParameterMoney();
+  EXPECT_FALSE(amount.IsNormalized());
+  EXPECT_TRUE(amount.IsDontSort());
+  EXPECT_EQ(InitialNames(amount), QStringList({"1", "2", "3", "4", "5", "6", "7"}));
+  EXPECT_EQ(amount.ClusterInitial(6)->Timons(), (TRowList{3, 7}));
+}
+
+TEST(ParameterNormalize, EightDistinctValuesMakeRanges) {
+  TFixtureEngine engine;
+  LoadFixture(*engine.Fin, AmountRows(Range(1, 8)));
+  TParameter& amount = *engine.Fin->ParameterMoney();
+  EXPECT_TRUE(amount.IsNormalized());
+  EXPECT_EQ(amount.ValuesVertexes(), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
+  EXPECT_EQ(InitialNames(amount),
+            QStringList({"Less 2", "2 - 3", "3 - 4", "4 - 5", "5 - 6", "6 - 7", "More 7"}));
+}
+
+TEST(ParameterNormalize, OneToHundredGivesEightRanges) {
+  TFixtureEngine engine;
+  LoadFixture(*engine.Fin, AmountRows(Range(1, 100)));
+  TParameter& amount = *engine.Fin->ParameterMoney();
+  EXPECT_EQ(amount.ValuesVertexes(), (std::vector<double>{1, 15, 29, 43, 57, 71, 85, 99, 100}));
+  ASSERT_EQ(amount.ClustersInitialCount(), 8);
+  EXPECT_EQ(amount.ClusterInitial(0)->Name(), "Less 15");
+  EXPECT_EQ(amount.ClusterInitial(1)->Name(), "15 - 29");
+  TCluster* last = amount.ClusterInitial(7);
+  EXPECT_EQ(last->Name(), "More 99");
+  EXPECT_EQ(last->Timons(), (TRowList{98, 99})); // 99 and 100
+  EXPECT_EQ(amount.ClusterInitial(0)->Timons().size(), 14u);
+  std::size_t placed = 0;
+  for (const auto& cluster : amount.ClustersInitial())
+    placed += cluster->Timons().size();
+  EXPECT_EQ(placed, 100u);
+}
+
+TEST(ParameterNormalize, ManualBoundariesAreWidenedToTheData) {
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, AmountRows({"0", "5", "10", "15", "20", "30"}));
+  TParameter& amount = *fin.ParameterMoney();
+  amount.ManualVertex() = {10, 20};
+  amount.Normalize();
+  EXPECT_TRUE(amount.IsNormalized());
+  EXPECT_EQ(amount.ValuesVertexes(), (std::vector<double>{0, 10, 20, 31}));
+  EXPECT_EQ(InitialNames(amount), QStringList({"Less 10", "10 - 20", "More 20"}));
+  EXPECT_EQ(amount.ClusterInitial(0)->Timons(), (TRowList{0, 1}));
+  EXPECT_EQ(amount.ClusterInitial(1)->Timons(), (TRowList{2, 3}));
+  EXPECT_EQ(amount.ClusterInitial(2)->Timons(), (TRowList{4, 5}));
+}
+
+TEST(ParameterChoice, ThirtyEqualSegmentsAreAllShown) {
+  TFixtureEngine engine;
+  LoadFixture(*engine.Fin, AmountRows(std::vector<QString>(30, "10")));
+  TParameter& manager = *engine.Fin->FindParameterFromInitial("Manager");
+  EXPECT_EQ(manager.Clusters().size(), 30u);
+  EXPECT_EQ(manager.ClustersCount(), 30);
+  EXPECT_TRUE(manager.Others().Timons().empty());
+}
+
+TEST(ParameterChoice, TwoHundredSmallSegmentsShowEighteenAndOthers) {
+  TFixtureEngine engine;
+  LoadFixture(*engine.Fin, AmountRows(std::vector<QString>(200, "10")));
+  TParameter& manager = *engine.Fin->FindParameterFromInitial("Manager");
+  EXPECT_EQ(manager.ClustersCount(), 18);
+  ASSERT_EQ(manager.Clusters().size(), 19u);
+  EXPECT_EQ(manager.Clusters().front()->Name(), "M000");
+  EXPECT_EQ(manager.Clusters()[17]->Name(), "M017");
+  EXPECT_EQ(manager.Clusters().back(), &manager.Others());
+  EXPECT_EQ(manager.Others().Name(), "Others");
+  EXPECT_EQ(manager.Others().Timons().size(), 182u);
+  EXPECT_EQ(manager.Others().Count(), 182);
+  EXPECT_EQ(manager.ClasterVisibleStatus(0), TClVisStat::clDfltVis);
+  EXPECT_EQ(manager.ClasterVisibleStatus(199), TClVisStat::clHidden);
+  EXPECT_THROW(manager.ClasterVisibleStatus(200), Exception);
+}
+
+TEST(ParameterChoice, LargerSumsComeFirstAndTheEmptyValueIsNamed) {
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, TeamRows());
+  TParameter& manager = *fin.FindParameterFromInitial("Manager");
+  EXPECT_EQ(Names(manager.Clusters()),
+            QStringList({"Boris", "Anna", "Вера", "Dan", "Empty value"}));
+  EXPECT_EQ(manager.EmptyCluster(), manager.FindCluster("Empty value"));
+  fin.SetParameterMoney(nullptr);
+  manager.CalcClusters(-1);
+  EXPECT_EQ(manager.Clusters().front()->Name(), "Anna"); // more rows first without money
+  // A column that is not sorted keeps its order; a stage column shows segments with rows.
+  TParameter& stage = *fin.FindParameterFromInitial("Stage");
+  stage.SetIsDontSort(true);
+  stage.SortClustersInitial(
+      [](const TCluster* a, const TCluster* b) { return a->Name() < b->Name(); });
+  stage.AddClusterInitial(std::make_unique<TCluster>(fin))->SetName("Empty stage");
+  stage.CalcClusters(-1);
+  EXPECT_EQ(Names(stage.Clusters()), QStringList({"Lost", "New", "Won"}));
+}
+
+TEST(ParameterChoice, UserChoiceIsRestoredDespiteTrailingBlanks) {
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, TeamRows());
+  TParameter& manager = *fin.FindParameterFromInitial("Manager");
+  manager.SetVisibleTempStr("Anna ;Boris ");
+  manager.CalcClusters(2);
+  EXPECT_EQ(Names(manager.ClustersVisibleByUser()), QStringList({"Anna", "Boris"}));
+  EXPECT_EQ(Names(manager.Clusters()), QStringList({"Boris", "Anna", "Others"}));
+  EXPECT_EQ(manager.Others().Timons().size(), 3u);
+  const int anna =
+      int(std::find_if(manager.ClustersInitial().begin(), manager.ClustersInitial().end(),
+                       [](const auto& c) { return c->Name() == "Anna"; }) -
+          manager.ClustersInitial().begin());
+  EXPECT_EQ(manager.ClasterVisibleStatus(anna), TClVisStat::clUsrVis);
+  EXPECT_TRUE(manager.VisibleTempStr().isEmpty());
+}
+
+TEST(ParameterChoice, WantedNumberIsLoweredWhenOnlyOneWouldBeLeftOver) {
+  TFixtureEngine engine;
+  LoadFixture(*engine.Fin, AmountRows(std::vector<QString>(6, "10")));
+  TParameter& manager = *engine.Fin->FindParameterFromInitial("Manager");
+  manager.SetClustersNumCurrent(5);
+  EXPECT_EQ(manager.ClustersCount(), 4);
+  EXPECT_EQ(manager.Others().Timons().size(), 2u);
+  manager.SetVisibleParams(-1, {5, 0});
+  EXPECT_EQ(Names(manager.ClustersVisibleByUser()), QStringList({"M005", "M000"}));
+  EXPECT_THROW(manager.SetVisibleParams(-1, {6}), Exception);
+}
+
+TEST(ParameterProjectFile, VisibleSegmentsAndBoundariesRoundTrip) {
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, TeamRows());
+  TParameter* manager = fin.FindParameterFromInitial("Manager");
+  manager->SetVisibleParams(2, {1, 0});
+  fin.ParameterMoney()->ManualVertex() = {10, 20.5};
+  fin.SaveToKDX();
+  const std::shared_ptr<TKDXCN> element = engine.KdxFile->ColumnsList()->ElementsByName("Manager");
+  ASSERT_NE(element, nullptr);
+  EXPECT_EQ(manager->KDX(), element);
+  EXPECT_EQ(element->VisibleClasters, manager->ClustersVisibleByUser()[0]->Name() + " ;" +
+                                          manager->ClustersVisibleByUser()[1]->Name() + " ");
+  EXPECT_EQ(engine.KdxFile->ColumnsList()->ElementsByName("Amount")->ManualVertex, "10 20.5");
+  const QStringList chosen = Names(manager->ClustersVisibleByUser());
+
+  // A fresh load reads the choice back.
+  LoadFixture(fin, TeamRows());
+  manager = fin.FindParameterFromInitial("Manager");
+  EXPECT_EQ(manager->KDX(), nullptr);
+  manager->LoadFromKDX();
+  fin.ParameterMoney()->LoadFromKDX();
+  EXPECT_EQ(manager->KDX(), element);
+  manager->CalcClusters(2);
+  EXPECT_EQ(Names(manager->ClustersVisibleByUser()), chosen);
+  EXPECT_EQ(fin.ParameterMoney()->ManualVertex(), (std::vector<double>{10, 20.5}));
+}
+
+TEST(ParameterProjectFile, BadBoundaryIsSkippedWithAWarning) {
+  TScopedRecordingDesktop desktop;
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  auto element = std::make_shared<TKDXCN>();
+  element->Name = "Amount";
+  element->ManualVertex = "10 ten  20,5";
+  engine.KdxFile->ColumnsList()->Add(element);
+  LoadFixture(fin, TeamRows());
+  TParameter& amount = *fin.ParameterMoney();
+  amount.LoadFromKDX();
+  EXPECT_EQ(amount.ManualVertex(), (std::vector<double>{10, 20.5}));
+  ASSERT_EQ(desktop->Messages.size(), 1u);
+  EXPECT_TRUE(desktop->Messages[0].Text.contains("'ten'"))
+      << desktop->Messages[0].Text.toStdString();
+}
+
+TEST(ParameterUserPeriod, HoldsTheRowsOfItsDaysAndIsReused) {
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, TeamRows());
+  TParameter& date = *fin.ParameterTime();
+  EXPECT_EQ(fin.FindParameterFromInitial("Manager")->AddUserPeriod(0, 1, false), nullptr);
+  TCluster* period =
+      date.AddUserPeriod(FixtureDate("2023-03-02"), FixtureDate("2023-03-04"), false);
+  ASSERT_NE(period, nullptr);
+  EXPECT_TRUE(period->TrendInvalid());
+  EXPECT_EQ(period->Timons(), (TRowList{1, 2, 3}));
+  EXPECT_EQ(period->Name(), DateToStr(FixtureDate("2023-03-02"), fin.FormatSet()) + " - " +
+                                DateToStr(FixtureDate("2023-03-04"), fin.FormatSet()));
+  EXPECT_EQ(period->Count(), 3);
+  EXPECT_EQ(date.Clusters().back(), period);
+  TCluster* again = date.AddUserPeriod(FixtureDate("2023-03-05"), FixtureDate("2023-03-06"), true);
+  EXPECT_EQ(again, period);
+  EXPECT_EQ(period->Timons(), (TRowList{4, 5}));
+  EXPECT_EQ(date.ClustersInitialCount(), 1);
+  EXPECT_TRUE(period->IsTrendInvalid(-1));
+  EXPECT_TRUE(period->IsTrendInvalid(int(fin.Ratios().size()) - 29)); // "Count, change"
+  EXPECT_FALSE(period->IsTrendInvalid(0));
+}
+
+TEST(ParameterProperties, CountSumsAndExtremes) {
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, TeamRows());
+  TParameter& manager = *fin.FindParameterFromInitial("Manager");
+  const std::vector<TParamProperty>* properties = manager.GetProperties();
+  ASSERT_NE(properties, nullptr);
+  auto value = [&](const QString& name) {
+    for (const TParamProperty& p : *properties) {
+      if (p.Name == name)
+        return p.Value;
+    }
+    return QStringLiteral("<none>");
+  };
+  EXPECT_EQ(value("Sum"), "<none>"); // a text column has no values
+  EXPECT_EQ(value("Unique values"), "4");
+  EXPECT_EQ(value("Count"), "5");
+  EXPECT_EQ(value("Empty value"), "1");
+  EXPECT_TRUE(value("Max Sum").startsWith("Boris (")) << value("Max Sum").toStdString();
+  EXPECT_TRUE(value("Min Sum").startsWith("Dan (")) << value("Min Sum").toStdString();
+  EXPECT_TRUE(value("Max Count").startsWith("Anna (")) << value("Max Count").toStdString();
+  EXPECT_EQ(fin.ParameterMoney()->GetProperties()->front().Name, "Sum");
+  EXPECT_EQ(fin.ParameterMoney()->GetProperties()->front().Value, "485");
+}
+
+TEST(ClusterTexts, NamesCaptionsAndSign) {
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, {{"2023-03-01", "Anna", "New", "100", ""},
+                    {"2023-03-11", "Anna", "New", "100", ""},
+                    {"2023-03-12", "Anna", "Won", "100", ""}});
+  fin.SetCurPeriodFrom(FixtureDate("2023-03-11"));
+  fin.SetCurPeriodTo(FixtureDate("2023-03-20"));
+  fin.SetBasePeriodFrom(FixtureDate("2023-03-01"));
+  fin.SetBasePeriodTo(FixtureDate("2023-03-10"));
+  fin.RecalculatePeriods(true);
+  TParameter& manager = *fin.FindParameterFromInitial("Manager");
+  TCluster& anna = *manager.FindCluster("Anna");
+  EXPECT_EQ(anna.GetCaption(), "Anna (Manager)");
+  EXPECT_EQ(anna.strItemCount(), "2");
+  EXPECT_EQ(anna.strSign(), ""); // doubled: the trend is exactly 1
+  TCluster& won = *fin.FindParameterFromInitial("Stage")->FindCluster("Won");
+  EXPECT_EQ(won.strSign(), "+");
+  EXPECT_EQ(anna.strShare(), "100.0%");
+  EXPECT_DOUBLE_EQ(anna.CurrentShare(), 1);
+
+  TCluster check(fin);
+  check.SetParameter(&manager);
+  check.SetName(QStringLiteral("\u2714"));
+  EXPECT_EQ(check.NameExt(), "Manager");
+  check.SetName(QStringLiteral("\u2610"));
+  EXPECT_EQ(check.NameExt(), "Not Manager");
+  check.SetName("x");
+  EXPECT_EQ(check.NameExt(), "x");
+}
+
+TEST(ClusterLifetime, EngineForgetsSegmentsThatGoAway) {
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, TeamRows());
+  TParameter& manager = *fin.FindParameterFromInitial("Manager");
+  TCluster* anna = manager.FindCluster("Anna");
+  fin.Filters().push_back(anna);
+  fin.SetBarCluster(anna);
+  anna->GetCount();
+  ASSERT_EQ(fin.Cash().Cluster(), anna);
+  ClearParameterSegments(manager);
+  EXPECT_EQ(fin.Filters().size(), 1u);
+  EXPECT_EQ(fin.BarCluster(), nullptr);
+  EXPECT_EQ(fin.Cash().Cluster(), nullptr);
+  EXPECT_TRUE(manager.Clusters().empty());
+  EXPECT_EQ(manager.FindCluster("Anna"), nullptr);
+}
