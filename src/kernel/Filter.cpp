@@ -5,10 +5,6 @@
 #include "ovException.h"
 #include "ovTypes.h"
 
-bool TFilter::IsValid(const TTimon& ATimon) const {
-  return std::size_t(ATimon.Index) < FFilter.size() && FFilter[std::size_t(ATimon.Index)] != 0;
-}
-
 void TFilter::ClearFlags() {
   FFilter = {};
   FFilterBase = {};

@@ -6,6 +6,7 @@
 #include "KdxTypes.h"
 #include "nnNamed.h"
 #include "ovDateTimeType.h"
+#include "ovTypes.h"
 
 #include <QStringList>
 #include <QVariant>
@@ -17,7 +18,6 @@ class TFinance;
 class TKDXFilter;
 class TParameter;
 class TParamCondition;
-class TTimon;
 
 // One byte per row, indexed by TTimon::Index: 1 passes.
 using TPassFlags = std::vector<uint8_t>;
@@ -30,8 +30,10 @@ public:
 
   // The flags must be recomputed when the periods change.
   bool IsRealculateNeeded() const { return FIsTimeUsed; }
-  // The row's current-period flag.
-  bool IsValid(const TTimon& ATimon) const;
+  // The row's current-period flag; false for a row beyond the flags.
+  bool IsValid(const TTimon& ATimon) const {
+    return std::size_t(ATimon.Index) < FFilter.size() && FFilter[std::size_t(ATimon.Index)] != 0;
+  }
 
   // Pass flags for the current and for the base period.
   TPassFlags& Filter() { return FFilter; }

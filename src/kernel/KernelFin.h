@@ -160,8 +160,7 @@ public:
   void SetFilterTemp(const std::shared_ptr<TFilter>& AValue) { FFilterTemp = AValue; }
   // The row passes the view's filter and the temporary filter.
   bool IsFilterAllowed(const TTimon& ATimon) const {
-    const auto index = std::size_t(ATimon.Index);
-    return (!FFilter || FFilter->Filter()[index]) && (!FFilterTemp || FFilterTemp->Filter()[index]);
+    return (!FFilter || FFilter->IsValid(ATimon)) && (!FFilterTemp || FFilterTemp->IsValid(ATimon));
   }
   TFilterTime& PeriodCurrent() const { return *FPeriodCurrent; }
   TFilterTime& PeriodBase() const { return *FPeriodBase; }

@@ -1,0 +1,136 @@
+#include "EngineFixture.h"
+#include "KernelFin.h"
+#include "PeriodTimes.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+// Base period 1 to 10 March, current period 11 to 20 March.
+class ClusterRatioTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    LoadFixture(Fin(), {{"2023-03-02", "Anna", "New", "100", ""},
+                        {"2023-03-05", "Boris", "Won", "300", ""},
+                        {"2023-03-12", "Anna", "Won", "50", ""},
+                        {"2023-03-15", "Anna", "New", "150", ""},
+                        {"2023-03-18", "Boris", "Lost", "20", ""},
+                        {"2023-03-25", "Boris", "New", "999", ""}});
+    Fin().SetCurPeriodFrom(FixtureDate("2023-03-11"));
+    Fin().SetCurPeriodTo(FixtureDate("2023-03-20"));
+    Fin().SetBasePeriodFrom(FixtureDate("2023-03-01"));
+    Fin().SetBasePeriodTo(FixtureDate("2023-03-10"));
+    Fin().SetIsComparePeriods(true);
+    Fin().SetCurrencyString("$");
+    Fin().RecalculatePeriods(true);
+  }
+
+  TFinance& Fin() { return *FEngine.Fin; }
+  TCluster& Manager(const QString& AName) {
+    return *Fin().FindParameterFromInitial("Manager")->FindCluster(AName);
+  }
+  double Value(TCluster& ACluster, const QString& ARatio) {
+    return ACluster.CalculateRatioAsDouble(*Fin().FindRatio(ARatio));
+  }
+
+  TFixtureEngine FEngine;
+};
+
+} // namespace
+
+TEST_F(ClusterRatioTest, StandardRatiosOverTheCurrentAndTheBasePeriod) {
+  struct TCase {
+    const char* Segment;
+    const char* Ratio;
+    double Value;
+  } cases[] = {
+      {"Anna", "Count", 2},
+      {"Anna", "Count, Base period", 1},
+      {"Anna", "Sum", 200},
+      {"Anna", "Sum, Base period", 100},
+      {"Anna", "Count, change", 1},
+      {"Anna", "Sum, change", 1},
+      {"Anna", "Average", 100},
+      {"Anna", "Max", 150},
+      {"Anna", "Min", 50},
+      {"Boris", "Count", 1},
+      {"Boris", "Sum, change", 20.0 / 300 - 1},
+      {"Anna", "Share by Count", 2.0 / 3},
+      {"Boris", "Share by Sum", 0.0909},
+      {"Anna", "Share by Sum, Base period", 0.25},
+  };
+  for (const TCase& c : cases)
+    EXPECT_NEAR(Value(Manager(c.Segment), c.Ratio), c.Value, 1e-4) << c.Segment << " " << c.Ratio;
+  EXPECT_EQ(Fin().All().GetCount(), 3);
+  EXPECT_EQ(Fin().All().GetSum(), 220);
+}
+
+TEST_F(ClusterRatioTest, TextsAndTheCacheOfTheSegment) {
+  double value = 0;
+  TCluster& anna = Manager("Anna");
+  EXPECT_EQ(anna.CalculateRatio(*Fin().RatioSum(), value, false, true), "200  $");
+  EXPECT_EQ(value, 200);
+  EXPECT_EQ(Fin().Cash().Cluster(), &anna);
+  EXPECT_EQ(anna.CalculateRatio(*Fin().RatioCountTrend(), value, false, true), "+1 pc (+100%)");
+  EXPECT_EQ(anna.CalculateRatio(*Fin().RatioCountShareCur(), false), "66.67 %");
+  EXPECT_EQ(anna.CalculateRatio(*Fin().RatioCount(), true), "2");
+  EXPECT_DOUBLE_EQ(anna.CalculateRatioAsDoubleBase(*Fin().RatioSum()), 100);
+  EXPECT_EQ(Fin().RatioSum()->RatioPeriod(), TRatioPeriod::Current);
+}
+
+TEST_F(ClusterRatioTest, EngineFilterLimitsTheRows) {
+  auto filter = std::make_shared<TFilter>(QStringLiteral("New only"));
+  filter->Filter() = {1, 0, 0, 1, 0, 1};
+  Fin().SetFilterTemp(filter);
+  Fin().RecalculatePeriods(false);
+  EXPECT_EQ(Value(Manager("Anna"), "Count"), 1);
+  EXPECT_EQ(Value(Manager("Anna"), "Sum"), 150);
+  EXPECT_EQ(Fin().InitialDataFiltered(), (std::vector<int32_t>{4}));
+}
+
+TEST_F(ClusterRatioTest, BestAndWorstChangeOfTheShownSegments) {
+  TParameter& manager = *Fin().FindParameterFromInitial("Manager");
+  ASSERT_EQ(manager.Clusters().size(), 2u);
+  const int anna = manager.Clusters()[0]->Name() == "Anna" ? 0 : 1;
+  EXPECT_EQ(manager.BestIncreaseIndex(), anna);      // +100
+  EXPECT_EQ(manager.WorstDecreaseIndex(), 1 - anna); // -280
+}
+
+TEST_F(ClusterRatioTest, PointsIntersectionsAndDateColumns) {
+  TCluster& anna = Manager("Anna");
+  double sum = 0;
+  int32_t count = 0;
+  EXPECT_FALSE(anna.CalcPoint(*Fin().RatioSum(), 0, sum, count));
+  anna.SetBeginDateSeries(FixtureDate("2023-03-01"));
+  anna.SetDateIncFunction([](TDateTime date, int steps) { return date + 7.0 * steps; });
+  EXPECT_TRUE(anna.CalcPoint(*Fin().RatioSum(), 1, sum, count)); // 8 to 14 March
+  EXPECT_EQ(sum, 50);
+  EXPECT_EQ(count, 1);
+
+  Fin().Timon(2).Cross = 1;
+  TCluster result(Fin());
+  anna.Intersect(result, TIntersectType::itCross);
+  EXPECT_EQ(result.Timons(), TRowList{2});
+
+  EXPECT_TRUE(anna.IsInclude({Fin().ParameterTime()}));
+  EXPECT_TRUE(anna.IsInclude({&Fin().ParameterAllDates()}));
+  TCluster late(Fin());
+  late.AddTimon(5);
+  EXPECT_FALSE(late.IsInclude({Fin().ParameterTime()}));
+  EXPECT_FALSE(late.IsInclude({&Fin().ParameterAllDates()}));
+}
+
+TEST_F(ClusterRatioTest, PeriodSegmentComparesWithItsOwnBase) {
+  TPeriodTimes week(Fin());
+  week.SetTimeType(TTimeType::ttWeek);
+  week.SetPeriod(FixtureDate("2023-03-12"), FixtureDate("2023-03-18"));
+  for (int32_t index : {2, 3, 4})
+    week.AddTimon(index);
+  week.CalcBasePeriod(); // 5 to 11 March
+  EXPECT_EQ(week.TimonsBase(), TRowList{1});
+  EXPECT_EQ(week.CalculateRatioAsDouble(*Fin().RatioCount()), 3);
+  EXPECT_EQ(week.CalculateRatioAsDouble(*Fin().RatioCountBase()), 1);
+  EXPECT_EQ(week.CalculateRatioAsDouble(*Fin().RatioCountTrend()), 2);
+}
