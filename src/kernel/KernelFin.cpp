@@ -6,6 +6,7 @@
 #include "ovConstants.h"
 #include "ovDateUtils.h"
 #include "ovFunctions.h"
+#include "ovSettings.h"
 
 #include <QCoreApplication>
 #include <QThread>
@@ -77,6 +78,8 @@ TFinance::TFinance()
       FSearchCluster(std::make_unique<TCluster>(*this)),
       FParameterAllDates(std::make_unique<TParameterAllDates>(*this)),
       FFormatSet(UserFormatSettings()) {
+  if (const TSettings* settings = Settings())
+    FFormatSet.CurrencyString = settings->FormatSet().CurrencyString;
   FinanceList().push_back(this);
   FHeaderData.HeaderTop = -1;
   FAll->SetName(GlobalStrings.Total);

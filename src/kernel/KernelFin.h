@@ -258,13 +258,6 @@ public:
   bool IsLoading() const { return FIsLoading; }
   void SetIsLoading(bool AValue) { FIsLoading = AValue; }
 
-  // Segment choice: most segments kept before the rest join "Others", and the share at or
-  // below which a segment joins them (the program settings, 17 and 0.01 by default).
-  int ClustersNumber() const { return FClustersNumber; }
-  void SetClustersNumber(int AValue) { FClustersNumber = AValue; }
-  double ShareForOthers2() const { return FShareForOthers2; }
-  void SetShareForOthers2(double AValue) { FShareForOthers2 = AValue; }
-
   TReliabilityTypes ReliabilityTypes{TReliabilityType::rlHigh};
   TMarkTypes MarkTypes{TMarkType::mtGood, TMarkType::mtBad};
   TPriorityTypes PriorityTypes{TPriorityType::ptUrgent, TPriorityType::ptRecommended};
@@ -341,8 +334,6 @@ private:
   QString FFileName;
   QString FURL;
   TEnumSet<TPeriodClustersType> FPeriodClusters;
-  double FShareForOthers2 = 0.01;
-  int FClustersNumber = 17;
   int32_t FMoneyIndex = -1;
   int32_t FTimeIndex = -1;
   int32_t FDataBottomAuto = -1;

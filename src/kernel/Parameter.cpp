@@ -9,6 +9,7 @@
 #include "ovDateUtils.h"
 #include "ovFunctions.h"
 #include "ovSQLite.h"
+#include "ovSettings.h"
 
 #include <QStringList>
 #include <algorithm>
@@ -35,6 +36,18 @@ std::optional<double> ReadFileNumber(QString AText) {
   bool ok = false;
   const double value = AText.toDouble(&ok);
   return ok && std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
+}
+
+// Most segments kept before the rest join "Others", and the share at or below which a segment
+// joins them: the program's settings, their defaults without them.
+int ClustersNumberSetting() {
+  const TSettings* settings = Settings();
+  return settings ? settings->ClustersNumber() : 17;
+}
+
+double ShareForOthersSetting() {
+  const TSettings* settings = Settings();
+  return settings ? settings->ShareForOthers2() : 0.01;
 }
 
 } // namespace
@@ -362,8 +375,8 @@ bool TParameter::HasFilterSegments() {
 void TParameter::SelectClustersAuto(int AClustersNum,
                                     const std::vector<TParameter*>& ADateColumns) {
   const int q = AClustersNum;
-  const int clustersNumber = FFin->ClustersNumber();
-  const double shareForOthers = FFin->ShareForOthers2();
+  const int clustersNumber = ClustersNumberSetting();
+  const double shareForOthers = ShareForOthersSetting();
   FClusters = FClustersVisibleByUser;
   for (std::size_t i = 0; i < FClustersInitial.size(); ++i) {
     TCluster* cluster = FClustersInitial[i].get();
