@@ -1,7 +1,6 @@
 #include "IniDictionary.h"
 
 #include <QFile>
-#include <QStringDecoder>
 
 QStringView TrimControls(QStringView AText) {
   qsizetype begin = 0;
@@ -23,16 +22,7 @@ TIniDictionary TIniDictionary::FromFile(const QString& AFileName,
 
 TIniDictionary TIniDictionary::FromBytes(const QByteArray& ABytes,
                                          const QByteArray& ALegacyCodePage) {
-  if (const std::optional<QStringConverter::Encoding> bom =
-          QStringConverter::encodingForData(ABytes)) {
-    // The decoder drops the byte-order mark; invalid sequences become replacement characters.
-    QStringDecoder decoder(*bom);
-    return FromText(QString(decoder.decode(ABytes)));
-  }
-  if (QUtf8StringView(ABytes.constData(), ABytes.size()).isValidUtf8())
-    return FromText(QString::fromUtf8(ABytes));
-  QStringDecoder legacy(ALegacyCodePage.constData());
-  return FromText(legacy.isValid() ? QString(legacy.decode(ABytes)) : QString::fromLatin1(ABytes));
+  return FromText(TFileText::FromBytes(ABytes, ALegacyCodePage).ToString());
 }
 
 TIniDictionary TIniDictionary::FromText(QStringView AText) {

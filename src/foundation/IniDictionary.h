@@ -1,5 +1,7 @@
 #pragma once
 
+#include "FileText.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QString>
@@ -13,15 +15,14 @@
 // missing, so an unfinished translation never blanks a text.
 class TIniDictionary {
 public:
-  static constexpr const char* DefaultLegacyCodePage = "windows-1251";
-
-  // The encoding comes from the byte-order mark (UTF-8, UTF-16 LE or BE); without one the text is
-  // UTF-8 when it is valid UTF-8, else text in the legacy code page. A missing or unreadable
-  // file gives an empty dictionary.
-  static TIniDictionary FromFile(const QString& AFileName,
-                                 const QByteArray& ALegacyCodePage = DefaultLegacyCodePage);
-  static TIniDictionary FromBytes(const QByteArray& ABytes,
-                                  const QByteArray& ALegacyCodePage = DefaultLegacyCodePage);
+  // The text is decoded as TFileText decodes it. A missing or unreadable file gives an empty
+  // dictionary.
+  static TIniDictionary
+  FromFile(const QString& AFileName,
+           const QByteArray& ALegacyCodePage = TFileText::DefaultLegacyCodePage);
+  static TIniDictionary
+  FromBytes(const QByteArray& ABytes,
+            const QByteArray& ALegacyCodePage = TFileText::DefaultLegacyCodePage);
   static TIniDictionary FromText(QStringView AText);
 
   std::optional<QString> Value(QStringView ASection, QStringView AKey) const;

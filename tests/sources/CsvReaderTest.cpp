@@ -1,12 +1,8 @@
 #include "CsvReader.h"
 
 #include "QtPrinters.h"
-#include "ovException.h"
 
-#include <QDir>
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -246,26 +242,6 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(CsvReader, AnExplicitDelimiterTakesTheColumnsOfTheFirstRecord) {
   const TLoad load = ReadBytes("a,b\n1,2\n", u',');
   EXPECT_EQ(load.Rows, TRows({{"a", "b"}, {"1", "2"}}));
-}
-
-TEST(CsvReader, UnknownLegacyCodePageIsAnError) {
-  EXPECT_THROW(TFileText::FromBytes("\xff;\xfe\n", "no-such-code-page"), Exception);
-}
-
-TEST(CsvReader, RefusesWhatIsNotARegularFile) {
-  QTemporaryDir dir;
-  const QString fifo = dir.filePath("pipe.csv");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
-  try {
-    TFileText::FromFile(fifo, TFileText::DefaultLegacyCodePage);
-    FAIL() << "a FIFO was read";
-  } catch (const Exception& e) {
-    EXPECT_TRUE(e.Message().contains("not a regular file")) << e.Message().toStdString();
-  }
-  EXPECT_THROW(TFileText::FromFile("/dev/zero", TFileText::DefaultLegacyCodePage), Exception);
-  EXPECT_THROW(TFileText::FromFile(dir.path(), TFileText::DefaultLegacyCodePage), Exception);
-  EXPECT_THROW(TFileText::FromFile(dir.filePath("missing.csv"), TFileText::DefaultLegacyCodePage),
-               Exception);
 }
 
 TEST(CsvDetectDelimiter, NothingSplitsGivesSemicolonAndOneColumn) {

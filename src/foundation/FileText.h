@@ -12,7 +12,7 @@ class TFileText {
 public:
   static constexpr const char* DefaultLegacyCodePage = "windows-1251";
 
-  // Raises Exception when the file cannot be read or the code page is unknown.
+  // Raise Exception when the file cannot be read (see TRegularFile) or the code page is unknown.
   static TFileText FromFile(const QString& fileName, const QByteArray& legacyCodePage);
   static TFileText FromBytes(QByteArray bytes, const QByteArray& legacyCodePage);
 
