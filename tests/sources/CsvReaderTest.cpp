@@ -1,5 +1,6 @@
 #include "CsvReader.h"
 
+#include "CsvFixtures.h"
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,6 @@ TRows RowsOf(const TStringTable& table) {
   return rows;
 }
 
-QString Fixture(const char* name) {
-  return QStringLiteral(CORVEX_SOURCE_DIR "/tests/fixtures/csv/") + QLatin1String(name);
-}
-
 struct TLoad {
   TCsvReadStats Stats;
   TRows Rows;
@@ -39,7 +36,7 @@ TLoad ReadBytes(const QByteArray& bytes, QChar delimiter = TCsvReader::AutoDelim
 }
 
 TLoad ReadFixture(const char* name) {
-  return ReadText(TFileText::FromFile(Fixture(name), TFileText::DefaultLegacyCodePage));
+  return ReadText(TFileText::FromFile(CsvFixture(name), TFileText::DefaultLegacyCodePage));
 }
 
 struct TFixtureCase {

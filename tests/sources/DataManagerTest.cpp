@@ -1,7 +1,9 @@
+#include "CsvFixtures.h"
 #include "DocCSV.h"
 #include "OpenFileDialog.h"
 #include "QtPrinters.h"
 #include "RecordingDesktop.h"
+#include "TestSupport.h"
 #include "ovDataSourceReg.h"
 #include "ovDataSourceTypes.h"
 
@@ -10,10 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString Fixture(const char* name) {
-  return QStringLiteral(CORVEX_SOURCE_DIR "/tests/fixtures/csv/") + QLatin1String(name);
-}
 
 // The registry as the program fills it at start, for each test.
 class DataManager : public testing::Test {
@@ -59,16 +57,15 @@ class CreateDocument : public DataManager, public testing::WithParamInterface<TC
 
 TEST_P(CreateDocument, ByFileOrDefineName) {
   const TCreateCase& c = GetParam();
+  const QString name = QString::fromUtf8(c.Name);
   std::shared_ptr<IDocument> document;
-  try {
-    EXPECT_TRUE(TDataManager::CreateDocument(QString::fromUtf8(c.Name), document));
-    ASSERT_TRUE(c.ClassName) << "no error raised";
-    ASSERT_TRUE(document);
-    EXPECT_EQ(document->ClassName(), c.ClassName);
-  } catch (const Exception& e) {
-    ASSERT_TRUE(c.Error) << e.Message().toStdString();
-    EXPECT_EQ(e.Message(), QString::fromUtf8(c.Error));
+  if (c.Error) {
+    EXPECT_EQ(MessageOf([&] { TDataManager::CreateDocument(name, document); }), c.Error);
+    EXPECT_FALSE(document);
+    return;
   }
+  ASSERT_TRUE(TDataManager::CreateDocument(name, document));
+  EXPECT_EQ(document->ClassName(), c.ClassName);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -92,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(DataManager, LoadsACsvFileByItsExtensionInAnyCase) {
   QTemporaryDir dir;
   const QString name = dir.filePath("Sales.CSV");
-  ASSERT_TRUE(QFile::copy(Fixture("semicolon.csv"), name));
+  ASSERT_TRUE(QFile::copy(CsvFixture("semicolon.csv"), name));
   std::shared_ptr<IDocument> document;
   ASSERT_TRUE(TDataManager::LoadFromFile(name, document));
   EXPECT_EQ(document->ClassName(), "TDocCSV");
@@ -113,7 +110,7 @@ TEST_F(DataManager, AMissingFileIsShownAndGivesFalse) {
 
 TEST_F(DataManager, AFileWithoutDataIsShownAndGivesFalse) {
   std::shared_ptr<IDocument> document;
-  const QString name = Fixture("header_only.csv");
+  const QString name = CsvFixture("header_only.csv");
   EXPECT_FALSE(TDataManager::LoadFromFile(name, document));
   EXPECT_FALSE(document);
   ASSERT_EQ(FDesktop->Messages.size(), 1u);
@@ -147,18 +144,10 @@ TEST_F(DataManager, AnXlsFileHoldingHtmlIsAnHtmlDocument) {
   const QString workbook = write("book.xls", QByteArray("\xd0\xcf\x11\xe0\0\0text/html", 15));
   std::shared_ptr<IDocument> document;
   // Neither document class is built yet: the error names the class the registry chose.
-  try {
-    TDataManager::LoadFromFile(html, document);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "TDocHTML.Create is not implemented");
-  }
-  try {
-    TDataManager::LoadFromFile(workbook, document);
-    FAIL();
-  } catch (const Exception& e) {
-    EXPECT_EQ(e.Message(), "TDocExcel.Create is not implemented");
-  }
+  EXPECT_EQ(MessageOf([&] { TDataManager::LoadFromFile(html, document); }),
+            "TDocHTML.Create is not implemented");
+  EXPECT_EQ(MessageOf([&] { TDataManager::LoadFromFile(workbook, document); }),
+            "TDocExcel.Create is not implemented");
 }
 
 TEST_F(DataManager, DescriptionsByFileAndClassName) {

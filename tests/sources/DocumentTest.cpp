@@ -1,3 +1,4 @@
+#include "CsvFixtures.h"
 #include "DocCSV.h"
 #include "QtPrinters.h"
 #include "ovDbgReports.h"
@@ -8,10 +9,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-QString Fixture(const char* name) {
-  return QStringLiteral(CORVEX_SOURCE_DIR "/tests/fixtures/csv/") + QLatin1String(name);
-}
 
 class TDocNoPrefix : public TDocument {
 public:
@@ -79,7 +76,7 @@ QStringList Row(const TStringTable& table, qsizetype row) {
 TEST(DocCSV, LoadsAndReloads) {
   QTemporaryDir dir;
   const QString name = dir.filePath("sales.csv");
-  ASSERT_TRUE(QFile::copy(Fixture("semicolon.csv"), name));
+  ASSERT_TRUE(QFile::copy(CsvFixture("semicolon.csv"), name));
   TDocCSV document;
   EXPECT_FALSE(document.Reload()); // no file yet
   ASSERT_TRUE(document.LoadFromFile(name));
@@ -114,7 +111,7 @@ private:
 TEST(DocCSV, DroppedLinesAreLogged) {
   TTestLog log;
   TDocCSV document;
-  const QString name = Fixture("wrong_field_counts.csv");
+  const QString name = CsvFixture("wrong_field_counts.csv");
   ASSERT_TRUE(document.LoadFromFile(name));
   EXPECT_EQ(document.GetData().RowCount(), 3);
   EXPECT_TRUE(log.Text().contains(
@@ -138,7 +135,7 @@ class DocCSVFailure : public testing::TestWithParam<TFailureCase> {};
 TEST_P(DocCSVFailure, KeepsNoRowAndSaysWhy) {
   TTestLog log;
   TDocCSV document;
-  const QString name = Fixture(GetParam().File);
+  const QString name = CsvFixture(GetParam().File);
   EXPECT_FALSE(document.LoadFromFile(name));
   EXPECT_EQ(document.GetData().RowCount(), 0);
   EXPECT_EQ(document.LoadError(), "No data");
