@@ -6,6 +6,15 @@
 
 #include <cstdio>
 
+namespace {
+
+std::function<void(const QString&, const std::exception&)>& InstalledHandler() {
+  static std::function<void(const QString&, const std::exception&)> handler;
+  return handler;
+}
+
+} // namespace
+
 TOvApplication::TOvApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool TOvApplication::notify(QObject* AReceiver, QEvent* AEvent) {
@@ -21,8 +30,15 @@ bool TOvApplication::notify(QObject* AReceiver, QEvent* AEvent) {
 }
 
 void TOvApplication::HandleException(const QString& ASender, const std::exception& AException) {
-  if (TOvLog* log = TOvLog::Instance())
+  if (const auto& handler = InstalledHandler())
+    handler(ASender, AException);
+  else if (TOvLog* log = TOvLog::Instance())
     log->ExceptionHandlerError(ASender, AException);
   else if (!IsAbort(AException))
     std::fprintf(stderr, "%s\n", qUtf8Printable(ExceptionText(AException)));
+}
+
+void TOvApplication::SetExceptionHandler(
+    std::function<void(const QString& ASender, const std::exception& AException)> AHandler) {
+  InstalledHandler() = std::move(AHandler);
 }

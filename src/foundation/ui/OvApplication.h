@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <exception>
+#include <functional>
 
 // The application object of interactive runs: an exception that escapes an event handler
 // reaches the logger's error handler (log and error dialog) instead of ending the program.
@@ -14,4 +15,9 @@ public:
 
   // The logger's error handler, or standard error when there is no logger. An abort is ignored.
   static void HandleException(const QString& ASender, const std::exception& AException);
+
+  // Puts AHandler in the place of the logger's handler for the whole process (command-line runs
+  // answer errors without a dialog); an empty one puts the logger's handler back.
+  static void SetExceptionHandler(
+      std::function<void(const QString& ASender, const std::exception& AException)> AHandler);
 };

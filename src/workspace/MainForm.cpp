@@ -1,0 +1,476 @@
+#include "MainForm.h"
+
+#include "DocumentFrame.h"
+#include "OvApplication.h"
+#include "StartDocuments.h"
+#include "SystemThreadingAsynAwait.h"
+#include "TabItemClose.h"
+#include "ovCommands.h"
+#include "ovConstants.h"
+#include "ovDbgReports.h"
+#include "ovExceptions.h"
+#include "ovFunctions.h"
+#include "ovSettings.h"
+#include "ovTranslate.h"
+#include "ovTranslateUI.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollArea>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString CommonSection = QStringLiteral("Common");
+
+constexpr int ExpandedRibbonHeight = 120;
+constexpr int MaximizedTabsMargin = 5;
+// Room of a tab header beside its caption.
+constexpr int TabHeaderPadding = 32;
+
+// Window states as stored.
+enum TStoredWindowState { wsNormal = 0, wsMinimized = 1, wsMaximized = 2 };
+
+QString CommonKey(const char16_t* AKey) {
+  return CommonSection + u'/' + QString::fromUtf16(AKey);
+}
+
+bool IsProjectFileName(const QString& AFileName) {
+  return AFileName.endsWith(QStringLiteral(".kdx"), Qt::CaseInsensitive);
+}
+
+// The file's path with links resolved, so that one file always gives one name.
+QString CanonicalName(const QString& AFileName) {
+  const QFileInfo info(AFileName);
+  const QString canonical = info.canonicalFilePath();
+  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QMessageBox::StandardButton AskSaveChanges(const QString& AText) {
+  return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
+                               AText, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                               QMessageBox::Cancel);
+}
+
+QWidget* RibbonPage(const QString& AName) {
+  auto* page = new QWidget;
+  page->setObjectName(AName);
+  return page;
+}
+
+QPushButton* Button(const QString& AName, const QString& AText) {
+  auto* button = new QPushButton(AText);
+  button->setObjectName(AName);
+  return button;
+}
+
+} // namespace
+
+TMainForm::TMainForm(TSettings& ASettings, std::unique_ptr<IDocumentOpener> AOpener,
+                     QWidget* AParent)
+    : QMainWindow(AParent), FSettings(ASettings), FOpener(std::move(AOpener)),
+      FAskSaveChanges(&AskSaveChanges) {
+  setObjectName(QStringLiteral("MainForm"));
+  ApplyConstraints(*this);
+  CreateComponents();
+  FormCreate();
+}
+
+TMainForm::~TMainForm() {
+  QSettings& ini = FSettings.Ini();
+  ini.setValue(CommonKey(u"State"), isMinimized()   ? wsMinimized
+                                    : isMaximized() ? wsMaximized
+                                                    : wsNormal);
+  ini.setValue(CommonKey(u"MissedTutorsShownCount"), FMissedTutorsShownCount);
+  ini.setValue(CommonKey(u"ExtRep"), int(FExtRep));
+  ini.setValue(CommonKey(u"DrillCutShown"), FDrillCutShown);
+  ini.setValue(CommonKey(u"HideMenu"), int(FHideMenu));
+  FSettings.SaveRect(CommonSection, FSaveWindowRect);
+}
+
+void TMainForm::CreateComponents() {
+  auto* central = new QWidget;
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(CreateRibbon());
+
+  tbcAnalyze = new QTabWidget;
+  tbcAnalyze->setObjectName(QStringLiteral("tbcAnalyze"));
+  tbcAnalyze->setTabBarAutoHide(true);
+  tbcAnalyze->setDocumentMode(true);
+  tbStarter = RibbonPage(QStringLiteral("tbStarter"));
+  tbcAnalyze->addTab(tbStarter, QStringLiteral("+"));
+  tbcAnalyze->installEventFilter(this);
+  connect(tbcAnalyze, &QTabWidget::currentChanged, this, &TMainForm::tbcAnalyzeChange);
+  layout->addWidget(tbcAnalyze, 1);
+  setCentralWidget(central);
+}
+
+QWidget* TMainForm::CreateRibbon() {
+  layMenu = new QWidget;
+  layMenu->setObjectName(QStringLiteral("layMenu"));
+  auto* layout = new QVBoxLayout(layMenu);
+  layout->setContentsMargins(0, 0, 0, 0);
+
+  tbcMenu = new QTabWidget;
+  tbcMenu->setObjectName(QStringLiteral("tbcMenu"));
+  tbMain = RibbonPage(QStringLiteral("tbMain"));
+  sbMainRibbon = new QScrollArea;
+  sbMainRibbon->setObjectName(QStringLiteral("sbMainRibbon"));
+  sbMainRibbon->setFrameShape(QFrame::NoFrame);
+  (new QVBoxLayout(tbMain))->addWidget(sbMainRibbon);
+  tbMain->layout()->setContentsMargins(0, 0, 0, 0);
+  tbChart = RibbonPage(QStringLiteral("tbChart"));
+  tbScoring = RibbonPage(QStringLiteral("tbScoring"));
+  tbRobot = RibbonPage(QStringLiteral("tbRobot"));
+  tbHelp = RibbonPage(QStringLiteral("tbHelp"));
+  tbcMenu->addTab(tbMain, QStringLiteral("Main"));
+  tbcMenu->addTab(tbChart, QStringLiteral("Additional"));
+  tbcMenu->addTab(tbScoring, QStringLiteral("Rating"));
+  tbcMenu->addTab(tbRobot, QStringLiteral("Artificial Intelligence"));
+  tbcMenu->addTab(tbHelp, QStringLiteral("Help"));
+  connect(tbcMenu, &QTabWidget::tabBarDoubleClicked, this, [this] { SetHideMenu(!FHideMenu); });
+
+  btLog = Button(QStringLiteral("btLog"), QStringLiteral("Log"));
+  btRaiseException = Button(QStringLiteral("btRaiseException"), QStringLiteral("Raise exception"));
+  auto* helpLayout = new QHBoxLayout(tbHelp);
+  helpLayout->addWidget(btLog);
+  helpLayout->addWidget(btRaiseException);
+  helpLayout->addStretch();
+  connect(btLog, &QPushButton::clicked, this, [] {
+    if (const TOvLog* log = TOvLog::Instance())
+      ShellOpenFile(log->LogFilePath());
+  });
+  connect(btRaiseException, &QPushButton::clicked, this, [] {
+    throw EUserReview(QStringLiteral("Example exception"),
+                      QStringLiteral("https://") + MessageAddresses().HelpOnline);
+  });
+
+  uiFile = Button(QStringLiteral("uiFile"), QStringLiteral("File"));
+  tbcMenu->setCornerWidget(uiFile, Qt::TopLeftCorner);
+  UISelectView = Button(QStringLiteral("UISelectView"), QStringLiteral("Select View"));
+  UIHideMenu = Button(QStringLiteral("UIHideMenu"), QStringLiteral("Hide menu"));
+  uiDates = Button(QStringLiteral("uiDates"), QStringLiteral("Dates"));
+  auto* corner = new QWidget;
+  auto* cornerLayout = new QHBoxLayout(corner);
+  cornerLayout->setContentsMargins(0, 0, 0, 0);
+  cornerLayout->setSpacing(1);
+  cornerLayout->addWidget(UISelectView);
+  cornerLayout->addWidget(UIHideMenu);
+  cornerLayout->addWidget(uiDates);
+  tbcMenu->setCornerWidget(corner, Qt::TopRightCorner);
+  connect(UIHideMenu, &QPushButton::clicked, this, [this] { SetHideMenu(!FHideMenu); });
+  connect(uiDates, &QPushButton::clicked, this, [this] { SetHideMenu(false); });
+
+  layout->addWidget(tbcMenu);
+  return layMenu;
+}
+
+void TMainForm::FormCreate() {
+  RestoreWindow();
+  sbMainRibbon->setEnabled(false);
+  if (const TTranslate* translate = TranslateInstance())
+    TranslateForm(*translate, this);
+  FSettings.TranslateConstants();
+  UpdateRibbonTabs();
+  FIsFirstActivate = true;
+  tbcMenu->setTabVisible(tbcMenu->indexOf(tbRobot), false);
+  btRaiseException->hide();
+  setWindowTitle(Caption());
+  SetHideMenu(FHideMenu);
+  TAsyncComponentHelper::AWait(this, 500, this, [this](QObject*) { AfterFormCreate(); });
+}
+
+void TMainForm::RestoreWindow() {
+  const QSettings& ini = FSettings.Ini();
+  const int state = ini.contains(CommonKey(u"Width"))
+                        ? ini.value(CommonKey(u"State"), wsMaximized).toInt()
+                        : wsMaximized;
+  setGeometry(FSettings.LoadRect(CommonSection, geometry()));
+  // A window stored minimised comes back maximised.
+  setWindowState(state == wsNormal ? Qt::WindowNoState : Qt::WindowMaximized);
+  FHideMenu = ini.value(CommonKey(u"HideMenu"), true).toBool();
+  FMissedTutorsShownCount = ini.value(CommonKey(u"MissedTutorsShownCount"), 0).toInt();
+  FExtRep = ini.value(CommonKey(u"ExtRep"), false).toBool();
+  FDrillCutShown = ini.value(CommonKey(u"DrillCutShown"), 0).toInt();
+}
+
+void TMainForm::AfterFormCreate() {
+  const QStringList& arguments = CommandLine();
+  if (!HasDocumentArgument(arguments) || !RunSelfTests()) {
+    const TStartDocuments documents =
+        StartDocuments(arguments, FSettings.OpenLastAutomatic(), FSettings.OpenedProjectsCount(),
+                       FSettings.RecentDocs());
+    for (const QString& fileName : documents.FileNames)
+      OpenFile(fileName, false);
+    if (documents.EndsStart)
+      return;
+  }
+  if (CommandGiven())
+    ExecuteCommand(*this);
+}
+
+bool TMainForm::RunSelfTests() {
+  if (!SelfTestGiven())
+    return false;
+  TovSysUtils::MethodNotImplemented(*this, QStringLiteral("RunSelfTests"));
+  return true;
+}
+
+bool TMainForm::OpenFile(const QString& AFileName, bool NoUser) {
+  FQueueLoadDocuments.push_back({AFileName, NoUser});
+  if (FQueueLoadDocuments.size() == 1)
+    OpenQueuedDocuments();
+  return true;
+}
+
+void TMainForm::OpenQueuedDocuments() {
+  // The head stays queued while it opens, so that files queued meanwhile wait for their turn.
+  while (!FQueueLoadDocuments.empty()) {
+    const auto removeHead = qScopeGuard([this] { FQueueLoadDocuments.pop_front(); });
+    try {
+      OpenProject(FQueueLoadDocuments.front());
+    } catch (const std::exception& e) {
+      // A document that fails gives no tab; the next one is opened all the same.
+      TOvApplication::HandleException(QStringLiteral("TMainForm"), e);
+    }
+  }
+}
+
+void TMainForm::OpenProject(const TOpenParams& AParams) {
+  if (ActiveTabByFileName(AParams.FileName))
+    return;
+  if (std::unique_ptr<TDocumentFrame> frame = FOpener->OpenDocument(AParams))
+    DocumentLoaded(std::move(frame));
+}
+
+void TMainForm::HandOffReceived(const QString& AFileName) {
+  setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+  if (QFileInfo(AFileName).isFile())
+    OpenFile(AFileName, false);
+  else if (TOvLog* log = TOvLog::Instance())
+    log->Warn(QStringLiteral("Handed over name is no file: ") + AFileName);
+}
+
+TDocumentFrame& TMainForm::CurFrame() const {
+  if (!FCurFrame)
+    throw Exception(QStringLiteral("Не выбран документ!"));
+  return *FCurFrame;
+}
+
+bool TMainForm::ActiveTabByFileName(const QString& AFileName) {
+  if (!IsProjectFileName(AFileName))
+    return false;
+  const QString wanted = CanonicalName(AFileName);
+  for (TTabItemClose* tab : DocumentTabs()) {
+    const TDocumentFrame* frame = FLinkTabs.value(tab);
+    if (frame && !frame->DocumentFullName().isEmpty() &&
+        CanonicalName(frame->DocumentFullName()) == wanted) {
+      tbcAnalyze->setCurrentWidget(tab);
+      return true;
+    }
+  }
+  return false;
+}
+
+void TMainForm::DocumentLoaded(std::unique_ptr<TDocumentFrame> AFrame) {
+  TDocumentFrame* frame = AFrame.get();
+  auto* tab = new TTabItemClose;
+  tab->SetFrame(AFrame.release());
+  tab->SetOnCloseQuery(
+      [this](TTabItemClose& ATab, bool& ACanClose) { TabCloseQuery(ATab, ACanClose); });
+  tab->SetOnCloseTab([this](TTabItemClose& ATab) { OnCloseTab(ATab); });
+  int index;
+  {
+    const QSignalBlocker blocker(tbcAnalyze);
+    index = tbcAnalyze->insertTab(tbcAnalyze->count() - 1, tab, frame->DocumentName());
+  }
+  const auto side = QTabBar::ButtonPosition(
+      style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, tbcAnalyze->tabBar()));
+  tbcAnalyze->tabBar()->setTabButton(index, side, tab->CloseButton());
+  tab->CloseButton()->show();
+  if (!frame->DocumentFullName().isEmpty())
+    tbcAnalyze->setTabToolTip(index, frame->DocumentFullName());
+  FLinkTabs.insert(tab, frame);
+  sbMainRibbon->setEnabled(true);
+  if (tbcAnalyze->currentIndex() == index)
+    tbcAnalyzeChange(index);
+  else
+    tbcAnalyze->setCurrentIndex(index);
+}
+
+void TMainForm::FreeFrame(const TDocumentFrame& AFrame) {
+  if (FCurFrame == &AFrame)
+    FCurFrame = nullptr;
+}
+
+void TMainForm::SetHideMenu(bool AValue) {
+  FHideMenu = AValue;
+  layMenu->setFixedHeight(AValue ? tbcMenu->tabBar()->sizeHint().height() + 1
+                                 : ExpandedRibbonHeight);
+  UIHideMenu->setText(AValue ? GlobalStrings.ShowMenu : GlobalStrings.HideMenu);
+  uiDates->setVisible(AValue && FCurFrame && FCurFrame->UsesDates());
+}
+
+void TMainForm::tbcAnalyzeChange(int AIndex) {
+  if (AIndex < 0)
+    return;
+  FCurFrame = nullptr;
+  if (auto* tab = qobject_cast<TTabItemClose*>(tbcAnalyze->widget(AIndex))) {
+    setWindowTitle(tbcAnalyze->tabText(AIndex) + QStringLiteral(" - ") + Caption());
+    FCurFrame = FLinkTabs.value(tab);
+  } else {
+    setWindowTitle(Caption());
+  }
+  sbMainRibbon->setEnabled(FCurFrame != nullptr);
+  FitTabs();
+  UpdateRibbonTabs();
+  uiDates->setVisible(FHideMenu && FCurFrame && FCurFrame->UsesDates());
+}
+
+void TMainForm::FitTabs() {
+  const QTabBar* bar = tbcAnalyze->tabBar();
+  int width = 0;
+  for (int i = 0; i < tbcAnalyze->count(); ++i)
+    width += bar->fontMetrics().horizontalAdvance(tbcAnalyze->tabText(i)) + TabHeaderPadding;
+  tbcAnalyze->tabBar()->setExpanding(width <= tbcAnalyze->width());
+}
+
+void TMainForm::UpdateRibbonTabs() {
+  const bool documentActive = FCurFrame && tbcAnalyze->count() > 1;
+  for (QWidget* page : {tbMain, tbScoring, tbChart})
+    tbcMenu->setTabVisible(tbcMenu->indexOf(page), documentActive);
+  UISelectView->setVisible(documentActive);
+  tbcMenu->setCurrentWidget(documentActive ? tbMain : tbHelp);
+}
+
+void TMainForm::TabCloseQuery(TTabItemClose& ATab, bool& ACanClose) {
+  TDocumentFrame* frame = FLinkTabs.value(&ATab);
+  if (!frame || FIsCommandLoadAndClose || !frame->NeedSave())
+    return;
+  const QString text =
+      frame->DocumentName() + u'\n' +
+      (frame->IsProjectFile() ? GlobalStrings.SaveChanges : GlobalStrings.SaveChangeNotKdx);
+  switch (FAskSaveChanges(text)) {
+  case QMessageBox::Yes:
+    // A cancelled or failed save keeps the tab.
+    ACanClose = frame->Save();
+    break;
+  case QMessageBox::No:
+    break;
+  default:
+    ACanClose = false;
+  }
+}
+
+void TMainForm::OnCloseTab(TTabItemClose& ATab) {
+  FLinkTabs.remove(&ATab);
+  {
+    const QSignalBlocker blocker(tbcAnalyze);
+    tbcAnalyze->removeTab(tbcAnalyze->indexOf(&ATab));
+    tbcAnalyze->setCurrentWidget(tbStarter);
+  }
+  FCurFrame = nullptr;
+  ATab.hide();
+  ATab.deleteLater();
+  tbcAnalyzeChange(tbcAnalyze->currentIndex());
+}
+
+std::vector<TTabItemClose*> TMainForm::DocumentTabs() const {
+  std::vector<TTabItemClose*> tabs;
+  for (int i = 0; i < tbcAnalyze->count(); ++i)
+    if (auto* tab = qobject_cast<TTabItemClose*>(tbcAnalyze->widget(i)))
+      tabs.push_back(tab);
+  return tabs;
+}
+
+QString TMainForm::Caption() const {
+  return GlobalStrings.AnyQuestions + QStringLiteral(" - Corvex");
+}
+
+void TMainForm::closeEvent(QCloseEvent* AEvent) {
+  // Until every tab has agreed the window stays, also when a tab's close query raises.
+  AEvent->ignore();
+  FSettings.Ini().setValue(CommonKey(u"OpenedProjectsCount"), int(FLinkTabs.size()));
+  int refusals = 0;
+  QPointer<TTabItemClose> refusing;
+  const std::vector<TTabItemClose*> tabs = DocumentTabs();
+  for (auto it = tabs.rbegin(); it != tabs.rend(); ++it) {
+    const QPointer<TTabItemClose> tab = *it;
+    tbcAnalyze->setCurrentWidget(tab);
+    if (!tab->Close()) {
+      ++refusals;
+      refusing = tab;
+    }
+  }
+  if (refusals == 0)
+    AEvent->accept();
+  else if (refusing)
+    tbcAnalyze->setCurrentWidget(refusing);
+}
+
+void TMainForm::changeEvent(QEvent* AEvent) {
+  if (AEvent->type() == QEvent::WindowStateChange)
+    tbcAnalyze->setContentsMargins(isMaximized() ? MaximizedTabsMargin : 0, 0, 0, 0);
+  else if (AEvent->type() == QEvent::ActivationChange && isActiveWindow())
+    FIsFirstActivate = false;
+  QMainWindow::changeEvent(AEvent);
+}
+
+void TMainForm::moveEvent(QMoveEvent* AEvent) {
+  RememberNormalRect();
+  QMainWindow::moveEvent(AEvent);
+}
+
+void TMainForm::resizeEvent(QResizeEvent* AEvent) {
+  RememberNormalRect();
+  QMainWindow::resizeEvent(AEvent);
+}
+
+void TMainForm::RememberNormalRect() {
+  if (isVisible() &&
+      !(windowState() & (Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen)))
+    FSaveWindowRect = geometry();
+}
+
+bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  if (AWatched == tbcAnalyze && AEvent->type() == QEvent::Resize)
+    FitTabs();
+  return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+void TMainForm::SaveToCSVFile() {
+  TovSysUtils::MethodNotImplemented(*this, QStringLiteral("SaveToCSVFile"));
+}
+
+void TMainForm::ExportToGoogleSheet() {
+  TovSysUtils::MethodNotImplemented(*this, QStringLiteral("ExportToGoogleSheet"));
+}
+
+void TMainForm::ExportToEMailCommand() {
+  TovSysUtils::MethodNotImplemented(*this, QStringLiteral("ExportToEMailCommand"));
+}
+
+void TMainForm::ScoringCommand() {
+  TovSysUtils::MethodNotImplemented(*this, QStringLiteral("ScoringCommand"));
+}
+
+void TMainForm::ListToCRMCommand() {
+  TovSysUtils::MethodNotImplemented(*this, QStringLiteral("ListToCRMCommand"));
+}

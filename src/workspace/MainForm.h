@@ -1,0 +1,132 @@
+#pragma once
+
+#include "DocumentOpener.h"
+#include "ovAttributes.h"
+
+#include <QHash>
+#include <QMainWindow>
+#include <QMessageBox>
+#include <QRect>
+#include <QStringList>
+#include <deque>
+#include <functional>
+#include <memory>
+
+class QPushButton;
+class QScrollArea;
+class QTabWidget;
+class TDocumentFrame;
+class TSettings;
+class TTabItemClose;
+
+// The program's main window: a ribbon above a tab control that holds one tab per open document
+// and, always last, the "+" tab with the start page.
+class TMainForm final : public QMainWindow {
+  Q_OBJECT
+
+public:
+  static constexpr ConstraintsAttribute Constraints{700, 400};
+
+  // Asks whether to save the changes of a document before its tab closes: Yes, No or Cancel.
+  using TAskSaveChanges = std::function<QMessageBox::StandardButton(const QString& AText)>;
+
+  // Restores the window from ASettings; 500 ms later opens the documents of the command line
+  // (or of the last run) and runs the command of a command-line run.
+  TMainForm(TSettings& ASettings, std::unique_ptr<IDocumentOpener> AOpener,
+            QWidget* AParent = nullptr);
+  // Stores the window's state in the settings.
+  ~TMainForm() override;
+
+  // Queues a file for opening; always true.
+  bool OpenFile(const QString& AFileName, bool NoUser);
+  bool LoadDocument(const QString& AFileName) { return OpenFile(AFileName, false); }
+  // A later start of the program handed AFileName over: the window comes to the front and opens
+  // it when it is an existing file.
+  void HandOffReceived(const QString& AFileName);
+
+  // The frame of the active document tab; raises when no document is active.
+  TDocumentFrame& CurFrame() const;
+  // Activates the tab of the project file AFileName, when one is open.
+  bool ActiveTabByFileName(const QString& AFileName);
+  // Inserts a tab for AFrame before the "+" tab and activates it.
+  void DocumentLoaded(std::unique_ptr<TDocumentFrame> AFrame);
+  void FreeFrame(const TDocumentFrame& AFrame);
+
+  bool HideMenu() const { return FHideMenu; }
+  void SetHideMenu(bool AValue);
+
+  void SetAskSaveChanges(TAskSaveChanges AAsk) { FAskSaveChanges = std::move(AAsk); }
+
+  // The commands of command-line runs.
+  void SaveToCSVFile();
+  void ExportToGoogleSheet();
+  void ExportToEMailCommand();
+  void ScoringCommand();
+  void ListToCRMCommand();
+  void MultiCommand() {}
+
+protected:
+  void closeEvent(QCloseEvent* AEvent) override;
+  void changeEvent(QEvent* AEvent) override;
+  void moveEvent(QMoveEvent* AEvent) override;
+  void resizeEvent(QResizeEvent* AEvent) override;
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
+private:
+  void CreateComponents();
+  QWidget* CreateRibbon();
+  void FormCreate();
+  void RestoreWindow();
+  void AfterFormCreate();
+  // Runs the self tests the command line asks for; true when one ran.
+  bool RunSelfTests();
+  void OpenQueuedDocuments();
+  void OpenProject(const TOpenParams& AParams);
+  void tbcAnalyzeChange(int AIndex);
+  void FitTabs();
+  void UpdateRibbonTabs();
+  void RememberNormalRect();
+  void TabCloseQuery(TTabItemClose& ATab, bool& ACanClose);
+  void OnCloseTab(TTabItemClose& ATab);
+  // The document tabs, in tab order.
+  std::vector<TTabItemClose*> DocumentTabs() const;
+  QString Caption() const;
+
+  TSettings& FSettings;
+  std::unique_ptr<IDocumentOpener> FOpener;
+  TAskSaveChanges FAskSaveChanges;
+
+  QHash<TTabItemClose*, TDocumentFrame*> FLinkTabs;
+  TDocumentFrame* FCurFrame = nullptr;
+  std::deque<TOpenParams> FQueueLoadDocuments;
+  bool FUpdated = true;
+  bool FHideMenu = true;
+  bool FIsFirstActivate = true;
+  bool FIsChecksChanging = false;
+  QRect FSaveWindowRect;
+  QStringList FFilesToOpen;
+  QString FHeader;
+  bool FIsCommandLoadAndClose = false;
+  bool FIsLastRowsURLLoaded = false;
+  int FMissedTutorsShownCount = 0;
+  bool FExtRep = false;
+  int FDrillCutShown = 0;
+
+  // Components; tests find them by their object names.
+  QWidget* layMenu;
+  QTabWidget* tbcMenu;
+  QWidget* tbMain;
+  QScrollArea* sbMainRibbon;
+  QWidget* tbChart;
+  QWidget* tbScoring;
+  QWidget* tbRobot;
+  QWidget* tbHelp;
+  QPushButton* uiFile;
+  QPushButton* UISelectView;
+  QPushButton* UIHideMenu;
+  QPushButton* uiDates;
+  QPushButton* btLog;
+  QPushButton* btRaiseException;
+  QTabWidget* tbcAnalyze;
+  QWidget* tbStarter;
+};

@@ -1,0 +1,158 @@
+#pragma once
+
+#include "DocumentOpener.h"
+#include "MainForm.h"
+#include "ovCommands.h"
+#include "ovSecret.h"
+#include "ovSettings.h"
+
+#include "ovException.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <chrono>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+// Processes events until ADone holds, for at most 30 seconds; answers ADone.
+inline bool ProcessEventsUntil(const std::function<bool()>& ADone) {
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (!ADone() && std::chrono::steady_clock::now() < giveUp)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  return ADone();
+}
+
+// A frame with a scripted document and save.
+class TFakeFrame final : public TDocumentFrame {
+public:
+  TFakeFrame(QString AFullName, bool ANeedSave = false)
+      : FFullName(std::move(AFullName)), FNeedSave(ANeedSave) {}
+
+  QString DocumentName() const override { return FFullName.section(u'/', -1); }
+  QString DocumentFullName() const override { return FFullName; }
+  bool IsProjectFile() const override { return FFullName.endsWith(QStringLiteral(".kdx")); }
+  bool NeedSave() const override { return FNeedSave; }
+  bool Save() override {
+    ++SaveCalls;
+    if (SaveRaises)
+      throw Exception(QStringLiteral("disk full"));
+    return SaveSucceeds;
+  }
+  bool UsesDates() const override { return true; }
+
+  bool SaveSucceeds = true;
+  bool SaveRaises = false;
+  int SaveCalls = 0;
+
+private:
+  QString FFullName;
+  bool FNeedSave;
+};
+
+// Records what it is asked to open and gives every file a fake frame.
+class TRecordingOpener final : public IDocumentOpener {
+public:
+  explicit TRecordingOpener(std::shared_ptr<std::vector<TOpenParams>> AOpened)
+      : FOpened(std::move(AOpened)) {}
+
+  std::unique_ptr<TDocumentFrame> OpenDocument(const TOpenParams& AParams) override {
+    FOpened->push_back(AParams);
+    return std::make_unique<TFakeFrame>(AParams.FileName);
+  }
+
+private:
+  std::shared_ptr<std::vector<TOpenParams>> FOpened;
+};
+
+// Sets an environment variable for the life of the guard.
+class TScopedEnv {
+public:
+  TScopedEnv(const char* AName, const QString& AValue)
+      : FName(AName), FHad(qEnvironmentVariableIsSet(AName)), FOld(qgetenv(AName)) {
+    qputenv(AName, AValue.toUtf8());
+  }
+  ~TScopedEnv() {
+    if (FHad)
+      qputenv(FName, FOld);
+    else
+      qunsetenv(FName);
+  }
+  TScopedEnv(const TScopedEnv&) = delete;
+  TScopedEnv& operator=(const TScopedEnv&) = delete;
+
+private:
+  const char* FName;
+  bool FHad;
+  QByteArray FOld;
+};
+
+// A temporary home with its own settings; an interactive run with an empty command line and
+// the program's commands.
+class WorkspaceTest : public testing::Test {
+protected:
+  WorkspaceTest() {
+    SetCommandLine({});
+    RegisterCommands();
+    SetInteractiveRun(true);
+  }
+  ~WorkspaceTest() override {
+    FForm.reset();
+    FSettings.reset();
+    SetCommandLine({});
+    RegisterCommands();
+  }
+
+  QString Home() const { return FHome.path(); }
+
+  TSettingsEnvironment Environment() const {
+    TSettingsEnvironment result;
+    result.ConfigFolder = FHome.path() + QStringLiteral("/.config/Corvex");
+    result.ApplicationsFolder = FHome.path() + QStringLiteral("/.local/share/applications");
+    result.ProgramFolder = QStringLiteral(CORVEX_SOURCE_DIR "/resources");
+    result.ExecutableFile = QStringLiteral("/opt/corvex/corvex");
+    result.SystemLanguage = QStringLiteral("en");
+    return result;
+  }
+
+  TSettings& Settings() {
+    if (!FSettings)
+      FSettings = std::make_unique<TSettings>(Environment(), FSecret);
+    return *FSettings;
+  }
+  // Writes the settings and reads them again, as the next run does.
+  void ReopenSettings() {
+    FForm.reset();
+    FSettings.reset();
+  }
+
+  TMainForm& Form() {
+    if (!FForm)
+      FForm = std::make_unique<TMainForm>(Settings(), std::make_unique<TRecordingOpener>(FOpened));
+    return *FForm;
+  }
+  void DestroyForm() { FForm.reset(); }
+
+  // A file in the home folder.
+  QString MakeFile(const QString& AName) const {
+    const QString path = FHome.path() + u'/' + AName;
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    return path;
+  }
+
+  std::shared_ptr<std::vector<TOpenParams>> FOpened = std::make_shared<std::vector<TOpenParams>>();
+
+private:
+  QTemporaryDir FHome;
+  TScopedEnv FHomeEnv{"HOME", FHome.path()};
+  TScopedEnv FConfigEnv{"XDG_CONFIG_HOME", FHome.path() + QStringLiteral("/.config")};
+  TSecret FSecret{FHome.path() + QStringLiteral("/.config/Corvex"), false};
+  std::unique_ptr<TSettings> FSettings;
+  std::unique_ptr<TMainForm> FForm;
+};
