@@ -1,7 +1,9 @@
 #include "CommandRunHandler.h"
 
+#include "Desktop.h"
 #include "OvApplication.h"
 #include "ovException.h"
+#include "ovFunctions.h"
 
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -11,7 +13,10 @@ namespace {
 class CommandRunHandlerTest : public testing::Test {
 protected:
   CommandRunHandlerTest() { InstallCommandRunHandler(); }
-  ~CommandRunHandlerTest() override { TOvApplication::SetExceptionHandler({}); }
+  ~CommandRunHandlerTest() override {
+    TOvApplication::SetExceptionHandler({});
+    SetDesktop(nullptr);
+  }
 
   // Runs the main loop until something ends it; a guard ends it with 99.
   static int RunLoop() {
@@ -38,6 +43,15 @@ TEST_F(CommandRunHandlerTest, ErrorGoesToStandardErrorAndEndsTheRunWithExitCode1
   EXPECT_TRUE(CommandRunFailed());
   const std::string written = testing::internal::GetCapturedStderr();
   EXPECT_NE(written.find("Exception Command x not exist."), std::string::npos) << written;
+}
+
+TEST_F(CommandRunHandlerTest, MessagesGoToStandardErrorAndNothingIsAsked) {
+  testing::internal::CaptureStderr();
+  ShowError(QStringLiteral("File cannot be opened: a.kdx"));
+  QString value = QStringLiteral("kept");
+  EXPECT_FALSE(InputText(QStringLiteral("View"), QStringLiteral("Name"), value));
+  EXPECT_EQ(value, QStringLiteral("kept"));
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "File cannot be opened: a.kdx\n");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "DocumentOpener.h"
 #include "MainForm.h"
+#include "TestSupport.h"
 #include "ovCommands.h"
 #include "ovSecret.h"
 #include "ovSettings.h"
@@ -69,28 +70,6 @@ private:
   std::shared_ptr<std::vector<TOpenParams>> FOpened;
 };
 
-// Sets an environment variable for the life of the guard.
-class TScopedEnv {
-public:
-  TScopedEnv(const char* AName, const QString& AValue)
-      : FName(AName), FHad(qEnvironmentVariableIsSet(AName)), FOld(qgetenv(AName)) {
-    qputenv(AName, AValue.toUtf8());
-  }
-  ~TScopedEnv() {
-    if (FHad)
-      qputenv(FName, FOld);
-    else
-      qunsetenv(FName);
-  }
-  TScopedEnv(const TScopedEnv&) = delete;
-  TScopedEnv& operator=(const TScopedEnv&) = delete;
-
-private:
-  const char* FName;
-  bool FHad;
-  QByteArray FOld;
-};
-
 // A temporary home with its own settings; an interactive run with an empty command line and
 // the program's commands.
 class WorkspaceTest : public testing::Test {
@@ -150,8 +129,8 @@ protected:
 
 private:
   QTemporaryDir FHome;
-  TScopedEnv FHomeEnv{"HOME", FHome.path()};
-  TScopedEnv FConfigEnv{"XDG_CONFIG_HOME", FHome.path() + QStringLiteral("/.config")};
+  TScopedEnv FHomeEnv{"HOME", FHome.path().toUtf8()};
+  TScopedEnv FConfigEnv{"XDG_CONFIG_HOME", (FHome.path() + QStringLiteral("/.config")).toUtf8()};
   TSecret FSecret{FHome.path() + QStringLiteral("/.config/Corvex"), false};
   std::unique_ptr<TSettings> FSettings;
   std::unique_ptr<TMainForm> FForm;
