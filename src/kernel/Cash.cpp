@@ -82,6 +82,5 @@ bool TCash::IsCashValid(const TCluster* ACluster, const TRatio& ARatio) const {
          FUserSumParameter == ARatio.UserSumParameter() && FFunc == ARatio.Func() &&
          FUniqueByColumn == ARatio.UniqueByColumn() &&
          FUserParameter2 == ARatio.UserSumParameter2() &&
-         FUserDateParameter2 == ARatio.UserDateParameter2() &&
-         ARatio.DividedBy() == TDivideByType::None && !ACluster->IsScoring();
+         FUserDateParameter2 == ARatio.UserDateParameter2() && !ACluster->IsScoring();
 }

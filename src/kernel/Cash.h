@@ -64,7 +64,9 @@ public:
   void Clear();
   // Remembers the columns, filter and function of the ratio.
   void Prepare(const TRatio& ARatio);
-  // Whether the accumulation serves the ratio over the segment.
+  // Whether the accumulation serves the ratio over the segment: the same segment, columns,
+  // filter, function and unique-count column. A division is applied after the accumulation, so
+  // a divided ratio reuses it too.
   bool IsCashValid(const TCluster* ACluster, const TRatio& ARatio) const;
 
   const TCluster* Cluster() const { return FCluster; }

@@ -200,8 +200,18 @@ void TCluster::RecalculatePeriods() {
 
 void TCluster::SortByTime() {
   const TFinance& fin = *FFin;
-  std::stable_sort(FTimons.begin(), FTimons.end(),
-                   [&fin](int32_t a, int32_t b) { return fin.Timon(a).Time < fin.Timon(b).Time; });
+  auto earlier = [&fin](int32_t a, int32_t b) { return fin.Timon(a).Time < fin.Timon(b).Time; };
+  if (std::is_sorted(FTimons.begin(), FTimons.end(), earlier))
+    return;
+  // Sorting the times with their rows reads each row object once.
+  std::vector<std::pair<TDateTime, int32_t>> keyed;
+  keyed.reserve(FTimons.size());
+  for (int32_t index : FTimons)
+    keyed.emplace_back(fin.Timon(index).Time, index);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (std::size_t i = 0; i < keyed.size(); ++i)
+    FTimons[i] = keyed[i].second;
 }
 
 QString TCluster::NameExt() const {

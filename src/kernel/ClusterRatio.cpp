@@ -56,21 +56,30 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
   const std::shared_ptr<TFilter> own = ARatio.UserFilter();
   const bool ownBase = own && own->IsTimeUsed();
   const TParameter* sum = ARatio.SumParameter();
+  // The numbers of a numerical sum column are read directly; anything else goes through
+  // GetSum, which raises.
+  static const std::vector<double> noValues;
+  const std::vector<double>& values =
+      sum && sum->ParameterType() == TParameterType::ptNumerical ? sum->Values() : noValues;
   const bool allDates = dynamic_cast<const TParameterAllDates*>(dateColumn) != nullptr;
 
   TCashPeriod& current = ACash.CurPeriod();
   TCashPeriod& base = ACash.BasePeriod();
   bool firstCurrent = true;
   bool firstBase = true;
-  auto add = [&](const TTimon& timon, bool toBase) {
-    if (!fin.IsFilterAllowed(timon))
+  // Rows are read by index only: flags, dates and numbers are arrays of the row index.
+  auto add = [&](int32_t index, bool toBase) {
+    if (!fin.IsFilterAllowed(index))
       return;
     if (own) {
       const TPassFlags& flags = toBase && ownBase ? own->FilterBase() : own->Filter();
-      if (!flags[std::size_t(timon.Index)])
+      if (std::size_t(index) >= flags.size() || !flags[std::size_t(index)])
         return;
     }
-    const double value = sum ? ARatio.GetSum(timon) : NoValueFloat;
+    const double value = !sum ? NoValueFloat
+                         : std::size_t(index) < values.size()
+                             ? values[std::size_t(index)]
+                             : ARatio.GetSum(fin.Timon(index)); // raises for the row
     if (toBase) {
       base.Add(firstBase, value);
       firstBase = false;
@@ -82,34 +91,40 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
 
   if (!dateColumn) {
     for (int32_t index : FTimons)
-      add(fin.Timon(index), false);
+      add(index, false);
     return;
   }
   if (periodTimes && !ARatio.IsTimeChanged() && !dynamic_cast<TPeriodTimesSpecial*>(this)) {
     for (int32_t index : FTimons)
-      add(fin.Timon(index), false);
+      add(index, false);
     for (int32_t index : periodTimes->TimonsBase())
-      add(fin.Timon(index), true);
+      add(index, true);
     return;
   }
-  const bool wholeData = periodTimes != nullptr;
-  const TRowList& rows = wholeData ? fin.All().Timons() : FTimons;
-  for (int32_t index : rows) {
-    const TTimon& timon = fin.Timon(index);
-    if (allDates) {
-      if (timon.Time <= curTo)
-        add(timon, false);
-      if (timon.Time <= baseTo)
-        add(timon, true);
-      continue;
+  const TRowList& rows = periodTimes ? fin.All().Timons() : FTimons;
+  if (allDates) {
+    for (int32_t index : rows) {
+      const TDateTime time = fin.Timon(index).Time;
+      if (time <= curTo)
+        add(index, false);
+      if (time <= baseTo)
+        add(index, true);
     }
-    if (!dateColumn->HasDateTimes() || std::size_t(index) >= dateColumn->DateTimes().size())
+    return;
+  }
+  if (!dateColumn->HasDateTimes())
+    return;
+  const std::vector<TDateTime>& dates = dateColumn->DateTimes();
+  const double curFirst = WholeDay(curFrom), curLast = WholeDay(curTo);
+  const double baseFirst = WholeDay(baseFrom), baseLast = WholeDay(baseTo);
+  for (int32_t index : rows) {
+    if (std::size_t(index) >= dates.size())
       continue;
-    const TDateTime date = dateColumn->DateTimes()[std::size_t(index)];
-    if (IsInDayRange(date, curFrom, curTo))
-      add(timon, false);
-    if (IsInDayRange(date, baseFrom, baseTo))
-      add(timon, true);
+    const double day = WholeDay(dates[std::size_t(index)]);
+    if (day >= curFirst && day <= curLast)
+      add(index, false);
+    if (day >= baseFirst && day <= baseLast)
+      add(index, true);
   }
 }
 

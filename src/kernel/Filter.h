@@ -31,8 +31,9 @@ public:
   // The flags must be recomputed when the periods change.
   bool IsRealculateNeeded() const { return FIsTimeUsed; }
   // The row's current-period flag; false for a row beyond the flags.
-  bool IsValid(const TTimon& ATimon) const {
-    return std::size_t(ATimon.Index) < FFilter.size() && FFilter[std::size_t(ATimon.Index)] != 0;
+  bool IsValid(const TTimon& ATimon) const { return IsValid(ATimon.Index); }
+  bool IsValid(int32_t AIndex) const {
+    return std::size_t(AIndex) < FFilter.size() && FFilter[std::size_t(AIndex)] != 0;
   }
 
   // Pass flags for the current and for the base period.

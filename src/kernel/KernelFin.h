@@ -159,8 +159,9 @@ public:
   const std::shared_ptr<TFilter>& FilterTemp() const { return FFilterTemp; }
   void SetFilterTemp(const std::shared_ptr<TFilter>& AValue) { FFilterTemp = AValue; }
   // The row passes the view's filter and the temporary filter.
-  bool IsFilterAllowed(const TTimon& ATimon) const {
-    return (!FFilter || FFilter->IsValid(ATimon)) && (!FFilterTemp || FFilterTemp->IsValid(ATimon));
+  bool IsFilterAllowed(const TTimon& ATimon) const { return IsFilterAllowed(ATimon.Index); }
+  bool IsFilterAllowed(int32_t AIndex) const {
+    return (!FFilter || FFilter->IsValid(AIndex)) && (!FFilterTemp || FFilterTemp->IsValid(AIndex));
   }
   TFilterTime& PeriodCurrent() const { return *FPeriodCurrent; }
   TFilterTime& PeriodBase() const { return *FPeriodBase; }

@@ -1,0 +1,103 @@
+// The engine over a million rows: the row periods, every segment's counts and the choice of
+// shown segments of ten columns of 2 to 10,000 distinct values.
+
+#include "KernelFin.h"
+#include "ovDateUtils.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace {
+
+uint64_t Mix(uint64_t x) {
+  x += 0x9E3779B97F4A7C15ull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  return x ^ (x >> 31);
+}
+
+// An engine of ARows rows over two years, sorted by time: a date, an amount and text columns.
+std::unique_ptr<TFinance> SalesEngine(int32_t ARows) {
+  auto fin = std::make_unique<TFinance>();
+  fin->CreateStandardRatios();
+  auto date = std::make_unique<TParameter>(*fin);
+  date->SetName("Date");
+  date->SetParameterType(TParameterType::ptDate);
+  date->NewDateTimes();
+  auto amount = std::make_unique<TParameter>(*fin);
+  amount->SetName("Amount");
+  amount->SetParameterType(TParameterType::ptNumerical);
+
+  const TDateTime first = EncodeDate(2022, 1, 1);
+  fin->ReserveTimons(std::size_t(ARows));
+  fin->All().ReserveTimons(std::size_t(ARows));
+  date->DateTimes().reserve(std::size_t(ARows));
+  amount->Values().reserve(std::size_t(ARows));
+  for (int32_t r = 0; r < ARows; ++r) {
+    TTimon& timon = fin->AddTimon();
+    timon.Row = r + 1;
+    timon.Time = first + std::floor(double(r) * 730 / ARows);
+    timon.Money = double(Mix(uint64_t(r)) % 100000) / 100;
+    fin->All().AddTimon(timon.Index);
+    date->DateTimes().push_back(timon.Time);
+    amount->Values().push_back(timon.Money);
+  }
+  fin->SetParameterTime(fin->AddParameterInitial(std::move(date)));
+  fin->SetParameterMoney(fin->AddParameterInitial(std::move(amount)));
+  fin->ParameterMoney()->Normalize();
+  fin->Parameters().push_back(fin->ParameterMoney());
+
+  const int cardinalities[] = {2, 5, 10, 20, 50, 100, 500, 1000, 5000, 10000};
+  for (int c = 0; c < 10; ++c) {
+    auto column = std::make_unique<TParameter>(*fin);
+    column->SetName(QStringLiteral("Text%1").arg(c));
+    std::vector<TCluster*> segments;
+    for (int v = 0; v < cardinalities[c]; ++v) {
+      TCluster* segment = column->AddClusterInitial(std::make_unique<TCluster>(*fin));
+      segment->SetName(QStringLiteral("Value %1").arg(v));
+      segments.push_back(segment);
+    }
+    for (int32_t r = 0; r < ARows; ++r)
+      segments[Mix(uint64_t(r) * 31 + uint64_t(c)) % segments.size()]->AddTimon(r);
+    fin->Parameters().push_back(fin->AddParameterInitial(std::move(column)));
+  }
+  fin->SetCurPeriodFrom(EncodeDate(2023, 7, 1));
+  fin->SetCurPeriodTo(EncodeDate(2023, 12, 31));
+  fin->SetBasePeriodFrom(EncodeDate(2023, 1, 1));
+  fin->SetBasePeriodTo(EncodeDate(2023, 6, 30));
+  return fin;
+}
+
+void BM_RecalculatePeriodsAndSegments(benchmark::State& state) {
+  const std::unique_ptr<TFinance> fin = SalesEngine(int32_t(state.range(0)));
+  for (auto _ : state)
+    fin->RecalculatePeriods(true);
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_RecalculatePeriodsAndSegments)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_CountAndSumOfEverySegment(benchmark::State& state) {
+  const std::unique_ptr<TFinance> fin = SalesEngine(int32_t(state.range(0)));
+  TRatio& count = *fin->RatioCount();
+  TRatio& sum = *fin->RatioSum();
+  for (auto _ : state) {
+    double total = 0;
+    for (TParameter* column : fin->Parameters()) {
+      for (const std::unique_ptr<TCluster>& segment : column->ClustersInitial())
+        total += segment->CalculateRatioAsDouble(count) + segment->CalculateRatioAsDouble(sum);
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_CountAndSumOfEverySegment)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
