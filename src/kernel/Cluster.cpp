@@ -11,6 +11,19 @@
 #include <algorithm>
 #include <cmath>
 
+struct TCluster::TExtras {
+  TDateTime BeginDate = 0;
+  TDateIncFunction DateIncFunction = nullptr;
+  std::vector<std::unique_ptr<TCash>> CashSeries;
+  TRowList Rows;
+  QString AlterColor;
+  std::unique_ptr<TAIInfo> AIInfo;
+  double TagValue = 0;
+  int32_t RowNo = 0;
+  bool OkValue = true;
+  bool IsCombined = false;
+};
+
 TCluster::TCluster(TFinance& AFin) : FFin(&AFin) {}
 
 TCluster::~TCluster() {
@@ -26,7 +39,86 @@ void TCluster::SetName(const QString& AValue) {
 void TCluster::Clear() {
   FTimons.clear();
   ClearCounts();
-  FCashSeries.clear();
+  if (FExtras)
+    FExtras->CashSeries.clear();
+}
+
+TCluster::TExtras& TCluster::Extras() {
+  if (!FExtras)
+    FExtras = std::make_unique<TExtras>();
+  return *FExtras;
+}
+
+TDateTime TCluster::BeginDateSeries() const {
+  return FExtras ? FExtras->BeginDate : 0;
+}
+
+TDateIncFunction TCluster::DateIncFunction() const {
+  return FExtras ? FExtras->DateIncFunction : nullptr;
+}
+
+bool TCluster::OkValue() const {
+  return !FExtras || FExtras->OkValue;
+}
+
+bool TCluster::IsCombined() const {
+  return FExtras && FExtras->IsCombined;
+}
+
+int32_t TCluster::RowNo() const {
+  return FExtras ? FExtras->RowNo : 0;
+}
+
+QString TCluster::AlterColor() const {
+  return FExtras ? FExtras->AlterColor : QString();
+}
+
+double TCluster::TagValue() const {
+  return FExtras ? FExtras->TagValue : 0;
+}
+
+const TAIInfo* TCluster::AIInfo() const {
+  return FExtras ? FExtras->AIInfo.get() : nullptr;
+}
+
+void TCluster::SetBeginDateSeries(TDateTime AValue) {
+  Extras().BeginDate = AValue;
+}
+
+void TCluster::SetDateIncFunction(TDateIncFunction AValue) {
+  Extras().DateIncFunction = AValue;
+}
+
+std::vector<std::unique_ptr<TCash>>& TCluster::CashSeries() {
+  return Extras().CashSeries;
+}
+
+void TCluster::SetOkValue(bool AValue) {
+  Extras().OkValue = AValue;
+}
+
+void TCluster::SetIsCombined(bool AValue) {
+  Extras().IsCombined = AValue;
+}
+
+void TCluster::SetRowNo(int32_t AValue) {
+  Extras().RowNo = AValue;
+}
+
+void TCluster::SetAlterColor(const QString& AValue) {
+  Extras().AlterColor = AValue;
+}
+
+void TCluster::SetTagValue(double AValue) {
+  Extras().TagValue = AValue;
+}
+
+TRowList& TCluster::Rows() {
+  return Extras().Rows;
+}
+
+void TCluster::SetAIInfo(std::unique_ptr<TAIInfo> AValue) {
+  Extras().AIInfo = std::move(AValue);
 }
 
 void TCluster::ClearCounts() {
@@ -128,10 +220,11 @@ void TCluster::CalcBar(TCluster* ACluster, QString& AValueAsStr, TRatio* ARatio,
 bool TCluster::CalcPoint(TRatio& ARatio, int ATimeStep, double& ASum, int32_t& ACount) const {
   ASum = 0;
   ACount = 0;
-  if (!FDateIncFunction)
+  const TDateIncFunction step = DateIncFunction();
+  if (!step)
     return false;
-  const TDateTime from = FDateIncFunction(FBeginDate, ATimeStep);
-  const TDateTime to = FDateIncFunction(from, 1);
+  const TDateTime from = step(BeginDateSeries(), ATimeStep);
+  const TDateTime to = step(from, 1);
   for (int32_t index : FTimons) {
     const TTimon& timon = FFin->Timon(index);
     if (timon.Time < from || !FFin->IsFilterAllowed(timon))

@@ -131,28 +131,29 @@ public:
   void SetIsScoring(bool AValue) { FIsScoring = AValue; }
 
   // Chart series (start, step and one cache per point).
-  TDateTime BeginDateSeries() const { return FBeginDate; }
-  void SetBeginDateSeries(TDateTime AValue) { FBeginDate = AValue; }
-  TDateIncFunction DateIncFunction() const { return FDateIncFunction; }
-  void SetDateIncFunction(TDateIncFunction AValue) { FDateIncFunction = AValue; }
-  std::vector<std::unique_ptr<TCash>>& CashSeries() { return FCashSeries; }
+  TDateTime BeginDateSeries() const;
+  void SetBeginDateSeries(TDateTime AValue);
+  TDateIncFunction DateIncFunction() const;
+  void SetDateIncFunction(TDateIncFunction AValue);
+  std::vector<std::unique_ptr<TCash>>& CashSeries();
 
-  // Kept for the workspace.
-  bool OkValue() const { return FOkValue; }
-  void SetOkValue(bool AValue) { FOkValue = AValue; }
-  bool IsCombined() const { return FIsCombined; }
-  void SetIsCombined(bool AValue) { FIsCombined = AValue; }
-  int32_t RowNo() const { return FRowNo; }
-  void SetRowNo(int32_t AValue) { FRowNo = AValue; }
   int32_t AlterOrder() const { return FAlterOrder; }
   void SetAlterOrder(int32_t AValue) { FAlterOrder = AValue; }
-  const QString& AlterColor() const { return FAlterColor; }
-  void SetAlterColor(const QString& AValue) { FAlterColor = AValue; }
-  double TagValue() const { return FTagValue; }
-  void SetTagValue(double AValue) { FTagValue = AValue; }
-  const TAIInfo* AIInfo() const { return FAIInfo.get(); }
-  void SetAIInfo(std::unique_ptr<TAIInfo> AValue) { FAIInfo = std::move(AValue); }
-  TRowList& Rows() { return FRows; }
+
+  // Kept for the workspace.
+  bool OkValue() const;
+  void SetOkValue(bool AValue);
+  bool IsCombined() const;
+  void SetIsCombined(bool AValue);
+  int32_t RowNo() const;
+  void SetRowNo(int32_t AValue);
+  QString AlterColor() const;
+  void SetAlterColor(const QString& AValue);
+  double TagValue() const;
+  void SetTagValue(double AValue);
+  const TAIInfo* AIInfo() const;
+  void SetAIInfo(std::unique_ptr<TAIInfo> AValue);
+  TRowList& Rows();
 
 private:
   // The rows to split and accumulate for a ratio, and their accumulation into the cache.
@@ -160,26 +161,22 @@ private:
   QString CalculateRatioCore(TRatio& ARatio, double& AValue, bool AIsSeries, bool ACacheAllowed,
                              bool AWantText);
 
+  // What charts and the workspace keep: made on first use, so that the segments of columns
+  // of many distinct values stay small.
+  struct TExtras;
+  TExtras& Extras();
+
   TFinance* FFin;
   TParameter* FParameter = nullptr;
   QString FName;
   TRowList FTimons;
   double FSum = 0;
-  int32_t FCount = 0;
-  TDateTime FBeginDate = 0;
   TDateTime FDate = 0;
   TDateTime FDate2 = 0;
-  TDateIncFunction FDateIncFunction = nullptr;
-  std::vector<std::unique_ptr<TCash>> FCashSeries;
-  TRowList FRows;
-  QString FAlterColor;
-  std::unique_ptr<TAIInfo> FAIInfo;
-  double FTagValue = 0;
-  int32_t FRowNo = 0;
+  std::unique_ptr<TExtras> FExtras;
+  int32_t FCount = 0;
   int32_t FAlterOrder = 0;
   TPeriodType FPeriodType = TPeriodType::ptDefault;
-  bool FOkValue = true;
   bool FTrendInvalid = false;
-  bool FIsCombined = false;
   bool FIsScoring = false;
 };
