@@ -17,6 +17,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -67,6 +68,7 @@ public:
 
   // InitialData rows of the rows that pass the current filters.
   std::vector<int32_t>& InitialDataFiltered() { return FInitialDataFiltered; }
+  const std::vector<int32_t>& InitialDataFiltered() const { return FInitialDataFiltered; }
 
   int32_t Cols() const { return FCols; }
   void SetCols(int32_t AValue) { FCols = AValue; }
@@ -117,6 +119,24 @@ public:
   TParameter* FindParameterFromInitial(const QString& AName) const;
   TParameter* FindParameterFromParameters(const QString& AName) const;
   TParameter* FindParameterFromAll(const QString& AName) const;
+
+  // The field type of a column of the loaded table: AColumn + 2 when AColumnBase is 1, else
+  // AColumn, among all columns; ftUnknown past their end.
+  TFieldType TryParametersInitialType(int AColumn, int AColumnBase) const;
+
+  // --- Column passes (run by the loader in this order, with the periods in between) ------------
+
+  // Value ranges of numerical columns; date columns other than the time column leave the
+  // analysed columns.
+  void NormalizeParameters();
+  // Every segment of every analysed column orders its rows by time (with a time column).
+  void SortClustersByTime();
+  // Multi-value columns get one segment per distinct value instead of one per cell text.
+  void SplitMultipleValues();
+  // Stage columns order their segments by the CRM status order: open, then won, then lost.
+  void CalcStages(const std::map<QString, TStatusInfo>& AStatusesFunnel);
+  // Funnel columns: each shown stage also holds the rows of the later stages reached from it.
+  void CalcFunnel(const std::map<QString, TStatusInfo>& AStatusesFunnel);
 
   // --- Ratios ---------------------------------------------------------------------------------
 
