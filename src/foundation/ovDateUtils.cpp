@@ -13,7 +13,7 @@ namespace {
 constexpr qint64 MinDay = -693593;
 constexpr qint64 MaxDay = 2958465;
 // Days from 1970-01-01 to 1899-12-30.
-constexpr qint64 CivilDayOfZero = -25569;
+constexpr qint64 CivilDayOfZero = -qint64(UnixDateDelta);
 constexpr qint64 UnixDeltaMSecs = qint64(UnixDateDelta) * MSecsPerDay;
 
 qint64 FloorDiv(qint64 a, qint64 b) {
@@ -71,13 +71,6 @@ TDateTime Join(qint64 ADay, int AMSec) {
 qint64 ToLine(TDateTime AValue) {
   const TStamp stamp = Split(AValue);
   return stamp.Day * MSecsPerDay + stamp.MSec;
-}
-
-TDateTime FromLine(qint64 AMSecs) {
-  const qint64 day = FloorDiv(AMSecs, MSecsPerDay);
-  if (day < MinDay || day > MaxDay)
-    throw EConvertError(QStringLiteral("The moment is outside the years 1 to 9999"));
-  return Join(day, int(AMSecs - day * MSecsPerDay));
 }
 
 TDateTime JoinChecked(qint64 ADay, int AMSec) {
@@ -701,7 +694,8 @@ TDateTime UniversalToLocal(TDateTime AValue) {
 }
 
 TDateTime UnixSecondsToDateTime(qint64 ASeconds) {
-  return FromLine(ASeconds * 1000 + UnixDeltaMSecs);
+  const qint64 day = FloorDiv(ASeconds, SecsPerDay);
+  return Join(day + qint64(UnixDateDelta), int(ASeconds - day * SecsPerDay) * 1000);
 }
 
 qint64 DateTimeToUnixSeconds(TDateTime AValue) {

@@ -125,7 +125,8 @@ TDateTime QDateTimeToUTCDateTime(const QDateTime& AValue);
 QDateTime DateTimeToQDateTime(TDateTime AValue, Qt::TimeSpec ASpec = Qt::LocalTime);
 TDateTime LocalToUniversal(TDateTime AValue);
 TDateTime UniversalToLocal(TDateTime AValue);
-// Seconds since 1970-01-01 00:00 and the UTC moment they name.
+// Seconds since 1970-01-01 00:00 and the UTC moment they name. Every number of seconds gives
+// its moment; one outside years 1 to 9999 is a value the other routines refuse.
 TDateTime UnixSecondsToDateTime(qint64 ASeconds);
 qint64 DateTimeToUnixSeconds(TDateTime AValue);
 

@@ -1,16 +1,10 @@
 #include "ovGlobals.h"
 
+#include "ovDateUtils.h"
 #include "ovDbgReports.h"
 
 #include <QDateTime>
 #include <boost/core/demangle.hpp>
-
-namespace {
-
-constexpr double UnixDateDelta = 25569.0; // 1970-01-01 as days since 1899-12-30
-constexpr double SecondsPerDay = 86400.0;
-
-} // namespace
 
 QString DemangledClassName(const std::type_info& AType) {
   QString name = QString::fromStdString(boost::core::demangle(AType.name()));
@@ -51,7 +45,7 @@ TDateTime TovSysUtils::UnixToDateTime(int64_t AValue, bool AReturnUTC) {
     return 0;
   const int64_t offset =
       AReturnUTC ? 0 : QDateTime::fromSecsSinceEpoch(AValue, Qt::LocalTime).offsetFromUtc();
-  return UnixDateDelta + double(AValue + offset) / SecondsPerDay;
+  return UnixSecondsToDateTime(AValue + offset);
 }
 
 bool IsSuppressedApiError(const QString& /*ACode*/, const QString& /*ADescription*/) {

@@ -221,7 +221,8 @@ TEST(DateUtils, QtValuesAndUnixTimes) {
   };
   for (const UnixCase& c :
        {UnixCase{0, EncodeDate(1970, 1, 1)}, UnixCase{1614939630, At(2021, 3, 5, 10, 20, 30)},
-        UnixCase{-1, At(1969, 12, 31, 23, 59, 59)}, UnixCase{-2209161600, 0}}) {
+        UnixCase{-1, At(1969, 12, 31, 23, 59, 59)}, UnixCase{-2209161600, 0},
+        UnixCase{-2209226400, At(1899, 12, 29, 6)}}) {
     SCOPED_TRACE(c.Seconds);
     ExpectMoment(UnixSecondsToDateTime(c.Seconds), c.Moment);
     EXPECT_EQ(DateTimeToUnixSeconds(c.Moment), c.Seconds);

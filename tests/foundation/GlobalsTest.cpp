@@ -107,6 +107,10 @@ TEST(SysUtils, UnixToDateTime) {
       {1700000000, true, 25569.0 + 1700000000 / 86400.0},
       {1700000000, false, 25569.0 + (1700000000 + 3 * 3600) / 86400.0},
       {-86400, true, 25568.0},
+      // 1899-12-29 06:00: before the zero day the fraction counts back from the date.
+      {-2209226400, true, -1.25},
+      // Milliseconds taken for seconds: far beyond year 9999, still a number.
+      {1700000000000, true, 25569.0 + 1700000000000 / 86400.0},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(TovSysUtils::UnixToDateTime(c.seconds, c.utc), c.days)
