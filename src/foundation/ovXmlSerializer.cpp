@@ -1,5 +1,7 @@
 #include "ovXmlSerializer.h"
 
+#include "ovDateUtils.h"
+
 #include <QBuffer>
 #include <QDate>
 #include <QDateTime>
@@ -53,33 +55,20 @@ void AppendTextChild(QDomElement& parent, const QString& name, const QString& te
   child.appendChild(parent.ownerDocument().createTextNode(text));
 }
 
-// Dates and times are days since 1899-12-30 with the time of day as the fraction.
-constexpr qint64 kMsecsPerDay = 86400000;
-const QDate kDateOrigin(1899, 12, 30);
-
+// Date kinds as ISO texts of their wall-clock time; empty for a value outside years 1 to 9999.
 QString DateTimeText(double value, TMemberKind kind) {
-  qint64 days = qint64(std::trunc(value));
-  qint64 msecs = std::llround(std::fabs(value - double(days)) * double(kMsecsPerDay));
-  if (msecs >= kMsecsPerDay) {
-    msecs -= kMsecsPerDay;
-    days += value < 0 ? -1 : 1;
-  }
-  const QDate date = kDateOrigin.addDays(days);
-  const QTime time = QTime::fromMSecsSinceStartOfDay(int(msecs));
+  const QDateTime moment = DateTimeToQDateTime(value, Qt::UTC);
+  if (!moment.isValid())
+    return {};
   switch (kind) {
   case TMemberKind::mkDate:
-    return date.toString(Qt::ISODate);
+    return moment.date().toString(Qt::ISODate);
   case TMemberKind::mkTime:
-    return time.toString(Qt::ISODateWithMs);
+    return moment.time().toString(Qt::ISODateWithMs);
   default:
-    return date.toString(Qt::ISODate) + QLatin1Char('T') + time.toString(Qt::ISODateWithMs);
+    return moment.date().toString(Qt::ISODate) + QLatin1Char('T') +
+           moment.time().toString(Qt::ISODateWithMs);
   }
-}
-
-double DateTimeValue(const QDate& date, const QTime& time) {
-  const double days = double(kDateOrigin.daysTo(date));
-  const double fraction = double(time.msecsSinceStartOfDay()) / double(kMsecsPerDay);
-  return days < 0 ? days - fraction : days + fraction;
 }
 
 // Reads "yyyy-mm-dd", "yyyy-mm-ddThh:mm:ss[.zzz]" (or with a blank for the "T") and
@@ -91,13 +80,13 @@ double DateTimeFromText(const QString& text) {
     iso[10] = QLatin1Char('T');
   const QDateTime moment = QDateTime::fromString(iso, Qt::ISODateWithMs);
   if (moment.isValid())
-    return DateTimeValue(moment.date(), moment.time());
+    return QDateTimeToDateTime(moment);
   const QDate date = QDate::fromString(trimmed, Qt::ISODate);
   if (date.isValid())
-    return DateTimeValue(date, QTime(0, 0));
+    return QDateToDateTime(date);
   const QTime time = QTime::fromString(trimmed, Qt::ISODateWithMs);
   if (time.isValid())
-    return DateTimeValue(kDateOrigin, time);
+    return EncodeTime(time.hour(), time.minute(), time.second(), time.msec());
   throw EConvertError(QStringLiteral("'%1' is not a valid date and time").arg(text));
 }
 

@@ -18,6 +18,14 @@ struct TTstPoint {
             OV_FIELD(Label, AsNode("Label")))
 };
 
+struct TTstMoments {
+  double Day = 0;
+  double Clock = 0;
+  double Stamp = 0;
+  OV_RECORD(TTstMoments, AllFields(), OV_FIELD(Day, TMemberKind::mkDate),
+            OV_FIELD(Clock, TMemberKind::mkTime), OV_FIELD(Stamp, TMemberKind::mkDateTime))
+};
+
 class TTstParameter : public TxmlBaseNamed {
 public:
   TTstCondition Condition = TTstCondition::None;
@@ -469,6 +477,34 @@ TEST_F(XmlSerializer, DateTimeFieldsAreReadButNeverWritten) {
   EXPECT_FALSE(Saved(p).hasAttribute("LastUpdate"));
   XmlLoad(Parse("<P LastUpdate=\"1899-12-29 06:00:00\"/>"), XmlSelfNode, p);
   EXPECT_DOUBLE_EQ(p.LastUpdate, -1.25);
+}
+
+TEST_F(XmlSerializer, RecordMomentsAreIsoTextsOfTheirKind) {
+  const double morning = 44260 + (10 * 3600 + 20 * 60 + 30) / 86400.0 + 0.045 / 86400;
+  struct Case {
+    double Value;
+    const char* Day;
+    const char* Clock;
+    const char* Stamp;
+    double DayRead;
+    double ClockRead;
+  } const cases[] = {
+      {morning, "2021-03-05", "10:20:30.045", "2021-03-05T10:20:30.045", 44260, morning - 44260},
+      {0, "1899-12-30", "00:00:00.000", "1899-12-30T00:00:00.000", 0, 0},
+      {-1.25, "1899-12-29", "06:00:00.000", "1899-12-29T06:00:00.000", -1, 0.25},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Stamp);
+    const TTstMoments moments{c.Value, c.Value, c.Value};
+    const QDomElement e = Saved(moments);
+    EXPECT_EQ(e.attribute("Day"), c.Day);
+    EXPECT_EQ(e.attribute("Clock"), c.Clock);
+    EXPECT_EQ(e.attribute("Stamp"), c.Stamp);
+    const TTstMoments read = ReadBack(moments);
+    EXPECT_DOUBLE_EQ(read.Day, c.DayRead);
+    EXPECT_NEAR(read.Clock, c.ClockRead, 1e-9);
+    EXPECT_NEAR(read.Stamp, c.Value, 1e-9);
+  }
 }
 
 TEST_F(XmlSerializer, ListsReadOnlyTheirOwnItemClasses) {
