@@ -19,25 +19,6 @@ class TFakeGrid : public TGridBase {};
   TovSysUtils::UnknownError(TFakeGrid(), "GetCells");
 }
 
-// Sets the local time zone for the life of the object.
-class TTimeZoneGuard {
-public:
-  explicit TTimeZoneGuard(const char* zone)
-      : FOld(qgetenv("TZ")), FHad(qEnvironmentVariableIsSet("TZ")) {
-    qputenv("TZ", zone);
-  }
-  ~TTimeZoneGuard() {
-    if (FHad)
-      qputenv("TZ", FOld);
-    else
-      qunsetenv("TZ");
-  }
-
-private:
-  QByteArray FOld;
-  bool FHad;
-};
-
 } // namespace
 
 TEST(SysUtils, UniformMessages) {
@@ -95,7 +76,7 @@ TEST(SysUtils, NullToDefault) {
 }
 
 TEST(SysUtils, UnixToDateTime) {
-  const TTimeZoneGuard zone("<+03>-3");
+  const TScopedEnv zone("TZ", "<+03>-3");
   struct Case {
     int64_t seconds;
     bool utc;
