@@ -214,11 +214,11 @@ bool TRatio::IsCanWithoutName() const {
 
 int TRatio::IfCaseIndex(double AValue) const {
   const std::shared_ptr<TKDXRatio> element = KDX();
-  if (!element || element->CaseIF()->IsEmpty())
+  if (!element || element->CaseIF()->IsEmpty() || std::isnan(AValue))
     return -1;
   const TKDXCaseIF& cases = *element->CaseIF();
   for (int i = 0; i < cases.Count(); ++i) {
-    if (std::isnan(AValue) || cases.Item(i)->ifValue <= AValue)
+    if (cases.Item(i)->ifValue <= AValue)
       return i;
   }
   return cases.Count() - 1;

@@ -69,10 +69,10 @@ public:
   bool IsValid() const;
   bool IsShowInControl(TRatioControl AControl) const;
   bool IsCanWithoutName() const;
-  // The index of the IF case that applies to AValue: the first whose bound is at most AValue
-  // (any case for a value that is not a number), else the last; -1 without cases.
+  // The index of the IF case that applies to AValue: the first whose bound is at most AValue,
+  // else the last; -1 without cases and for a value that is not a number.
   int IfCaseIndex(double AValue) const;
-  // The grade of the IF case that applies to AValue, None without cases.
+  // The grade of the IF case that applies to AValue; None without one.
   TEvaluation GetEvaluation(double AValue) const;
 
   // --- Columns, filter and operands -------------------------------------------------------

@@ -310,3 +310,31 @@ TEST(EngineDatabase, ColumnsWithoutDatabaseHaveNoSummary) {
   column.SetName("Manager");
   EXPECT_EQ(column.View(), nullptr);
 }
+
+TEST(EngineFilter, ChosenFilterIsNamedInTheViewAndLimitsTheFilteredRows) {
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, SalesRows());
+  EXPECT_EQ(fin.InitialDataFiltered(), (std::vector<int32_t>{1, 2, 3, 4, 5}));
+  auto filter = std::make_shared<TFilter>(QStringLiteral("Won deals"));
+  filter->Filter() = {0, 1, 0, 0, 1};
+  fin.UserFilters().push_back(filter);
+  fin.SetFilter(filter);
+  EXPECT_EQ(engine.KdxFile->View()->Filter, "Won deals");
+  EXPECT_EQ(fin.InitialDataFiltered(), (std::vector<int32_t>{2, 5}));
+  EXPECT_EQ(fin.All().GetCount(), 2);
+  fin.SetFilter(nullptr);
+  EXPECT_EQ(engine.KdxFile->View()->Filter, "");
+  EXPECT_EQ(fin.All().GetCount(), 5);
+}
+
+TEST(EngineFilter, HeaderGeometryIsCopied) {
+  TFinance fin;
+  THeaderData header;
+  header.HeaderTop = 2;
+  header.HeaderBottom = 3;
+  header.DataBottom = 90;
+  fin.SetHeaderData(header);
+  EXPECT_EQ(fin.HeaderData().HeaderBottom, 3);
+  EXPECT_EQ(fin.HeaderData().DataBottom, 90);
+}

@@ -261,7 +261,7 @@ TEST(Ratio, EvaluationFollowsTheIfCasesOfTheCalculation) {
     TEvaluation Grade;
   } cases[] = {
       {15, TEvaluation::Good}, {10, TEvaluation::Good}, {5, TEvaluation::Bad},
-      {0, TEvaluation::Bad},   {-1, TEvaluation::Bad},  {std::nan(""), TEvaluation::Good},
+      {0, TEvaluation::Bad},   {-1, TEvaluation::Bad},  {std::nan(""), TEvaluation::None},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(ratio.GetEvaluation(c.Value), c.Grade) << c.Value;
