@@ -20,6 +20,11 @@ public:
   bool IsFromFile = false;
 
   TKDXKdxFile() = default;
+  // Moved, never copied: a copy would share every element with the original.
+  TKDXKdxFile(const TKDXKdxFile&) = delete;
+  TKDXKdxFile& operator=(const TKDXKdxFile&) = delete;
+  TKDXKdxFile(TKDXKdxFile&&) = default;
+  TKDXKdxFile& operator=(TKDXKdxFile&&) = default;
 
   // Reads the file into a fresh model that replaces this one's content once the whole file
   // was read; on failure this model is unchanged. Version 42 is converted while reading.

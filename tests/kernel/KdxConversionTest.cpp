@@ -9,12 +9,6 @@
 
 namespace {
 
-QStringList Names(const TxmlList& list) {
-  QStringList names;
-  list.FillStringList(names);
-  return names;
-}
-
 class KdxConversionTest : public ::testing::Test {
 protected:
   // A model read from a file with this text.

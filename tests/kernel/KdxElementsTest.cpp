@@ -9,12 +9,6 @@
 
 namespace {
 
-QStringList Names(const TxmlList& list) {
-  QStringList names;
-  list.FillStringList(names);
-  return names;
-}
-
 // The XML an element is stored as.
 std::string Stored(const TxmlBase& element) {
   QDomDocument document = KdxNewDocument(QStringLiteral("XMLFile"));

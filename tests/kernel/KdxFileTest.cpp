@@ -8,16 +8,9 @@
 
 #include <csignal>
 #include <sys/resource.h>
+#include <utility>
 
 namespace {
-
-QStringList ChildNames(const QDomElement& element) {
-  QStringList names;
-  for (QDomElement child = element.firstChildElement(); !child.isNull();
-       child = child.nextSiblingElement())
-    names << child.tagName();
-  return names;
-}
 
 QMap<QString, QString> Attributes(const QDomElement& element) {
   QMap<QString, QString> result;
@@ -25,12 +18,6 @@ QMap<QString, QString> Attributes(const QDomElement& element) {
   for (int i = 0; i < map.count(); ++i)
     result.insert(map.item(i).toAttr().name(), map.item(i).toAttr().value());
   return result;
-}
-
-QStringList Names(const TxmlList& list) {
-  QStringList names;
-  list.FillStringList(names);
-  return names;
 }
 
 class KdxFileTest : public ::testing::Test {
@@ -189,14 +176,14 @@ TEST_F(KdxFileTest, AfterLoadAutomaticIsTheFirstAndActiveViewAndStandardIsGone) 
 }
 
 TEST_F(KdxFileTest, TheStandardViewIsRecognisedInTheUsersLanguage) {
-  const QString english = GlobalStrings.Standard;
+  const TGlobalStrings english = std::exchange(GlobalStrings, TGlobalStrings());
   GlobalStrings.Standard = QStringLiteral("Стандарт");
   const QByteArray text = R"(<KdxFile KdxVersion="43"><Views>
     <View Name="Standard"/><View Name="Стандарт"/><View Name="Automatic"/></Views></KdxFile>)";
   WriteBytes(TempFile("views.kdx"), text);
   TKDXKdxFile model;
-  model.LoadFromFile(TempFile("views.kdx"));
-  GlobalStrings.Standard = english;
+  EXPECT_NO_THROW(model.LoadFromFile(TempFile("views.kdx")));
+  GlobalStrings = english;
 
   EXPECT_EQ(Names(*model.Views()), (QStringList{"Standard", "Automatic"}));
 }

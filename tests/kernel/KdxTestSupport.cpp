@@ -76,6 +76,20 @@ QDomElement ParsedRoot(const QByteArray& text) {
   return ParseXmlDocument(text).documentElement();
 }
 
+QStringList Names(const TxmlList& list) {
+  QStringList names;
+  list.FillStringList(names);
+  return names;
+}
+
+QStringList ChildNames(const QDomElement& element) {
+  QStringList names;
+  for (QDomElement child = element.firstChildElement(); !child.isNull();
+       child = child.nextSiblingElement())
+    names << child.tagName();
+  return names;
+}
+
 namespace {
 
 // Secrets of the tests are kept under a temporary configuration folder, never the user's, and

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QDomElement>
 #include <QString>
+#include <QStringList>
 #include <string>
 
 class TKDXKdxFile;
+class TxmlList;
 
 // A fixture of tests/fixtures/kdx.
 QString KdxFixture(const QString& name);
@@ -21,3 +23,8 @@ std::string SavedTree(const TKDXKdxFile& model);
 
 // The text of a saved project file, parsed.
 QDomElement ParsedRoot(const QByteArray& text);
+
+// The names of the named items of a list, in order.
+QStringList Names(const TxmlList& list);
+// The names of the child elements, in order.
+QStringList ChildNames(const QDomElement& element);
