@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "ovXmlSerializer.h"
 
 #include <QLocale>
@@ -169,14 +170,6 @@ std::shared_ptr<TTstFilter> NamedFilter(const QString& name) {
   auto filter = std::make_shared<TTstFilter>();
   filter->Name = name;
   return filter;
-}
-
-QStringList ChildNames(const QDomElement& element) {
-  QStringList names;
-  for (QDomElement child = element.firstChildElement(); !child.isNull();
-       child = child.nextSiblingElement())
-    names << child.tagName();
-  return names;
 }
 
 } // namespace

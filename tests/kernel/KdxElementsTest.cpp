@@ -4,7 +4,6 @@
 #include "ovConstants.h"
 #include "ovTranslate.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -202,23 +201,16 @@ TEST(KdxSettersTest, AReplacedElementLivesWhileItIsHeld) {
 class KdxTranslateTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    ASSERT_EQ(TranslateInstance(), nullptr);
-    const QString dictionary = FDir.filePath("Deutsch.txt");
-    WriteBytes(dictionary, "\xEF\xBB\xBF[Translate Below]\nAmount=Betrag\nManager=Verkäufer\n"
-                           "Sum=Summe\nBig deals=Große Abschlüsse\nDeals by manager=Nach "
-                           "Verkäufer\nCity=Stadt\n");
-    CreateTranslateInstance(dictionary, "English").SetLanguage("Deutsch");
     FSaved = GlobalStrings;
     GlobalStrings.Deals = "Abschlüsse";
     GlobalStrings.Leads = "Interessenten";
     GlobalStrings.StatusGroup = "Statusgruppe";
   }
-  void TearDown() override {
-    GlobalStrings = FSaved;
-    FreeTranslateInstance();
-  }
+  void TearDown() override { GlobalStrings = FSaved; }
 
-  QTemporaryDir FDir;
+  TScopedTranslation FTranslation{"Deutsch", "Amount=Betrag\nManager=Verkäufer\nSum=Summe\n"
+                                             "Big deals=Große Abschlüsse\n"
+                                             "Deals by manager=Nach Verkäufer\nCity=Stadt\n"};
   TGlobalStrings FSaved;
 };
 

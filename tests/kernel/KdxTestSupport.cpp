@@ -82,14 +82,6 @@ QStringList Names(const TxmlList& list) {
   return names;
 }
 
-QStringList ChildNames(const QDomElement& element) {
-  QStringList names;
-  for (QDomElement child = element.firstChildElement(); !child.isNull();
-       child = child.nextSiblingElement())
-    names << child.tagName();
-  return names;
-}
-
 namespace {
 
 // Secrets of the tests are kept under a temporary configuration folder, never the user's, and

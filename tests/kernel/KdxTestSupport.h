@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TestSupport.h"
+
 #include <QByteArray>
 #include <QDomElement>
 #include <QString>
@@ -26,5 +28,3 @@ QDomElement ParsedRoot(const QByteArray& text);
 
 // The names of the named items of a list, in order.
 QStringList Names(const TxmlList& list);
-// The names of the child elements, in order.
-QStringList ChildNames(const QDomElement& element);

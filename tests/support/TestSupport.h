@@ -6,8 +6,10 @@
 #include "ovTranslate.h"
 
 #include <QByteArray>
+#include <QDomElement>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <functional>
 
@@ -19,6 +21,15 @@ inline QString MessageOf(const std::function<void()>& raise) {
     return e.Message();
   }
   return QStringLiteral("<nothing raised>");
+}
+
+// The names of an element's child elements, in order.
+inline QStringList ChildNames(const QDomElement& element) {
+  QStringList names;
+  for (QDomElement child = element.firstChildElement(); !child.isNull();
+       child = child.nextSiblingElement())
+    names << child.tagName();
+  return names;
 }
 
 // The process-wide translation engine over a dictionary ("key=translation" lines) of a language,
