@@ -4,6 +4,7 @@
 #include "ovDateTimeType.h"
 #include "ovEnum.h"
 #include "ovEnumSet.h"
+#include "ovNoValue.h"
 
 #include <QString>
 #include <cstdint>

@@ -5,8 +5,9 @@
 // Writing (XmlSave) turns the members of an object into attributes and child elements of an
 // existing element; reading (XmlLoad) fills an existing object from an element. Default values
 // are left out: empty texts, false Booleans, enumeration values named "None", floats holding the
-// no-value marker, date-time fields, and lists without items. Numbers are always written and read
-// with "." whatever the user's locale; nothing process-wide is switched.
+// no-value marker (ovNoValue.h), date-time fields, and lists without items; absent number fields
+// read as the marker. Numbers are always written and read with "." whatever the user's locale;
+// nothing process-wide is switched.
 //
 // Items of a list become child elements named after their class without its first four
 // characters (TKDXFilter: "Filter"). Reading a list makes its items by element name through the
@@ -17,6 +18,7 @@
 // a file is ever expanded or fetched.
 
 #include "ovMeta.h"
+#include "ovNoValue.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -24,10 +26,6 @@
 #include <QStringList>
 #include <memory>
 #include <vector>
-
-// The no-value marker of numbers: absent numbers read as it, floats holding it are not written.
-constexpr int32_t NoValue = -9876543;
-constexpr double NoValueFloat = -9876543.0;
 
 // The member name of XmlLoad that means the given element itself.
 inline constexpr QStringView XmlSelfNode = u"SelfNode";
