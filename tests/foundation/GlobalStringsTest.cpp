@@ -1,7 +1,7 @@
+#include "TestSupport.h"
 #include "ovConstants.h"
 #include "ovTranslate.h"
 
-#include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -71,19 +71,13 @@ TEST(GlobalStrings, EnglishGivesTheDefaults) {
 }
 
 TEST(GlobalStrings, TranslatedFromTheDictionary) {
-  QTemporaryDir dir;
-  const QString name = dir.filePath(QStringLiteral("Русский.txt"));
-  QFile file(name);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(QStringLiteral(u"[Translate Below]\n"
-                            "Total=Итого\n"
-                            "Code: %d=Код: %d\n"
-                            "Message: %s=Сообщение: %s\n"
-                            "Next %d small=Следующие %s мелких\n"
-                            "Email developers at %s=Напишите разработчикам: %s\n")
-                 .toUtf8());
-  file.close();
-  TTranslate engine(name, English);
+  const QString dictionary = QStringLiteral(u"Total=Итого\n"
+                                            "Code: %d=Код: %d\n"
+                                            "Message: %s=Сообщение: %s\n"
+                                            "Next %d small=Следующие %s мелких\n"
+                                            "Email developers at %s=Напишите разработчикам: %s\n");
+  const QTemporaryDir dir;
+  TTranslate engine(WriteDictionary(dir, QStringLiteral("Русский"), dictionary), English);
   engine.SetLanguage(QStringLiteral("Русский"));
 
   TGlobalStrings texts;

@@ -1,10 +1,10 @@
+#include "TestSupport.h"
 #include "ovTranslate.h"
 #include "ovTranslateUI.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -83,27 +83,22 @@ struct TForm {
 class TranslateUITest : public testing::Test {
 protected:
   void SetUp() override {
-    const QString name = FDir.filePath(QStringLiteral("Русский.txt"));
-    QFile file(name);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(QStringLiteral(u"[Translate Below]\n"
-                              "Options=Параметры\n"
-                              "Close=Закрыть\n"
-                              "Close the window=Закрыть окно\n"
-                              "Sum=Сумма\n"
-                              "Count=Количество\n"
-                              "Period=Период\n"
-                              "Name=Имя\n"
-                              "Input view name=Введите имя вида\n"
-                              "Ratios=Показатели\n"
-                              "Custom ratios=Свои показатели\n"
-                              "Total=Итого\n"
-                              "Parameter=Параметр\n"
-                              "Value=Значение\n"
-                              "Corvex=Корвекс\n")
-                   .toUtf8());
-    file.close();
-    FEngine = std::make_unique<TTranslate>(name, English);
+    const QString dictionary = QStringLiteral(u"Options=Параметры\n"
+                                              "Close=Закрыть\n"
+                                              "Close the window=Закрыть окно\n"
+                                              "Sum=Сумма\n"
+                                              "Count=Количество\n"
+                                              "Period=Период\n"
+                                              "Name=Имя\n"
+                                              "Input view name=Введите имя вида\n"
+                                              "Ratios=Показатели\n"
+                                              "Custom ratios=Свои показатели\n"
+                                              "Total=Итого\n"
+                                              "Parameter=Параметр\n"
+                                              "Value=Значение\n"
+                                              "Corvex=Корвекс\n");
+    FEngine = std::make_unique<TTranslate>(
+        WriteDictionary(FDir, QStringLiteral("Русский"), dictionary), English);
   }
 
   QTemporaryDir FDir;

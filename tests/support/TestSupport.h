@@ -32,18 +32,25 @@ inline QStringList ChildNames(const QDomElement& element) {
   return names;
 }
 
+// Writes the dictionary file of a language into the folder: "key=translation" lines below the
+// section the translation engine reads. Answers the file's path.
+inline QString WriteDictionary(const QTemporaryDir& folder, const QString& language,
+                               const QString& dictionary) {
+  const QString file = folder.filePath(language + QStringLiteral(".txt"));
+  QFile out(file);
+  if (!out.open(QIODevice::WriteOnly))
+    throw Exception(QStringLiteral("Cannot write %1").arg(file));
+  out.write((QStringLiteral("[Translate Below]\n") + dictionary).toUtf8());
+  return file;
+}
+
 // The process-wide translation engine over a dictionary ("key=translation" lines) of a language,
 // for the life of the object.
 class TScopedTranslation {
 public:
   TScopedTranslation(const QString& language, const QString& dictionary) {
-    const QString file = FDir.filePath(language + QStringLiteral(".txt"));
-    QFile out(file);
-    if (!out.open(QIODevice::WriteOnly))
-      throw Exception(QStringLiteral("Cannot write %1").arg(file));
-    out.write((QStringLiteral("[Translate Below]\n") + dictionary).toUtf8());
-    out.close();
-    CreateTranslateInstance(file, QStringLiteral("English")).SetLanguage(language);
+    CreateTranslateInstance(WriteDictionary(FDir, language, dictionary), QStringLiteral("English"))
+        .SetLanguage(language);
   }
   ~TScopedTranslation() { FreeTranslateInstance(); }
   TScopedTranslation(const TScopedTranslation&) = delete;
