@@ -1,4 +1,5 @@
 #include "RecordingDesktop.h"
+#include "TestSupport.h"
 #include "ovConstants.h"
 #include "ovDbgReports.h"
 #include "ovFunctions.h"
@@ -75,9 +76,8 @@ TEST(FunctionsShell, RefusalIsLogged) {
   const auto log = TOvLog::Initialize(dir.path());
   TScopedRecordingDesktop desktop;
   ShellOpen(QStringLiteral("javascript:alert(1)"));
-  QFile file(log->LogFilePath());
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(file.readAll().contains("warn [TOvLog] - ShellOpen refused: javascript:alert(1)"));
+  EXPECT_TRUE(FileBytes(log->LogFilePath())
+                  .contains("warn [TOvLog] - ShellOpen refused: javascript:alert(1)"));
 }
 
 TEST(FunctionsShell, SupportMailAndProductPage) {
@@ -154,9 +154,7 @@ TEST(FunctionsDialogs, WithoutADesktopNothingIsAskedAndMessagesAreLogged) {
   EXPECT_FALSE(SetClipboard(QStringLiteral("text")));
   EXPECT_FALSE(ShellOpen(QStringLiteral("https://example.com")));
   ShowError(QStringLiteral("no window to show this"));
-  QFile file(log->LogFilePath());
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(file.readAll().contains("error [TOvLog] - no window to show this"));
+  EXPECT_TRUE(FileBytes(log->LogFilePath()).contains("error [TOvLog] - no window to show this"));
 }
 
 TEST(FunctionsChecks, TryCastObject) {

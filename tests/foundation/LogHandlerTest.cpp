@@ -1,9 +1,9 @@
 #include "RecordingErrorDialog.h"
+#include "TestSupport.h"
 #include "ovDbgReports.h"
 #include "ovException.h"
 #include "ovGlobals.h"
 
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -24,10 +24,7 @@ protected:
 
   // Everything after the first line ("Starting. ...").
   QString Logged() const {
-    QFile file(FLog->LogFilePath());
-    if (!file.open(QIODevice::ReadOnly))
-      return {};
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString text = QString::fromUtf8(FileBytes(FLog->LogFilePath()));
     return text.mid(text.indexOf(u'\n') + 1);
   }
 

@@ -1,3 +1,4 @@
+#include "TestSupport.h"
 #include "ovDbgReports.h"
 #include "ovFunctions.h"
 
@@ -15,12 +16,8 @@ protected:
   QString Folder() const { return FTemp.filePath(QStringLiteral("Documents/Corvex")); }
   QString LogFile() const { return Folder() + QStringLiteral("/Log.txt"); }
 
-  static QByteArray Read(const QString& AFileName) {
-    QFile file(AFileName);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
   QStringList Lines() const {
-    QStringList lines = QString::fromUtf8(Read(LogFile())).split(u'\n');
+    QStringList lines = QString::fromUtf8(FileBytes(LogFile())).split(u'\n');
     if (!lines.isEmpty() && lines.last().isEmpty())
       lines.removeLast();
     return lines;
@@ -55,7 +52,7 @@ TEST_F(LogTest, FileIsTheOwnersOnlyAndBeginsAnewAtEachStart) {
   old.setPermissions(old.permissions() | QFileDevice::ReadOther | QFileDevice::ReadGroup);
 
   const auto log = TOvLog::Initialize(Folder());
-  EXPECT_FALSE(Read(LogFile()).contains("previous run"));
+  EXPECT_FALSE(FileBytes(LogFile()).contains("previous run"));
   EXPECT_EQ(QFileInfo(LogFile()).permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
                                                     QFileDevice::ReadUser | QFileDevice::WriteUser);
 }
@@ -112,19 +109,19 @@ TEST_F(LogTest, RollsIntoOneBackupPastTenMebibytes) {
   const qint64 backupSize = QFileInfo(backup).size();
   EXPECT_GT(backupSize, TLogRollingFileAppender::DefaultMaxFileSize);
   EXPECT_LT(backupSize, TLogRollingFileAppender::DefaultMaxFileSize + 1100);
-  EXPECT_TRUE(Read(backup).contains("Starting. Version: "));
+  EXPECT_TRUE(FileBytes(backup).contains("Starting. Version: "));
   EXPECT_EQ(QFileInfo(LogFile()).size(), 0);
 
   log->Info(QStringLiteral("after the roll"));
-  EXPECT_TRUE(Read(LogFile()).contains("after the roll"));
+  EXPECT_TRUE(FileBytes(LogFile()).contains("after the roll"));
   EXPECT_EQ(QFileInfo(backup).permissions() & (QFileDevice::ReadOther | QFileDevice::ReadGroup),
             QFileDevice::Permissions());
 
   // A second roll replaces the backup: there is only ever one.
   for (int i = 0; i < written; ++i)
     log->Info(QStringLiteral("second %1 ").arg(i, 6) + filler);
-  EXPECT_TRUE(Read(backup).contains("second"));
-  EXPECT_FALSE(Read(backup).contains("Starting."));
+  EXPECT_TRUE(FileBytes(backup).contains("second"));
+  EXPECT_FALSE(FileBytes(backup).contains("Starting."));
   EXPECT_FALSE(QFileInfo::exists(LogFile() + QStringLiteral(".2")));
 }
 

@@ -54,10 +54,7 @@ protected:
     return QSettings(IniFile(), QSettings::IniFormat).value(QString::fromUtf8(AKey)).toString();
   }
 
-  QString IniText() const {
-    QFile file(IniFile());
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
-  }
+  QString IniText() const { return QString::fromUtf8(FileBytes(IniFile())); }
 
   // Creates an empty file and answers its path.
   QString MakeFile(const QString& APath) const {
@@ -476,9 +473,7 @@ TEST_F(SettingsTest, TheOpenWithEntryFollowsTheSetting) {
     auto settings = Open();
     EXPECT_FALSE(QFile::exists(DesktopEntry()));
     settings->SetContexMenuEnabled(true);
-    QFile entry(DesktopEntry());
-    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
-    const QString text = QString::fromUtf8(entry.readAll());
+    const QString text = QString::fromUtf8(FileBytes(DesktopEntry()));
     EXPECT_TRUE(text.startsWith("[Desktop Entry]\n"));
     EXPECT_TRUE(text.contains("\nName=Open with Talwaris\n"));
     EXPECT_TRUE(text.contains("\nExec=\"/opt/Corvex Analytics/corvex\" %f\n"));

@@ -1,11 +1,11 @@
 #include "OvApplication.h"
 #include "RecordingErrorDialog.h"
+#include "TestSupport.h"
 #include "ovDbgReports.h"
 #include "ovException.h"
 
 #include <QCoreApplication>
 #include <QEvent>
-#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -33,10 +33,7 @@ protected:
     FLog->SetErrorDialog(FDialog);
   }
 
-  QByteArray Logged() const {
-    QFile file(FLog->LogFilePath());
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-  }
+  QByteArray Logged() const { return FileBytes(FLog->LogFilePath()); }
 
   QTemporaryDir FTemp;
   std::shared_ptr<TRecordingErrorDialog> FDialog = std::make_shared<TRecordingErrorDialog>();

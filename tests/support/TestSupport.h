@@ -32,6 +32,12 @@ inline QStringList ChildNames(const QDomElement& element) {
   return names;
 }
 
+// The bytes of a file; empty when it cannot be read.
+inline QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 // Writes the dictionary file of a language into the folder: "key=translation" lines below the
 // section the translation engine reads. Answers the file's path.
 inline QString WriteDictionary(const QTemporaryDir& folder, const QString& language,
