@@ -1,6 +1,6 @@
 #include "ovDateUtils.h"
 
-#include "../sources/QtPrinters.h"
+#include "QtPrinters.h"
 #include "ovClock.h"
 
 #include <QLocale>

@@ -1,6 +1,6 @@
 #include "ovSecret.h"
 
-#include "../sources/QtPrinters.h"
+#include "QtPrinters.h"
 #include "TestSupport.h"
 #include "ovException.h"
 

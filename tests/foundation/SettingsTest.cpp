@@ -1,6 +1,6 @@
 #include "ovSettings.h"
 
-#include "../sources/QtPrinters.h"
+#include "QtPrinters.h"
 #include "TestSupport.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"

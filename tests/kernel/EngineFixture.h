@@ -3,8 +3,8 @@
 // A small engine filled the way the project loader fills it: a table of strings with a date, a
 // manager, a stage, an amount and a multi-value column.
 
-#include "../sources/QtPrinters.h"
 #include "KernelFin.h"
+#include "QtPrinters.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #include "ValueTexts.h"
-#include "../sources/QtPrinters.h"
 #include "KernelFin.h"
+#include "QtPrinters.h"
 
 #include <gtest/gtest.h>
 
