@@ -2,7 +2,7 @@
 
 #include "Cluster.h"
 #include "Ratio.h"
-#include "ovXmlSerializer.h"
+#include "ovNoValue.h"
 
 void TCashPeriod::Clear() {
   FSum = FCount = 0;

@@ -5,7 +5,6 @@
 #include "KdxTypes.h"
 #include "nnNamed.h"
 #include "ovTypes.h"
-#include "ovXmlSerializer.h"
 
 #include <QString>
 #include <cstdint>
