@@ -25,6 +25,12 @@ class TKDXKdxFile;
 class TKDXKernel;
 class TProject;
 
+// The result of loading an engine: loaded; options cancelled; load again (a data error was
+// cancelled after the options were shown); rows ignored after a data error; a data error
+// cancelled; nothing loaded; the document has no data rows.
+OV_ENUM(TFinStatus, uint8_t, FinOk, FinSettingsCancel, FinSettingsRepeat, FinPartDataErr,
+        FinDataErr, FinNone, FinFatal)
+
 // The engine holds the loaded table, its row objects, the columns with their segments, the
 // ratios, filters, plan, periods, caches and a working database.
 //
