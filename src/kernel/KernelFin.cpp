@@ -119,9 +119,7 @@ void TFinance::LinkSubFin(TFinance& ASubFin) {
 void TFinance::Clear(bool AClearInitialData) {
   FFilter = nullptr;
   FFilterTemp = nullptr;
-  std::erase_if(FRatios, [](const std::shared_ptr<TRatio>& ratio) {
-    return ratio->IsUserRatio() || ratio->AutoFromUserRatio();
-  });
+  RemoveUserRatios();
   FFilters.resize(1);
   for (const std::shared_ptr<TFilter>& filter : FUserFilters)
     filter->ClearFlags();
@@ -240,92 +238,6 @@ TParameter* TFinance::FindParameterFromParameters(const QString& AName) const {
 TParameter* TFinance::FindParameterFromAll(const QString& AName) const {
   TParameter* parameter = FindParameterFromInitial(AName);
   return parameter ? parameter : FindParameterFromParameters(AName);
-}
-
-void TFinance::CreateStandardRatios() {
-  if (!FRatiosHidden.empty())
-    return;
-  const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile();
-  const bool withoutCustomRatios = !kdxFile || kdxFile->Kernel()->Code()->CustomRatios()->IsEmpty();
-  std::shared_ptr<TRatio> current;
-  for (TRatioType type : {TRatioType::Count, TRatioType::Sum, TRatioType::Average, TRatioType::Max,
-                          TRatioType::Min}) {
-    const bool countOrSum = type == TRatioType::Count || type == TRatioType::Sum;
-    for (TDivideByType division : {TDivideByType::None, TDivideByType::Allocation}) {
-      for (TRatioPeriod period : {TRatioPeriod::Current, TRatioPeriod::Trend, TRatioPeriod::Base}) {
-        auto ratio = std::make_shared<TRatio>(this);
-        ratio->SetIsStandard(true);
-        ratio->SetRatioType(type);
-        ratio->SetRatioPeriod(period);
-        ratio->SetDividedBy(division);
-        ratio->SetName(ratio->GetDescriptionAuto(false));
-
-        const bool allocation = division == TDivideByType::Allocation;
-        if (!allocation &&
-            ((period == TRatioPeriod::Current && countOrSum) ||
-             (period == TRatioPeriod::Trend && type == TRatioType::Sum) ||
-             (period == TRatioPeriod::Trend && type == TRatioType::Count && !IsMoneyUsed())))
-          ratio->Controls.Include(TRatioControl::rcFullPivot);
-        if (withoutCustomRatios) {
-          ratio->Controls.Include(TRatioControl::rcInfo);
-          const bool hinted =
-              (period == TRatioPeriod::Current ||
-               (period == TRatioPeriod::Trend && (countOrSum || type == TRatioType::Average))) &&
-              !(allocation && !countOrSum);
-          if (hinted)
-            ratio->Controls.Include(TRatioControl::rcFullPivotHint);
-          if (hinted && period == TRatioPeriod::Current)
-            ratio->Controls.Include(TRatioControl::rcFastPivot);
-        }
-
-        if (period == TRatioPeriod::Current)
-          current = ratio;
-        else if (period == TRatioPeriod::Trend)
-          current->SetChangeRatio(ratio);
-
-        TRatio* role = ratio.get();
-        if (division == TDivideByType::None) {
-          if (type == TRatioType::Count && period == TRatioPeriod::Current)
-            FRatioCount = role;
-          else if (type == TRatioType::Count && period == TRatioPeriod::Trend)
-            FRatioCountTrend = role;
-          else if (type == TRatioType::Count && period == TRatioPeriod::Base)
-            FRatioCountBase = role;
-          else if (type == TRatioType::Sum && period == TRatioPeriod::Current)
-            FRatioSum = role;
-          else if (type == TRatioType::Sum && period == TRatioPeriod::Trend)
-            FRatioSumTrend = role;
-        } else if (type == TRatioType::Count && period == TRatioPeriod::Current) {
-          FRatioCountShareCur = role;
-        } else if (type == TRatioType::Count && period == TRatioPeriod::Base) {
-          FRatioCountShareBase = role;
-        } else if (type == TRatioType::Sum && period == TRatioPeriod::Current) {
-          FRatioSumShareCur = role;
-        } else if (type == TRatioType::Sum && period == TRatioPeriod::Base) {
-          FRatioSumShareBase = role;
-        }
-        FRatiosHidden.push_back(ratio);
-        FRatios.push_back(std::move(ratio));
-      }
-    }
-  }
-}
-
-std::shared_ptr<TRatio> TFinance::FindRatio(const QString& AName) const {
-  for (const std::shared_ptr<TRatio>& ratio : FRatios) {
-    if (ratio->Name() == AName)
-      return ratio;
-  }
-  return nullptr;
-}
-
-TRatio* TFinance::RatioByType(TRatioType ARatioType) const {
-  for (const std::shared_ptr<TRatio>& ratio : FRatiosHidden) {
-    if (!ratio->IsUserRatio() && ratio->RatioPeriod() == TRatioPeriod::Current &&
-        ratio->RatioType() == ARatioType && ratio->DividedBy() == TDivideByType::None)
-      return ratio.get();
-  }
-  return nullptr;
 }
 
 TRatio* TFinance::RatioDefault() const {

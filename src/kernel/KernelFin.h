@@ -23,6 +23,7 @@
 
 class TKDXKdxFile;
 class TKDXKernel;
+class TKDXRatio;
 class TProject;
 
 // The result of loading an engine: loaded; options cancelled; load again (a data error was
@@ -30,6 +31,12 @@ class TProject;
 // cancelled; nothing loaded; the document has no data rows.
 OV_ENUM(TFinStatus, uint8_t, FinOk, FinSettingsCancel, FinSettingsRepeat, FinPartDataErr,
         FinDataErr, FinNone, FinFatal)
+
+// A ratio listed under a name.
+struct TNamedRatio {
+  QString Name;
+  std::shared_ptr<TRatio> Ratio;
+};
 
 // The engine holds the loaded table, its row objects, the columns with their segments, the
 // ratios, filters, plan, periods, caches and a working database.
@@ -157,6 +164,18 @@ public:
   std::shared_ptr<TRatio> FindRatio(const QString& AName) const;
   // The undivided standard current-period ratio of the type.
   TRatio* RatioByType(TRatioType ARatioType) const;
+  // A user ratio built from its element and put first; missing columns and filters are
+  // warned of and left out. Raises when the ratio cannot be built (it is then not listed).
+  std::shared_ptr<TRatio> AddCustomRatio(const std::shared_ptr<TKDXRatio>& AElement);
+  // Rebuilds the plan and every user ratio from the project file, in element order, each
+  // simple one followed by its change ratio. A ratio that fails is reported and left out.
+  void ReadUserRatios();
+  // Rebuilds the plan values from the project file.
+  void ReadPlan();
+  // Names with their ratios: every ratio by its name; with AAddProjName only the user's own,
+  // as "project: name"; with AFromOtherFiles those of every other engine, so prefixed.
+  void FillStringsWithRatios(std::vector<TNamedRatio>& AList, bool AFromOtherFiles,
+                             bool AAddProjName) const;
 
   TRatio* RatioSum() const { return FRatioSum; }
   TRatio* RatioSumTrend() const { return FRatioSumTrend; }
@@ -291,6 +310,11 @@ public:
 
 private:
   void ClearColumnsData();
+  void RemoveUserRatios();
+  void LinkSubProjectRatio(TRatio& ARatio, const TKDXRatio& AElement);
+  // Widens DateTimeMin and DateTimeMax to the column's dates.
+  void WidenDatesBy(const TParameter& ADateColumn);
+  void AddChangeRatios();
   void UnlinkEngines();
 
   // Set while the destructor runs: segments going away need not be forgotten one by one.
