@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "KDXKdxFile.h"
 #include "KdxTestSupport.h"
 #include "ovConstants.h"
@@ -6,8 +7,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <utility>
 
 namespace {
@@ -243,26 +242,6 @@ TEST_F(KdxFileTest, AFileWithAByteOrderMarkLoads) {
   model.LoadFromFile(TempFile("bom.kdx"));
   EXPECT_EQ(model.Params()->DefinedName, "Sales.csv");
 }
-
-// Lets writes beyond a few bytes fail, as on a full disk, while it lives.
-class TFileSizeLimit {
-public:
-  explicit TFileSizeLimit(rlim_t bytes) {
-    getrlimit(RLIMIT_FSIZE, &FSaved);
-    FHandler = std::signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = FSaved;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~TFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &FSaved);
-    std::signal(SIGXFSZ, FHandler);
-  }
-
-private:
-  rlimit FSaved{};
-  void (*FHandler)(int) = nullptr;
-};
 
 TEST_F(KdxFileTest, AFailedSaveLeavesThePreviousFileWholeAndReportsTheFailure) {
   const QString fileName = TempFile("project.kdx");

@@ -1,0 +1,292 @@
+#include "Project.h"
+
+#include "FileNameParts.h"
+#include "TimeMoneyOptions.h"
+#include "ovConstants.h"
+#include "ovException.h"
+#include "ovFunctions.h"
+#include "ovSettings.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+constexpr int32_t CurrentKdxVersion = 43;
+// The width of an analysed column that the data grid does not show.
+constexpr float DefaultColumnWidth = 350;
+
+bool IsRegularFile(const QString& AFileName) {
+  return QFileInfo(AFileName).isFile();
+}
+
+} // namespace
+
+QStringList TableTitles(const TStringTable& ATable) {
+  QStringList titles;
+  if (ATable.RowCount() == 0)
+    return titles;
+  titles.reserve(ATable.ColumnCount());
+  for (int c = 0; c < ATable.ColumnCount(); ++c)
+    titles.append(ATable.CellText(0, c));
+  return titles;
+}
+
+bool TitlesDiffer(const QStringList& AOld, const QStringList& ANew) {
+  if (AOld.size() != ANew.size())
+    return true;
+  for (qsizetype i = 0; i < AOld.size(); ++i)
+    if (AOld[i].compare(ANew[i], Qt::CaseInsensitive) != 0)
+      return true;
+  return false;
+}
+
+TProject::TProject()
+    : FKdxFile(std::make_shared<TKDXKdxFile>()), FFin(std::make_unique<TFinance>()) {
+  FKdxFile->AppVersion = GetAppVersion();
+  FKDX = FKdxFile->Project();
+  FKDX->IsBars = false;
+  FKDX->ComparePeriod = TComparePeriod::Previous;
+  FKDX->PeriodFast = TPeriodFast::All;
+  FFin->SetProject(this);
+  FFin->SetKDX(FKdxFile->Kernel());
+  FFin->SetKdxFile(FKdxFile);
+  FFinUi = std::make_unique<TFinanceDataPresentation>(*FFin);
+  FFin->SetOnShowSettings([this](TFinance& AKernel) { return ShowSettings(AKernel); });
+}
+
+TProject::~TProject() {
+  FFinUi.reset();
+  FFin.reset();
+  FDocuments.clear();
+}
+
+bool TProject::ShowSettings(TFinance& AKernel) {
+  return ExecuteTimeMoneyOptions(AKernel, FIsSilentMode, nullptr);
+}
+
+bool TProject::CreateFromFileName(const QString& AFileName, std::unique_ptr<TProject>& AProject) {
+  QString fileName = AFileName;
+  if (fileName.isEmpty()) {
+    const TSettings* settings = Settings();
+    if (!TDataManager::OpenDialog(fileName, settings ? settings->InitialOpenFolder() : QString()))
+      return false;
+  }
+  auto project = std::make_unique<TProject>();
+  bool result = false;
+  if (IsKdxFileCheck(fileName)) {
+    result = project->LoadFromFile(fileName);
+  } else {
+    std::shared_ptr<IDocument> document;
+    if (TDataManager::LoadFromFile(fileName, document)) {
+      std::shared_ptr<IDocumentDialog> dialog;
+      if (!TDataManager::CreateDialog(document, dialog)) {
+        project->AddDocument(document);
+        result = true;
+      } else if (dialog->Execute(false)) {
+        project->AddDocument(dialog->GetDocument());
+        result = true;
+      }
+    }
+    project->FNeedSave = true;
+  }
+  if (result && !project->FDocuments.empty())
+    AProject = std::move(project);
+  return result;
+}
+
+bool TProject::CreateFromDefineName(const QString& ADefineName,
+                                    std::unique_ptr<TProject>& AProject) {
+  std::shared_ptr<IDocument> document;
+  TDataManager::CreateDocument(ADefineName, document);
+  std::shared_ptr<IDocumentDialog> dialog;
+  if (!TDataManager::CreateDialog(document, dialog) || !dialog->Execute(false))
+    return false;
+  auto project = std::make_unique<TProject>();
+  project->AddDocument(dialog->GetDocument());
+  project->FNeedSave = true;
+  AProject = std::move(project);
+  return true;
+}
+
+QString TProject::ResolveDataFile(const QString& AName) const {
+  const QString folder = QFileInfo(FFileFullName).absolutePath();
+  const QString named = QDir::isRelativePath(AName) ? QDir(folder).filePath(AName) : AName;
+  if (IsRegularFile(named))
+    return named;
+  const QString beside = QDir(folder).filePath(FileNamePart(AName));
+  return IsRegularFile(beside) ? beside : QString();
+}
+
+bool TProject::LoadFromFile(const QString& AFileName) {
+  FFileFullName = AFileName;
+  FFin->SetIsTemplate(false);
+  try {
+    FKdxFile->LoadFromFile(AFileName);
+  } catch (const Exception& e) {
+    ShowError(e.Message());
+    return false;
+  }
+  FKDX = FKdxFile->Project();
+  FFin->SetKDX(FKdxFile->Kernel());
+  if (FKdxFile->KdxVersion != CurrentKdxVersion) {
+    ShowError(GlobalStrings.KdxFileVerWrong);
+    return false;
+  }
+  FDocuments.clear();
+  for (const TKDXSource& source : FKdxFile->DataSources()->All()) {
+    const std::shared_ptr<TKDXParams>& params = source.Params();
+    QString name = params ? params->DefinedName : QString();
+    if (name.isEmpty())
+      continue;
+    if (!FileExtension(name).isEmpty()) {
+      const QString found = ResolveDataFile(name);
+      if (found.isEmpty()) {
+        ShowError(QStringLiteral("File not found! ") + name);
+        continue;
+      }
+      name = found;
+    }
+    std::shared_ptr<IDocument> document;
+    TDataManager::CreateDocument(name, document);
+    if (const auto base = std::dynamic_pointer_cast<TDocument>(document))
+      base->SetParams(params);
+    const bool loaded =
+        document->GetIsFile() ? document->LoadFromFile(name) : document->SilentLoad();
+    if (loaded)
+      AddDocument(document);
+  }
+  if (FDocuments.empty())
+    return false;
+  FNeedSave = false;
+  return true;
+}
+
+void TProject::AddDocument(const std::shared_ptr<IDocument>& ADocument) {
+  if (!FDocuments.empty() && FDocuments.front() == ADocument)
+    return;
+  FDocuments.clear();
+  FDocuments.push_back(ADocument);
+  auto sources = std::make_shared<TKDXDataSources>();
+  auto source = std::make_shared<TKDXSource>();
+  if (const auto base = std::dynamic_pointer_cast<TDocument>(ADocument))
+    source->SetParams(base->Params());
+  sources->Add(source);
+  FKdxFile->SetDataSources(sources);
+  FFin->SetProjectName(GetDocumentName());
+}
+
+bool TProject::SaveToFile(const QString& AFileName) {
+  FKdxFile->KdxVersion = CurrentKdxVersion;
+  if (!FDocuments.empty()) {
+    if (FKdxFile->DataSources()->IsEmpty())
+      FKdxFile->DataSources()->Add(std::make_shared<TKDXSource>());
+    if (const auto base = std::dynamic_pointer_cast<TDocument>(FDocuments.front()))
+      FKdxFile->Source()->SetParams(base->Params());
+    if (const auto crm = std::dynamic_pointer_cast<ICrmDocument>(FDocuments.front()))
+      crm->SaveUserFields();
+  }
+  FFin->SaveToKDX();
+  try {
+    FKdxFile->SaveToFile(AFileName);
+  } catch (const Exception& e) {
+    ShowError(e.Message());
+    return false;
+  }
+  FFileFullName = AFileName;
+  FFin->SetProjectName(GetDocumentName());
+  FNeedSave = false;
+  return true;
+}
+
+bool TProject::Reload(bool AShowDialog) {
+  struct TReloadingGuard {
+    TProject& Project;
+    ~TReloadingGuard() { Project.FIsReLoading = false; }
+  } guard{*this};
+  FIsReLoading = true;
+  FNeedConfig = false;
+  bool result = true;
+  for (const std::shared_ptr<IDocument>& document : FDocuments) {
+    const QStringList before = TableTitles(document->GetData());
+    document->SetIsShowDialog(AShowDialog);
+    try {
+      if (!document->Reload())
+        result = false;
+    } catch (const Exception& e) {
+      // A source that cannot be read any more keeps its last table.
+      ShowError(e.Message());
+      result = false;
+    }
+    FNeedConfig = TitlesDiffer(before, TableTitles(document->GetData()));
+  }
+  return result;
+}
+
+void TProject::SaveColumnSettingAndCache(const std::vector<int>& AGridColumnWidths) {
+  TKDXColumnsList& columns = *FKdxFile->ColumnsList();
+  for (TKDXCN& column : columns.All())
+    column.Visible = false;
+  const std::vector<TParameter*>& parameters = FFin->Parameters();
+  for (int i = 0; i < int(parameters.size()); ++i) {
+    const TParameter& parameter = *parameters[std::size_t(i)];
+    std::shared_ptr<TKDXCN> element = columns.ElementsByName(parameter.Name());
+    if (!element) {
+      element = std::make_shared<TKDXCN>();
+      element->Name = parameter.Name();
+      columns.Add(element);
+    }
+    const int at = columns.IndexOf(element.get());
+    if (at != i) {
+      // The element moves to position i, the one there takes its old place.
+      const std::shared_ptr<TxmlBase> other = columns.Items(i);
+      columns.Delete(at);
+      columns.Insert(at, other);
+      columns.Delete(i);
+      columns.Insert(i, element);
+    }
+    element->PeriodClustersType = parameter.PeriodClustersType();
+    element->Name = parameter.Name();
+    element->Visible = true;
+    element->Width = i < int(AGridColumnWidths.size()) - 1
+                         ? float(AGridColumnWidths[std::size_t(i)])
+                         : DefaultColumnWidth;
+  }
+}
+
+bool TProject::IsCRM() const {
+  return !FDocuments.empty() && std::dynamic_pointer_cast<ICrmDocument>(FDocuments.front());
+}
+
+void TProject::ClearCache() {
+  if (const auto crm = FDocuments.empty()
+                           ? nullptr
+                           : std::dynamic_pointer_cast<ICrmDocument>(FDocuments.front()))
+    crm->ClearCache();
+}
+
+bool TProject::FullUpdate() {
+  const auto crm =
+      FDocuments.empty() ? nullptr : std::dynamic_pointer_cast<ICrmDocument>(FDocuments.front());
+  if (crm)
+    crm->FullUpdate();
+  return crm != nullptr;
+}
+
+QString TProject::GetDocumentName() const {
+  if (!FFileFullName.isEmpty())
+    return FileNamePart(FFileFullName);
+  return FDocuments.empty() ? QString() : FDocuments.front()->GetName();
+}
+
+QString TProject::GetDocumentFullName() const {
+  if (GetIsKdxFile())
+    return FFileFullName;
+  if (!FDocuments.empty() && FDocuments.front()->GetIsFile())
+    return FDocuments.front()->GetFullPath();
+  return {};
+}
+
+bool TProject::IsKdxFileCheck(const QString& AFileName) {
+  return FileExtension(AFileName) == QStringLiteral(".kdx");
+}

@@ -1,0 +1,443 @@
+#include "Project.h"
+#include "FileSizeLimit.h"
+#include "QtPrinters.h"
+#include "RecordingDesktop.h"
+#include "TestSupport.h"
+#include "ovClock.h"
+#include "ovDataSourceReg.h"
+#include "ovDateUtils.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+const char* const SalesCsv = "Date;Manager;Amount\n"
+                             "01.02.2023;Ann;10.5\n"
+                             "02.02.2023;Bob;7\n"
+                             "03.02.2023;Eve;3\n";
+
+// The registry as the program fills it at start, a recording desktop and a temporary folder.
+class ProjectTest : public testing::Test {
+protected:
+  void SetUp() override {
+    TDataManager::UnInitialize();
+    RegisterDataSources();
+  }
+  void TearDown() override { TDataManager::UnInitialize(); }
+
+  QString Path(const QString& AName) const { return FDir.filePath(AName); }
+  QString Write(const QString& AName, const QByteArray& AText) const {
+    const QString path = Path(AName);
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(AText) != AText.size())
+      throw Exception(QStringLiteral("Cannot write %1").arg(path));
+    return path;
+  }
+  // A project file over one data source.
+  QString WriteKdx(const QString& AName, const QString& ADefinedName, int AVersion = 43) const {
+    return Write(AName, QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                       "<KdxFile KdxVersion=\"%1\"><DataSources><Source>"
+                                       "<Params DefinedName=\"%2\"/></Source></DataSources>"
+                                       "</KdxFile>\n")
+                            .arg(AVersion)
+                            .arg(ADefinedName)
+                            .toUtf8());
+  }
+  QStringList Messages() const {
+    QStringList texts;
+    for (const TRecordingDesktop::TMessage& message : FDesktop->Messages)
+      texts.append(message.Text);
+    return texts;
+  }
+
+  QTemporaryDir FDir;
+  TScopedRecordingDesktop FDesktop;
+};
+
+// --- Periods -----------------------------------------------------------------------------------
+
+// Wednesday 2023-03-15 12:00 for the life of the fixture.
+class ProjectPeriods : public ProjectTest {
+protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    SetClock(std::make_shared<TFixedClock>(Now));
+  }
+  void TearDown() override {
+    SetClock(nullptr);
+    ProjectTest::TearDown();
+  }
+
+  static TDateTime At(int AMonth, int ADay, int AHour = 0, int AYear = 2023) {
+    return EncodeDateTime(AYear, AMonth, ADay, AHour, 0, 0, 0);
+  }
+  // One row in the whole-data segment, so the fast periods end at the reference moment.
+  void AddRow(TDateTime ATime) {
+    TTimon& timon = FProject.Fin().AddTimon();
+    timon.Time = ATime;
+    FProject.Fin().All().AddTimon(timon.Index);
+  }
+
+  static inline const TDateTime Now = EncodeDateTime(2023, 3, 15, 12, 0, 0, 0);
+  TProject FProject;
+};
+
+struct TCompareCase {
+  const char* Name;
+  TComparePeriod Mode;
+  TDateTime CurFrom, CurTo, BaseFrom, BaseTo;
+};
+
+void PrintTo(const TCompareCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+TDateTime D(int AYear, int AMonth, int ADay, int AHour = 0) {
+  return EncodeDateTime(AYear, AMonth, ADay, AHour, 0, 0, 0);
+}
+
+class CompareModes : public ProjectPeriods, public testing::WithParamInterface<TCompareCase> {};
+
+TEST_P(CompareModes, SetTheCurrentAndBasePeriodsFromNow) {
+  const TCompareCase& c = GetParam();
+  FProject.SetComparePeriod(c.Mode);
+  const TFinance& fin = FProject.Fin();
+  EXPECT_EQ(DateTimeToQDateTime(fin.CurPeriodFrom()), DateTimeToQDateTime(c.CurFrom));
+  EXPECT_EQ(DateTimeToQDateTime(fin.CurPeriodTo()), DateTimeToQDateTime(c.CurTo));
+  EXPECT_EQ(DateTimeToQDateTime(fin.BasePeriodFrom()), DateTimeToQDateTime(c.BaseFrom));
+  EXPECT_EQ(DateTimeToQDateTime(fin.BasePeriodTo()), DateTimeToQDateTime(c.BaseTo));
+  EXPECT_EQ(FProject.GetComparePeriod(), c.Mode);
+  // A compare mode switches the engine to comparison and the fast period to Custom.
+  EXPECT_TRUE(fin.IsComparePeriods());
+  EXPECT_EQ(FProject.GetPeriodFast(), TPeriodFast::Custom);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    AtWednesdayNoon, CompareModes,
+    testing::Values(TCompareCase{"Day", TComparePeriod::Day, D(2023, 3, 15, 12), D(2023, 3, 15, 12),
+                                 D(2023, 3, 14, 12), D(2023, 3, 14, 12)},
+                    TCompareCase{"Week", TComparePeriod::Week, D(2023, 3, 13), D(2023, 3, 15, 12),
+                                 D(2023, 3, 6), D(2023, 3, 8, 12)},
+                    TCompareCase{"Last2Weeks", TComparePeriod::Last2Weeks, D(2023, 3, 6),
+                                 D(2023, 3, 12), D(2023, 2, 27), D(2023, 3, 5)},
+                    TCompareCase{"Month", TComparePeriod::Month, D(2023, 3, 1, 12),
+                                 D(2023, 3, 15, 12), D(2023, 2, 1, 12), D(2023, 2, 15, 12)},
+                    TCompareCase{"Last2Months", TComparePeriod::Last2Months, D(2023, 2, 1),
+                                 D(2023, 2, 28), D(2023, 1, 1), D(2023, 1, 31)},
+                    TCompareCase{"Year", TComparePeriod::Year, D(2023, 1, 1), D(2023, 3, 15, 12),
+                                 D(2022, 1, 1), D(2022, 3, 15, 12)},
+                    TCompareCase{"days28", TComparePeriod::days28, D(2023, 2, 16, 12),
+                                 D(2023, 3, 15, 12), D(2023, 1, 19, 12), D(2023, 2, 15, 12)},
+                    TCompareCase{"Smart28", TComparePeriod::Smart28, D(2023, 2, 16, 12),
+                                 D(2023, 3, 15, 12), D(2022, 2, 16, 12), D(2023, 2, 15, 12)}),
+    [](const testing::TestParamInfo<TCompareCase>& info) { return info.param.Name; });
+
+TEST_F(ProjectPeriods, PreviousIsTheStretchOfTheSameLengthJustBefore) {
+  TFinance& fin = FProject.Fin();
+  fin.SetCurPeriodFrom(At(3, 1, 9));
+  fin.SetCurPeriodTo(At(3, 10, 18));
+  FProject.SetComparePeriod(TComparePeriod::Previous);
+  EXPECT_EQ(DateTimeToQDateTime(fin.BasePeriodFrom()), DateTimeToQDateTime(At(2, 19, 9)));
+  EXPECT_EQ(DateTimeToQDateTime(fin.BasePeriodTo()), DateTimeToQDateTime(At(2, 28, 18)));
+  // Previous neither switches comparison on nor touches the fast period.
+  EXPECT_FALSE(fin.IsComparePeriods());
+  EXPECT_EQ(FProject.GetPeriodFast(), TPeriodFast::All);
+
+  FProject.SetComparePeriod(TComparePeriod::NoCompare);
+  EXPECT_EQ(fin.BasePeriodFrom(), 0);
+  EXPECT_EQ(fin.BasePeriodTo(), 0);
+  EXPECT_EQ(DateTimeToQDateTime(fin.CurPeriodTo()), DateTimeToQDateTime(At(3, 10, 18)));
+}
+
+TEST_F(ProjectPeriods, FastPeriodsEndAtNowWhenThereAreRows) {
+  AddRow(At(1, 5));
+  TFinance& fin = FProject.Fin();
+  fin.SetDateTimeMin(At(1, 5));
+  fin.SetDateTimeMax(At(4, 20));
+
+  const struct {
+    TPeriodFast Value;
+    TDateTime From, To;
+  } cases[] = {
+      {TPeriodFast::Day, Now, Now},
+      {TPeriodFast::Week, At(3, 13), Now},
+      {TPeriodFast::Month, At(3, 1), Now},
+      {TPeriodFast::Year, At(1, 1), Now},
+      {TPeriodFast::WholeYear, At(1, 1), EndOfTheYear(Now)},
+      {TPeriodFast::PreviousWeek, At(3, 6), At(3, 12)},
+      {TPeriodFast::PreviousMonth, At(2, 1), At(2, 28)},
+      {TPeriodFast::Days28, At(2, 16), At(3, 15)},
+      {TPeriodFast::All, At(1, 5), At(4, 20)},
+      {TPeriodFast::AllTillToday, At(1, 5), At(3, 15)},
+      {TPeriodFast::AllTillYesterday, At(1, 5), At(3, 14)},
+      {TPeriodFast::Planned, At(3, 16), At(4, 20)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(EnumName(c.Value).toStdString());
+    FProject.SetPeriodFast(c.Value);
+    EXPECT_EQ(FProject.GetPeriodFast(), c.Value);
+    EXPECT_EQ(DateTimeToQDateTime(fin.CurPeriodFrom()), DateTimeToQDateTime(c.From));
+    EXPECT_EQ(DateTimeToQDateTime(fin.CurPeriodTo()), DateTimeToQDateTime(c.To));
+  }
+
+  // Planned ends tomorrow when no row lies beyond it.
+  fin.SetDateTimeMax(At(3, 1));
+  FProject.SetPeriodFast(TPeriodFast::Planned);
+  EXPECT_EQ(DateTimeToQDateTime(fin.CurPeriodTo()), DateTimeToQDateTime(At(3, 16)));
+}
+
+TEST_F(ProjectPeriods, WithoutRowsFastPeriodsStartFromTheCurrentEnd) {
+  TFinance& fin = FProject.Fin();
+  fin.SetCurPeriodFrom(At(1, 2));
+  fin.SetCurPeriodTo(At(1, 18, 10));
+  FProject.SetPeriodFast(TPeriodFast::All);
+  EXPECT_EQ(DateTimeToQDateTime(fin.CurPeriodFrom()), DateTimeToQDateTime(At(1, 2)));
+  EXPECT_EQ(DateTimeToQDateTime(fin.CurPeriodTo()), DateTimeToQDateTime(At(1, 18, 10)));
+  FProject.SetPeriodFast(TPeriodFast::PreviousMonth);
+  EXPECT_EQ(DateTimeToQDateTime(fin.CurPeriodFrom()), DateTimeToQDateTime(At(12, 1, 0, 2022)));
+  EXPECT_EQ(DateTimeToQDateTime(fin.CurPeriodTo()), DateTimeToQDateTime(At(12, 31, 0, 2022)));
+}
+
+TEST_F(ProjectPeriods, AFastPeriodInComparisonModeComparesWithThePreviousStretch) {
+  AddRow(At(1, 5));
+  FProject.SetComparePeriod(TComparePeriod::Week);
+  FProject.SetPeriodFast(TPeriodFast::Month);
+  EXPECT_EQ(FProject.GetComparePeriod(), TComparePeriod::Previous);
+  FProject.SetPeriodFast(TPeriodFast::All);
+  EXPECT_EQ(FProject.GetComparePeriod(), TComparePeriod::NoCompare);
+}
+
+TEST_F(ProjectPeriods, AnExampleProjectTakesTheLastRowAsNow) {
+  AddRow(At(1, 5));
+  AddRow(At(2, 20, 15));
+  EXPECT_EQ(FProject.NowOrLastOfTutorial(), Now);
+
+  const QString csv = Write(QStringLiteral("sales.csv"), SalesCsv);
+  const QString kdx = WriteKdx(QStringLiteral("Deals.kdx"), csv);
+  TProject example;
+  ASSERT_TRUE(example.LoadFromFile(kdx));
+  EXPECT_EQ(example.NowOrLastOfTutorial(), Now); // no rows yet
+  TTimon& timon = example.Fin().AddTimon();
+  timon.Time = At(2, 20, 15);
+  example.Fin().All().AddTimon(timon.Index);
+  EXPECT_EQ(DateTimeToQDateTime(example.NowOrLastOfTutorial()), DateTimeToQDateTime(At(2, 20, 15)));
+  example.SetComparePeriod(TComparePeriod::Week);
+  EXPECT_EQ(DateTimeToQDateTime(example.Fin().CurPeriodFrom()), DateTimeToQDateTime(At(2, 20)));
+}
+
+// --- Project files -----------------------------------------------------------------------------
+
+TEST_F(ProjectTest, ANewProjectComparesWithThePreviousStretchOverAllData) {
+  TProject project;
+  EXPECT_EQ(project.GetComparePeriod(), TComparePeriod::Previous);
+  EXPECT_EQ(project.GetPeriodFast(), TPeriodFast::All);
+  EXPECT_FALSE(project.GetIsBars());
+  EXPECT_FALSE(project.KdxFile()->AppVersion.isEmpty());
+  EXPECT_EQ(project.Fin().Project(), &project);
+  EXPECT_EQ(project.Fin().KdxFile(), project.KdxFile());
+  EXPECT_EQ(project.Fin().KDX(), project.KdxFile()->Kernel());
+  EXPECT_TRUE(project.Fin().OnShowSettings());
+}
+
+TEST_F(ProjectTest, ProjectFileNamesEndInLowerCaseKdx) {
+  EXPECT_TRUE(TProject::IsKdxFileCheck("/a/b.kdx"));
+  EXPECT_FALSE(TProject::IsKdxFileCheck("/a/b.KDX"));
+  EXPECT_FALSE(TProject::IsKdxFileCheck("/a/b.kdx.csv"));
+  EXPECT_FALSE(TProject::IsKdxFileCheck(""));
+}
+
+TEST_F(ProjectTest, OpensTheDataSourceOfAProjectFile) {
+  const QString csv = Write(QStringLiteral("data/sales.csv"), SalesCsv);
+  const QString kdx = WriteKdx(QStringLiteral("p.kdx"), csv);
+  std::unique_ptr<TProject> project;
+  ASSERT_TRUE(TProject::CreateFromFileName(kdx, project));
+  ASSERT_EQ(project->Documents().size(), 1u);
+  EXPECT_EQ(project->Documents().front()->GetFullPath(), csv);
+  EXPECT_EQ(project->Documents().front()->GetData().RowCount(), 4);
+  EXPECT_FALSE(project->NeedSave());
+  EXPECT_TRUE(project->GetIsKdxFile());
+  EXPECT_EQ(project->GetDocumentName(), "p.kdx");
+  EXPECT_EQ(project->GetDocumentFullName(), kdx);
+  EXPECT_EQ(project->Fin().ProjectName(), "p.kdx");
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+}
+
+TEST_F(ProjectTest, ADataFileMakesAProjectThatNeedsSaving) {
+  const QString csv = Write(QStringLiteral("sales.csv"), SalesCsv);
+  std::unique_ptr<TProject> project;
+  ASSERT_TRUE(TProject::CreateFromFileName(csv, project));
+  EXPECT_TRUE(project->NeedSave());
+  EXPECT_FALSE(project->GetIsKdxFile());
+  EXPECT_EQ(project->GetDocumentName(), "sales.csv");
+  EXPECT_EQ(project->GetDocumentFullName(), csv);
+  EXPECT_EQ(project->KdxFile()->Params()->DefinedName, csv);
+
+  std::unique_ptr<TProject> none;
+  EXPECT_FALSE(TProject::CreateFromFileName(Path("missing.csv"), none));
+  EXPECT_EQ(none, nullptr);
+  // Without an open-file dialog nothing is chosen.
+  EXPECT_FALSE(TProject::CreateFromFileName(QString(), none));
+  EXPECT_EQ(none, nullptr);
+}
+
+TEST_F(ProjectTest, AVersionOtherThan43IsRefused) {
+  const QString csv = Write(QStringLiteral("sales.csv"), SalesCsv);
+  for (int version : {41, 44, 0}) {
+    SCOPED_TRACE(version);
+    FDesktop->Messages.clear();
+    const QString kdx = WriteKdx(QStringLiteral("v%1.kdx").arg(version), csv, version);
+    TProject project;
+    EXPECT_FALSE(project.LoadFromFile(kdx));
+    EXPECT_EQ(Messages(), QStringList{"Incompatible version KDX file"});
+    EXPECT_TRUE(project.Documents().empty());
+  }
+  // Version 42 is converted on reading and opens.
+  const QString v42 = Write(QStringLiteral("v42.kdx"),
+                            QStringLiteral("<KdxFile KdxVersion=\"42\"><DataSources>"
+                                           "<Source DefinedName=\"%1\"/></DataSources></KdxFile>")
+                                .arg(csv)
+                                .toUtf8());
+  TProject converted;
+  EXPECT_TRUE(converted.LoadFromFile(v42));
+  EXPECT_EQ(converted.KdxFile()->KdxVersion, 43);
+}
+
+TEST_F(ProjectTest, ADataFileThatLeftItsFolderIsFoundBesideTheProjectFile) {
+  const QString csv = Write(QStringLiteral("project/sales.csv"), SalesCsv);
+  const struct {
+    const char* Case;
+    QString DefinedName;
+  } cases[] = {
+      {"folder gone", QStringLiteral("/no/such/folder/sales.csv")},
+      {"written on Windows", QStringLiteral("C:\\Users\\ann\\Documents\\sales.csv")},
+      {"bare name", QStringLiteral("sales.csv")},
+      {"relative to the project", QStringLiteral("../project/sales.csv")},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    const QString kdx = WriteKdx(QStringLiteral("project/p.kdx"), c.DefinedName);
+    TProject project;
+    ASSERT_TRUE(project.LoadFromFile(kdx));
+    ASSERT_EQ(project.Documents().size(), 1u);
+    EXPECT_EQ(QFileInfo(project.Documents().front()->GetFullPath()).canonicalFilePath(),
+              QFileInfo(csv).canonicalFilePath());
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+  }
+}
+
+TEST_F(ProjectTest, ARelativeNameIsNotTakenFromTheWorkingFolder) {
+  // A file of the name in the working folder is not the project's.
+  QTemporaryDir working;
+  const QString previous = QDir::currentPath();
+  QDir::setCurrent(working.path());
+  QFile cwdFile(QDir(working.path()).filePath("sales.csv"));
+  ASSERT_TRUE(cwdFile.open(QIODevice::WriteOnly));
+  cwdFile.write(SalesCsv);
+  cwdFile.close();
+  const QString kdx = WriteKdx(QStringLiteral("p.kdx"), QStringLiteral("sales.csv"));
+  TProject project;
+  const bool loaded = project.LoadFromFile(kdx);
+  QDir::setCurrent(previous);
+  EXPECT_FALSE(loaded);
+  EXPECT_EQ(Messages(), QStringList{"File not found! sales.csv"});
+}
+
+TEST_F(ProjectTest, AMissingOrIrregularDataFileIsReportedAndSkipped) {
+  const QString fifo = Path("pipe.csv");
+  ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  QDir().mkpath(Path("folder.csv"));
+  for (const QString& name : {Path("gone/none.csv"), fifo, Path("folder.csv")}) {
+    SCOPED_TRACE(name.toStdString());
+    FDesktop->Messages.clear();
+    TProject project;
+    EXPECT_FALSE(project.LoadFromFile(WriteKdx(QStringLiteral("p.kdx"), name)));
+    EXPECT_EQ(Messages(), QStringList{"File not found! " + name});
+  }
+}
+
+TEST_F(ProjectTest, SavingWritesVersion43AndTheDocumentsParameters) {
+  const QString csv = Write(QStringLiteral("sales.csv"), SalesCsv);
+  std::unique_ptr<TProject> project;
+  ASSERT_TRUE(TProject::CreateFromFileName(csv, project));
+  const QString kdx = Path("saved.kdx");
+  ASSERT_TRUE(project->SaveToFile(kdx));
+  EXPECT_FALSE(project->NeedSave());
+  EXPECT_EQ(project->FileFullName(), kdx);
+  EXPECT_EQ(project->Fin().ProjectName(), "saved.kdx");
+
+  TProject reopened;
+  ASSERT_TRUE(reopened.LoadFromFile(kdx));
+  EXPECT_EQ(reopened.KdxFile()->KdxVersion, 43);
+  EXPECT_EQ(reopened.Documents().front()->GetFullPath(), csv);
+}
+
+TEST_F(ProjectTest, AFailedSaveIsReportedAndLeavesThePreviousFileWhole) {
+  const QString csv = Write(QStringLiteral("sales.csv"), SalesCsv);
+  const QString kdx = WriteKdx(QStringLiteral("p.kdx"), csv);
+  const QByteArray previous = FileBytes(kdx);
+  TProject project;
+  ASSERT_TRUE(project.LoadFromFile(kdx));
+  project.SetNeedSave(true);
+  project.KDX()->IsBars = true;
+  {
+    const TFileSizeLimit limit(rlim_t(previous.size() / 2));
+    EXPECT_FALSE(project.SaveToFile(kdx));
+  }
+  EXPECT_EQ(FileBytes(kdx), previous);
+  ASSERT_EQ(Messages().size(), 1);
+  EXPECT_TRUE(Messages().front().startsWith("Cannot create file"))
+      << Messages().front().toStdString();
+  EXPECT_TRUE(project.NeedSave());
+
+  // Saved to a new name that cannot be written, the project keeps its old name.
+  FDesktop->Messages.clear();
+  EXPECT_FALSE(project.SaveToFile(Path("no/such/folder/p.kdx")));
+  EXPECT_EQ(project.FileFullName(), kdx);
+  EXPECT_EQ(Messages().size(), 1);
+}
+
+TEST_F(ProjectTest, ReloadTellsWhetherTheColumnTitlesChanged) {
+  const QString csv = Write(QStringLiteral("sales.csv"), SalesCsv);
+  std::unique_ptr<TProject> project;
+  ASSERT_TRUE(TProject::CreateFromFileName(csv, project));
+
+  const struct {
+    const char* Case;
+    QByteArray Text;
+    bool NeedConfig;
+  } cases[] = {
+      {"same titles", SalesCsv, false},
+      {"letter case only", "date;MANAGER;amount\n1;a;1\n2;b;2\n3;c;3\n", false},
+      {"a column more", "Date;Manager;Amount;City\n1;a;1;x\n2;b;2;y\n3;c;3;z\n", true},
+      {"a column less", "Date;Amount\n1;1\n2;2\n3;3\n", true},
+      {"a title renamed", "Date;Client;Amount\n1;a;1\n2;b;2\n3;c;3\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    // Each case starts from the original file.
+    Write(QStringLiteral("sales.csv"), SalesCsv);
+    ASSERT_TRUE(project->Reload(false));
+    Write(QStringLiteral("sales.csv"), c.Text);
+    EXPECT_TRUE(project->Reload(false));
+    EXPECT_EQ(project->NeedConfig(), c.NeedConfig);
+    EXPECT_FALSE(project->IsReLoading());
+    EXPECT_FALSE(project->Documents().front()->GetIsShowDialog());
+  }
+
+  // A source that cannot be read any more fails the reload, with a message, and keeps its table.
+  Write(QStringLiteral("sales.csv"), SalesCsv);
+  ASSERT_TRUE(project->Reload(false));
+  FDesktop->Messages.clear();
+  QFile::remove(csv);
+  EXPECT_FALSE(project->Reload(true));
+  EXPECT_EQ(Messages().size(), 1);
+  EXPECT_FALSE(project->NeedConfig());
+  EXPECT_EQ(project->Documents().front()->GetData().RowCount(), 4);
+}
+
+} // namespace
