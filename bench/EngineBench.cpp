@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -97,6 +98,29 @@ void BM_CountAndSumOfEverySegment(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_CountAndSumOfEverySegment)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The 30 standard ratios of every segment, segment by segment as a table asks for them; the
+// passes over rows per segment show that one accumulation serves them.
+void BM_StandardRatiosOfEverySegment(benchmark::State& state) {
+  const std::unique_ptr<TFinance> fin = SalesEngine(int32_t(state.range(0)));
+  int64_t segments = 0;
+  const int64_t passes = fin->Cash().Accumulations();
+  for (auto _ : state) {
+    double total = 0;
+    for (TParameter* column : fin->Parameters()) {
+      for (const std::unique_ptr<TCluster>& segment : column->ClustersInitial()) {
+        for (const std::shared_ptr<TRatio>& ratio : fin->RatiosHidden())
+          total += segment->CalculateRatioAsDouble(*ratio);
+        ++segments;
+      }
+    }
+    benchmark::DoNotOptimize(total);
+  }
+  state.counters["passes/segment"] =
+      double(fin->Cash().Accumulations() - passes) / double(std::max<int64_t>(segments, 1));
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_StandardRatiosOfEverySegment)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

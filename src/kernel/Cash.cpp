@@ -1,23 +1,135 @@
 #include "Cash.h"
 
 #include "Cluster.h"
+#include "KDXKernel.h"
+#include "KernelFin.h"
 #include "Ratio.h"
+#include "ValueTexts.h"
+#include "ovConstants.h"
+#include "ovDateUtils.h"
 #include "ovNoValue.h"
+#include "ovSettings.h"
+#include "ovWorkTime.h"
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Codes of a first constant operand that stand for the working days of the current month.
+constexpr double MonthWorkingDaysCode = -101;
+constexpr double MonthWorkingDaysPassedCode = -102;
+constexpr double MonthWorkingPartCode = -103;
+
+// A first constant operand: the working-time figure of a code, else the constant.
+double ConstantOperand(double AValue) {
+  if (AValue != MonthWorkingDaysCode && AValue != MonthWorkingDaysPassedCode &&
+      AValue != MonthWorkingPartCode)
+    return AValue;
+  TCalculateWorkTime workTime;
+  if (const TSettings* settings = Settings())
+    workTime.SetCalendar(settings->WorkCalendar());
+  workTime.CalcWorkingConstants(Clock());
+  if (AValue == MonthWorkingDaysCode)
+    return MonthWorkingDays();
+  if (AValue == MonthWorkingDaysPassedCode)
+    return MonthWorkingDaysPassed();
+  return MonthWorkingDaysPassed() / MonthWorkingDays();
+}
+
+// The plan of a column in the project; none without a project or such a plan.
+const TKDXPlanParam* PlanElement(const TFinance& AFin, const TParameter& APlan) {
+  const std::shared_ptr<TKDXKernel> kernel = AFin.KDX();
+  return kernel ? kernel->Code()->Plans()->GetByName(APlan.Name()) : nullptr;
+}
+
+// The plan value named ARatio of a segment of the plan; the no-value marker when missing.
+double SegmentPlanValue(const TKDXPlanParam& APlan, const QString& ASegment,
+                        const QString& ARatio) {
+  const TKDXPlanSegment* segment = APlan.PlanSegments()->GetByName(ASegment);
+  const TKDXPlanValue* value = segment ? segment->PlanValues()->GetByName(ARatio) : nullptr;
+  return value ? value->Value : NoValueFloat;
+}
+
+QString PlanRatioName(const TRatio& ARatio) {
+  const std::shared_ptr<TKDXRatio> element = ARatio.KDX();
+  return element ? element->PlanRatio : QString();
+}
+
+// The plan value of a segment of the ratio's plan column: the segment's value, else the
+// "Default" segment's; the engine's plan without a plan in the project.
+double PlanValue(const TFinance& AFin, const TRatio& ARatio, const TCluster& ACluster) {
+  if (const TKDXPlanParam* plan = PlanElement(AFin, *ARatio.UserPlan())) {
+    if (!plan->PlanSegments()->GetByName(ACluster.Name()))
+      return NoValueFloat;
+    const QString name = PlanRatioName(ARatio);
+    const double value = SegmentPlanValue(*plan, ACluster.Name(), name);
+    return value != NoValueFloat ? value : SegmentPlanValue(*plan, GlobalStrings.Default, name);
+  }
+  return AFin.Plan() ? AFin.Plan()->GetValue(ACluster.Name()) : NoValueFloat;
+}
+
+// An operand taken from another ratio over the segment; a divided one as a fraction.
+double RatioOperand(TCluster& ACluster, TRatio& AOperand) {
+  const double value = ACluster.CalculateRatioAsDouble(AOperand);
+  return AOperand.DividedBy() != TDivideByType::None ? value / 100 : value;
+}
+
+} // namespace
+
+void TCashPeriod::SetColumns(const TStringColumn* AUnique, const TStringColumn* AText) {
+  FUnique = AUnique;
+  FTextColumn = AText;
+}
 
 void TCashPeriod::Clear() {
   FSum = FCount = 0;
   FMax = FMin = FMedian = 0;
   FText.clear();
+  for (TStringColumn::TId id : FUniqueIds)
+    FUniqueSeen[id] = 0;
+  FUniqueIds.clear();
   FHasValue = false;
 }
 
-void TCashPeriod::Add(bool AFirst, double AValue) {
+bool TCashPeriod::IsNewUnique(qsizetype ARow) {
+  const TStringColumn::TId id = FUnique->Id(ARow);
+  if (id == TStringColumn::EmptyId)
+    return false;
+  if (FUniqueSeen.size() < FUnique->DistinctCount())
+    FUniqueSeen.resize(FUnique->DistinctCount());
+  if (FUniqueSeen[id])
+    return false;
+  FUniqueSeen[id] = 1;
+  FUniqueIds.push_back(id);
+  return true;
+}
+
+void TCashPeriod::Add(bool AFirst, double AValue, qsizetype ARow) {
   if (AFirst)
     FHasValue = false;
-  ++FCount;
+  bool isNew = true;
+  if (FUnique) {
+    isNew = IsNewUnique(ARow);
+    FCount = int32_t(FUniqueIds.size());
+  } else {
+    ++FCount;
+  }
+  if (FTextColumn) {
+    const QStringView cell = FTextColumn->Cell(ARow);
+    if (!cell.isEmpty()) {
+      if (!FText.isEmpty())
+        FText += QStringView(u" | ");
+      FText += cell;
+      FText += u' ';
+    }
+  }
   if (AValue == NoValueFloat)
     return;
-  FSum += AValue;
+  if (isNew)
+    FSum += AValue;
   if (!FHasValue) {
     FMax = FMin = AValue;
     FHasValue = true;
@@ -72,15 +184,151 @@ void TCash::Prepare(const TRatio& ARatio) {
   FUserDateParameter2 = ARatio.UserDateParameter2();
   FFunc = ARatio.Func();
   FUniqueByColumn = ARatio.UniqueByColumn();
+  FTextColumn = ARatio.RatioType() == TRatioType::Text ? ARatio.TextColumn() : nullptr;
+
+  const TStringTable* table = ARatio.Fin() ? &ARatio.Fin()->InitialData() : nullptr;
+  auto column = [table](const TParameter* AParameter) -> const TStringColumn* {
+    if (!AParameter || !table || AParameter->IndexInDataSet() < 0 ||
+        AParameter->IndexInDataSet() >= table->ColumnCount())
+      return nullptr;
+    return &table->Column(AParameter->IndexInDataSet());
+  };
+  const TStringColumn* unique = column(FUniqueByColumn);
+  FCurPeriod.SetColumns(unique, column(FTextColumn));
+  FBasePeriod.SetColumns(unique, column(FTextColumn));
+  FCurPeriod2.SetColumns(unique, nullptr);
+  FBasePeriod2.SetColumns(unique, nullptr);
 }
 
 bool TCash::IsCashValid(const TCluster* ACluster, const TRatio& ARatio) const {
   const std::shared_ptr<TFilter> filter = ARatio.UserFilter();
   const bool sameFilter = !FUserFilter.owner_before(filter) && !filter.owner_before(FUserFilter);
+  const TParameter* text = ARatio.RatioType() == TRatioType::Text ? ARatio.TextColumn() : nullptr;
   return ACluster && ACluster == FCluster && sameFilter &&
          FUserDateParameter == ARatio.UserDateParameter() &&
          FUserSumParameter == ARatio.UserSumParameter() && FFunc == ARatio.Func() &&
          FUniqueByColumn == ARatio.UniqueByColumn() &&
          FUserParameter2 == ARatio.UserSumParameter2() &&
-         FUserDateParameter2 == ARatio.UserDateParameter2() && !ACluster->IsScoring();
+         FUserDateParameter2 == ARatio.UserDateParameter2() && FTextColumn == text &&
+         !ACluster->IsScoring();
+}
+
+double TCash::GetOperand(TRatio& ARatio, bool AFirst, double AStandard, TCluster* ACluster) {
+  const std::shared_ptr<TKDXRatio> element = ARatio.KDX();
+  if (AFirst) {
+    if (element && element->Value1 != NoValueFloat)
+      return ConstantOperand(element->Value1);
+    const std::shared_ptr<TRatio> operand = ARatio.Ratio1();
+    return operand && ACluster ? RatioOperand(*ACluster, *operand) : AStandard;
+  }
+  if (const double constant = ARatio.UserSumValue2(); constant != NoValueFloat)
+    return constant;
+  if (const std::shared_ptr<TRatio> operand = ARatio.Ratio2(); operand && ACluster)
+    return RatioOperand(*ACluster, *operand);
+  if (ARatio.UserPlan() && ACluster && ACluster->Parameter() == ARatio.UserPlan())
+    return PlanValue(*ARatio.Fin(), ARatio, *ACluster);
+  return AStandard;
+}
+
+QString TCash::GetValue(TRatio& ARatio, double& AValue, bool AWantText) {
+  TFinance& fin = *ARatio.Fin();
+  // Operand ratios refill this cache: what is needed of it is read first.
+  TCluster* const cluster = FCluster;
+  const TRatioType type = ARatio.RatioType();
+  const TRatioPeriod period = ARatio.RatioPeriod();
+  const TRatioFunc func = ARatio.Func();
+  const bool base = period == TRatioPeriod::Base;
+  const double standardFirst = (base ? FBasePeriod : FCurPeriod).GetValue(type);
+  const double standardSecond =
+      func == TRatioFunc::None ? NoValueFloat : (base ? FBasePeriod2 : FCurPeriod2).GetValue(type);
+  QString text;
+
+  // A plan of another column: its total over the whole data, else nothing to show.
+  if (const TParameter* plan = ARatio.UserPlan(); plan && cluster && cluster->Parameter() != plan) {
+    text = QStringLiteral("-");
+    AValue = NaN;
+    if (cluster != &fin.All())
+      return text;
+    double total = NoValueFloat;
+    if (const TKDXPlanParam* element = PlanElement(fin, *plan))
+      total = SegmentPlanValue(*element, GlobalStrings.Total, PlanRatioName(ARatio));
+    else if (fin.Plan())
+      total = fin.Plan()->TotalValue();
+    if (total == NoValueFloat)
+      return text;
+    AValue = total;
+    text = FormatShortNumber(total, fin.FormatSet());
+    if (func == TRatioFunc::Percent) {
+      AValue = total == 0 ? 0 : GetOperand(ARatio, true, standardFirst, cluster) * 100 / total;
+      text = total == 0 ? QString() : QString::number(std::nearbyint(AValue)) + u'%';
+    }
+    return text;
+  }
+
+  if (type == TRatioType::Text) {
+    AValue = NaN;
+    return FCurPeriod.Text();
+  }
+  if (type == TRatioType::Days && cluster) {
+    AValue = double(DaysBetween(fin.CurPeriodTo(), fin.CurPeriodFrom()));
+    return AWantText ? NumberText(AValue, fin.FormatSet()) : text;
+  }
+
+  if (period == TRatioPeriod::Trend) {
+    double c = FCurPeriod.GetValue(type);
+    const double b = FBasePeriod.GetValue(type);
+    if (b == 0)
+      c = c != 0 ? std::numeric_limits<double>::infinity() : NaN;
+    const double scaled = b / (FBaseDays / FCurDays);
+    if (AWantText)
+      text = FormatChange(ARatio, c, scaled);
+    AValue = (c - scaled) / scaled;
+    return text;
+  }
+
+  double a = GetOperand(ARatio, true, standardFirst, cluster);
+  double b = GetOperand(ARatio, false, standardSecond, cluster);
+  if (func == TRatioFunc::None && b != NoValueFloat) {
+    a = b;
+    b = NoValueFloat;
+  }
+  double v = 0;
+  switch (func) {
+  case TRatioFunc::None:
+    v = a;
+    break;
+  case TRatioFunc::Plus:
+    v = a + b;
+    break;
+  case TRatioFunc::PlusPositive:
+    v = b > 0 || std::isnan(b) ? a + b : a;
+    break;
+  case TRatioFunc::Minus:
+    v = a - b;
+    break;
+  case TRatioFunc::Multiply:
+    v = a * b;
+    break;
+  case TRatioFunc::Divide:
+    v = b == 0 ? 0 : a / b;
+    break;
+  case TRatioFunc::Percent:
+    v = b == 0 ? 0 : a * 100 / b;
+    if (AWantText && b != 0)
+      text = FormatRatioValue(&ARatio, true, v);
+    break;
+  default:
+    break;
+  }
+  if (cluster) {
+    if (const int index = ARatio.IfCaseIndex(v); index >= 0) {
+      const double then = ARatio.KDX()->CaseIF()->Item(index)->thenValue;
+      if (then != NoValueFloat)
+        v = then;
+    }
+  }
+  if (AWantText && func != TRatioFunc::Percent)
+    text = FormatRatioValue(&ARatio, true, v);
+  AValue = v;
+  return text;
 }

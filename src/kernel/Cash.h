@@ -1,14 +1,16 @@
 #pragma once
 
 // Accumulators of a ratio over a segment's rows, per period, kept so that further ratios of the
-// same kind over the same segment reuse them.
+// same kind over the same segment reuse them, and the final value of a ratio made from them.
 
 #include "KdxTypes.h"
+#include "StringColumn.h"
 #include "ovDateTimeType.h"
 
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 class TCluster;
 class TFilter;
@@ -19,9 +21,15 @@ class TRatio;
 // The accumulation of one period.
 class TCashPeriod {
 public:
+  // The column whose distinct cell texts are counted instead of rows, and the column whose
+  // cell texts are joined; none for either. Read through ARow of Add.
+  void SetColumns(const TStringColumn* AUnique, const TStringColumn* AText);
   void Clear();
-  // Adds a row's value; AFirst for the first row added. The no-value marker adds only the count.
-  void Add(bool AFirst, double AValue);
+  // Adds a row: AValue its number, ARow its row of the loaded table (read only with a
+  // unique-count or a text column). AFirst for the first row added. The no-value marker adds
+  // only to the count; with a unique-count column a row whose text was seen before, or is
+  // empty, adds only to the maximum and the minimum.
+  void Add(bool AFirst, double AValue, qsizetype ARow);
   void Assign(const TCashPeriod& ASource);
   // The value of a ratio type: count, sum, average, maximum or minimum; 0 for other types.
   double GetValue(TRatioType ARatioType) const;
@@ -45,6 +53,9 @@ public:
   void SetDateTo(TDateTime AValue) { FDateTo = AValue; }
 
 private:
+  // Whether the row's text in the unique-count column is new (and not empty); marks it seen.
+  bool IsNewUnique(qsizetype ARow);
+
   double FMax = 0;
   double FMin = 0;
   double FMedian = 0;
@@ -52,6 +63,12 @@ private:
   TDateTime FDate = 0;
   TDateTime FDateTo = 0;
   QString FText;
+  const TStringColumn* FUnique = nullptr;
+  const TStringColumn* FTextColumn = nullptr;
+  // Distinct texts of the unique-count column seen: a flag per id of the column's values, and
+  // the ids flagged, so that Clear resets only those.
+  std::vector<uint8_t> FUniqueSeen;
+  std::vector<TStringColumn::TId> FUniqueIds;
   int32_t FCount = 0;
   // Whether a value was added since the last Clear.
   bool FHasValue = false;
@@ -62,15 +79,31 @@ class TCash {
 public:
   // Clears the accumulators; valid for no segment.
   void Clear();
-  // Remembers the columns, filter and function of the ratio.
+  // Remembers the columns, filter and function of the ratio and binds the accumulators to its
+  // unique-count and text columns.
   void Prepare(const TRatio& ARatio);
   // Whether the accumulation serves the ratio over the segment: the same segment, columns,
-  // filter, function and unique-count column. A division is applied after the accumulation, so
-  // a divided ratio reuses it too.
+  // filter, function, unique-count and text column. A division is applied after the
+  // accumulation, so a divided ratio reuses it too.
   bool IsCashValid(const TCluster* ACluster, const TRatio& ARatio) const;
 
-  const TCluster* Cluster() const { return FCluster; }
-  void SetCluster(const TCluster* AValue) { FCluster = AValue; }
+  // The text and the value of a ratio from the accumulators: its operands combined by its
+  // function, its plan and IF cases, or the change from the base to the current period.
+  // AWantText false leaves the text empty where only the value is needed. Operands taken from
+  // other ratios are calculated over the cache's segment, which refills the cache.
+  QString GetValue(TRatio& ARatio, double& AValue, bool AWantText);
+
+  TCluster* Cluster() const { return FCluster; }
+  void SetCluster(TCluster* AValue) { FCluster = AValue; }
+
+  // Whole days of the current and of the base period accumulated, both ends counted.
+  void SetPeriodDays(double ACurrent, double ABase) {
+    FCurDays = ACurrent;
+    FBaseDays = ABase;
+  }
+  // How often the accumulators were filled from rows: one pass over a segment's rows each.
+  int64_t Accumulations() const { return FAccumulations; }
+  void CountAccumulation() { ++FAccumulations; }
 
   TCashPeriod& CurPeriod() { return FCurPeriod; }
   TCashPeriod& BasePeriod() { return FBasePeriod; }
@@ -78,16 +111,23 @@ public:
   TCashPeriod& BasePeriod2() { return FBasePeriod2; }
 
 private:
+  // The first or the second operand of the ratio; AStandard is its value from the accumulators.
+  double GetOperand(TRatio& ARatio, bool AFirst, double AStandard, TCluster* ACluster);
+
   TCashPeriod FBasePeriod;
   TCashPeriod FCurPeriod;
   TCashPeriod FCurPeriod2;
   TCashPeriod FBasePeriod2;
-  const TCluster* FCluster = nullptr;
+  TCluster* FCluster = nullptr;
   const TParameter* FUserSumParameter = nullptr;
   const TParameter* FUserDateParameter = nullptr;
   const TParameter* FUserParameter2 = nullptr;
   const TParameter* FUniqueByColumn = nullptr;
   const TParameter* FUserDateParameter2 = nullptr;
+  const TParameter* FTextColumn = nullptr;
   std::weak_ptr<TFilter> FUserFilter;
+  double FCurDays = 1;
+  double FBaseDays = 1;
+  int64_t FAccumulations = 0;
   TRatioFunc FFunc = TRatioFunc::None;
 };

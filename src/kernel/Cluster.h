@@ -94,8 +94,14 @@ public:
   // The text; with ANumbers the value in the program's number format.
   QString CalculateRatio(TRatio& ARatio, bool ANumbers);
   double CalculateRatioAsDouble(TRatio& ARatio);
-  // A current-period ratio's value over the base period.
+  // A current-period ratio's value over the base period; NaN, after a message, for a ratio of
+  // another period.
   double CalculateRatioAsDoubleBase(TRatio& ARatio);
+  // The value text with its whole digits grouped by no-break spaces; divided, percent,
+  // duration and very large values keep their formatted text, a Text ratio its text.
+  QString CalculateSmart(TRatio& ARatio, bool ACanCash);
+  // "Medium", and with a money column the base-period share of sum.
+  void Importance(double& AValue, QString& AText);
 
   // The bar of this segment within ACluster: the value of the rows both hold, and its percentage.
   void CalcBar(TCluster* ACluster, QString& AValueAsStr, TRatio* ARatio, double& AProcent);

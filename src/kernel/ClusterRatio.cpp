@@ -4,31 +4,64 @@
 #include "Cash.h"
 #include "Cluster.h"
 #include "DayRange.h"
+#include "KDXRatio.h"
 #include "KernelFin.h"
 #include "PeriodTimes.h"
 #include "ValueTexts.h"
+#include "ovConstants.h"
 #include "ovDateUtils.h"
 #include "ovFunctions.h"
+#include "ovNoValue.h"
 
 #include <cmath>
 #include <limits>
 
 namespace {
 
-// Restores a ratio's period and division when it leaves scope.
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+// Operand, division and sub-project ratios nest; a chain deeper than this is a cycle.
+constexpr int MaxNesting = 16;
+
+// Restores a ratio's period, division and own filter when it leaves scope.
 class TRatioStateGuard {
 public:
   explicit TRatioStateGuard(TRatio& ARatio)
-      : FRatio(ARatio), FPeriod(ARatio.RatioPeriod()), FDivision(ARatio.DividedBy()) {}
+      : FRatio(ARatio), FPeriod(ARatio.RatioPeriod()), FDivision(ARatio.DividedBy()),
+        FFilter(ARatio.UserFilter()) {}
   ~TRatioStateGuard() {
     FRatio.SetRatioPeriod(FPeriod);
     FRatio.SetDividedBy(FDivision);
+    FRatio.SetUserFilter(FFilter);
   }
+  TRatioStateGuard(const TRatioStateGuard&) = delete;
+  TRatioStateGuard& operator=(const TRatioStateGuard&) = delete;
 
 private:
   TRatio& FRatio;
   TRatioPeriod FPeriod;
   TDivideByType FDivision;
+  std::shared_ptr<TFilter> FFilter;
+};
+
+// Counts the nesting of calculations (main thread only) while it lives.
+class TNestingGuard {
+public:
+  TNestingGuard() {
+    if (++Depth() > MaxNesting) {
+      --Depth();
+      throw Exception(QStringLiteral("Error: ratios refer to each other in a cycle"));
+    }
+  }
+  ~TNestingGuard() { --Depth(); }
+  TNestingGuard(const TNestingGuard&) = delete;
+  TNestingGuard& operator=(const TNestingGuard&) = delete;
+
+private:
+  static int& Depth() {
+    static int depth = 0;
+    return depth;
+  }
 };
 
 double RoundTo4(double AValue) {
@@ -40,15 +73,31 @@ double PeriodDays(TDateTime AFrom, TDateTime ATo) {
   return double(DaysBetween(WholeDay(ATo), WholeDay(AFrom)) + 1);
 }
 
+// A whole number with a no-break space after every group of three digits from the right.
+QString GroupedWhole(double AValue) {
+  const double whole = std::nearbyint(AValue);
+  const QString digits = QString::number(std::abs(whole), 'f', 0);
+  QString text = whole < 0 ? QStringLiteral("-") : QString();
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    text += digits[i];
+    if ((digits.size() - i - 1) % 3 == 0)
+      text += QChar(0x00A0);
+  }
+  return text;
+}
+
 } // namespace
 
 void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
   TFinance& fin = *FFin;
-  auto* periodTimes = AIsSeries ? nullptr : dynamic_cast<TPeriodTimes*>(this);
-  const TDateTime curFrom = periodTimes ? periodTimes->BeginDate() : fin.CurPeriodFrom();
-  const TDateTime curTo = periodTimes ? periodTimes->EndDate() : fin.CurPeriodTo();
-  const TDateTime baseFrom = periodTimes ? periodTimes->BeginDateBase() : fin.BasePeriodFrom();
-  const TDateTime baseTo = periodTimes ? periodTimes->EndDateBase() : fin.BasePeriodTo();
+  ACash.CountAccumulation();
+  auto* periodTimes = dynamic_cast<TPeriodTimes*>(this);
+  const bool ownPeriod = periodTimes && !AIsSeries;
+  const TDateTime curFrom = ownPeriod ? periodTimes->BeginDate() : fin.CurPeriodFrom();
+  const TDateTime curTo = ownPeriod ? periodTimes->EndDate() : fin.CurPeriodTo();
+  const TDateTime baseFrom = ownPeriod ? periodTimes->BeginDateBase() : fin.BasePeriodFrom();
+  const TDateTime baseTo = ownPeriod ? periodTimes->EndDateBase() : fin.BasePeriodTo();
+  ACash.SetPeriodDays(PeriodDays(curFrom, curTo), PeriodDays(baseFrom, baseTo));
 
   TParameter* dateColumn = ARatio.UserDateParameter();
   if (!dateColumn)
@@ -56,18 +105,25 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
   const std::shared_ptr<TFilter> own = ARatio.UserFilter();
   const bool ownBase = own && own->IsTimeUsed();
   const TParameter* sum = ARatio.SumParameter();
+  const TParameter* sum2 = ARatio.UserSumParameter2();
   // The numbers of a numerical sum column are read directly; anything else goes through
   // GetSum, which raises.
   static const std::vector<double> noValues;
   const std::vector<double>& values =
       sum && sum->ParameterType() == TParameterType::ptNumerical ? sum->Values() : noValues;
-  const bool allDates = dynamic_cast<const TParameterAllDates*>(dateColumn) != nullptr;
+  const std::vector<double>& values2 =
+      sum2 && sum2->ParameterType() == TParameterType::ptNumerical ? sum2->Values() : noValues;
+  // Row objects are read only for the cells of a unique-count or a text column.
+  const bool readsCells =
+      ARatio.UniqueByColumn() || (ARatio.RatioType() == TRatioType::Text && ARatio.TextColumn());
 
   TCashPeriod& current = ACash.CurPeriod();
   TCashPeriod& base = ACash.BasePeriod();
+  TCashPeriod& current2 = ACash.CurPeriod2();
+  TCashPeriod& base2 = ACash.BasePeriod2();
   bool firstCurrent = true;
   bool firstBase = true;
-  // Rows are read by index only: flags, dates and numbers are arrays of the row index.
+  // Rows are read by index: flags, dates and numbers are arrays of the row index.
   auto add = [&](int32_t index, bool toBase) {
     if (!fin.IsFilterAllowed(index))
       return;
@@ -80,44 +136,56 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
                          : std::size_t(index) < values.size()
                              ? values[std::size_t(index)]
                              : ARatio.GetSum(fin.Timon(index)); // raises for the row
-    if (toBase) {
-      base.Add(firstBase, value);
-      firstBase = false;
-    } else {
-      current.Add(firstCurrent, value);
-      firstCurrent = false;
+    const qsizetype row = readsCells ? fin.Timon(index).Row : 0;
+    bool& first = toBase ? firstBase : firstCurrent;
+    (toBase ? base : current).Add(first, value, row);
+    if (sum2) {
+      const double value2 =
+          std::size_t(index) < values2.size() ? values2[std::size_t(index)] : NoValueFloat;
+      (toBase ? base2 : current2).Add(first, value2, row);
     }
+    first = false;
   };
 
+  if (own && own->IsTimeUsed() && own->IsTimeUsedAndReloadNeeded()) {
+    // The filter's current and base flags decide.
+    for (int32_t index : FTimons)
+      add(index, false);
+    for (int32_t index : FTimons)
+      add(index, true);
+    return;
+  }
   if (!dateColumn) {
     for (int32_t index : FTimons)
       add(index, false);
     return;
   }
-  if (periodTimes && !ARatio.IsTimeChanged() && !dynamic_cast<TPeriodTimesSpecial*>(this)) {
+  if (ownPeriod && !ARatio.IsTimeChanged() && !dynamic_cast<TPeriodTimesSpecial*>(this)) {
     for (int32_t index : FTimons)
       add(index, false);
     for (int32_t index : periodTimes->TimonsBase())
       add(index, true);
     return;
   }
-  const TRowList& rows = periodTimes ? fin.All().Timons() : FTimons;
-  if (allDates) {
-    for (int32_t index : rows) {
+  if (dynamic_cast<const TParameterAllDates*>(dateColumn)) {
+    for (int32_t index : FTimons) {
       const TDateTime time = fin.Timon(index).Time;
       if (time <= curTo)
         add(index, false);
-      if (time <= baseTo)
+      if (!(time > baseTo))
         add(index, true);
     }
     return;
   }
   if (!dateColumn->HasDateTimes())
     return;
+  // A period segment is split out of the whole data by the ratio's dates.
+  const TRowList& rows = periodTimes ? fin.All().Timons() : FTimons;
   const std::vector<TDateTime>& dates = dateColumn->DateTimes();
   const double curFirst = WholeDay(curFrom), curLast = WholeDay(curTo);
   const double baseFirst = WholeDay(baseFrom), baseLast = WholeDay(baseTo);
   for (int32_t index : rows) {
+    // A row without a date in the column belongs to neither period.
     if (std::size_t(index) >= dates.size())
       continue;
     const double day = WholeDay(dates[std::size_t(index)]);
@@ -130,8 +198,23 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
 
 QString TCluster::CalculateRatioCore(TRatio& ARatio, double& AValue, bool AIsSeries,
                                      bool ACacheAllowed, bool AWantText) {
+  AValue = NaN;
   try {
+    TNestingGuard nesting;
     TFinance& fin = *FFin;
+    const std::shared_ptr<TKDXRatio> element = ARatio.KDX();
+    const std::shared_ptr<TRatio> subRatio = ARatio.SubFinRatio();
+    if (subRatio || (element && !element->SubProject.isEmpty())) {
+      TCluster* subCluster = subRatio ? GetSubCluster(ARatio) : nullptr;
+      const std::shared_ptr<TRatio> shown =
+          ARatio.AutoFromUserRatio() && subRatio ? subRatio->ChangeRatio() : subRatio;
+      if (!subCluster || !shown)
+        return {};
+      TRatioStateGuard guard(*shown);
+      shown->SetRatioPeriod(ARatio.RatioPeriod());
+      return subCluster->CalculateRatioCore(*shown, AValue, AIsSeries, ACacheAllowed, AWantText);
+    }
+
     TCash& cash = fin.CashFor(*this);
     if (!(ACacheAllowed && !AIsSeries && cash.IsCashValid(this, ARatio))) {
       cash.Clear();
@@ -140,61 +223,35 @@ QString TCluster::CalculateRatioCore(TRatio& ARatio, double& AValue, bool AIsSer
       if (!AIsSeries)
         cash.SetCluster(this);
     }
-
-    QString text;
-    const TRatioType type = ARatio.RatioType();
-    if (type == TRatioType::Days) {
-      AValue = double(DaysBetween(fin.CurPeriodTo(), fin.CurPeriodFrom()));
-      return AWantText ? QString::number(AValue) : QString();
-    }
-    if (ARatio.RatioPeriod() == TRatioPeriod::Trend) {
-      double c = cash.CurPeriod().GetValue(type);
-      const double b = cash.BasePeriod().GetValue(type);
-      if (b == 0)
-        c = c != 0 ? std::numeric_limits<double>::infinity()
-                   : std::numeric_limits<double>::quiet_NaN();
-      const TDateTime curFrom = AIsSeries ? fin.CurPeriodFrom() : BeginDate();
-      const TDateTime curTo = AIsSeries ? fin.CurPeriodTo() : EndDate();
-      const TDateTime baseFrom = AIsSeries ? fin.BasePeriodFrom() : BeginDateBase();
-      const TDateTime baseTo = AIsSeries ? fin.BasePeriodTo() : EndDateBase();
-      const double scaled = b / (PeriodDays(baseFrom, baseTo) / PeriodDays(curFrom, curTo));
-      if (AWantText)
-        text = FormatChange(ARatio, c, scaled);
-      AValue = (c - scaled) / scaled;
-    } else {
-      const TCashPeriod& period =
-          ARatio.RatioPeriod() == TRatioPeriod::Base ? cash.BasePeriod() : cash.CurPeriod();
-      AValue = period.GetValue(type);
-      if (AWantText)
-        text = FormatRatioValue(&ARatio, true, AValue);
-    }
+    if (ARatio.IsRatioByRatio())
+      cash.SetCluster(this);
+    QString text = cash.GetValue(ARatio, AValue, AWantText);
 
     const TDivideByType division = ARatio.DividedBy();
-    if (division != TDivideByType::None) {
+    if (division != TDivideByType::None && ARatio.RatioType() != TRatioType::Text) {
       TRatioStateGuard guard(ARatio);
       ARatio.SetDividedBy(TDivideByType::None);
       double whole = 0;
       if (division == TDivideByType::Allocation) {
         fin.All().CalculateRatioCore(ARatio, whole, AIsSeries, ACacheAllowed, false);
-        AValue /= whole;
+        AValue = whole == 0 ? NaN : AValue / whole;
         if (AWantText)
           text = FormatShortNumber(AValue * 100, fin.FormatSet()) + u'%';
       } else {
-        const std::shared_ptr<TFilter> own = ARatio.UserFilter();
         ARatio.SetUserFilter(nullptr);
         CalculateRatioCore(ARatio, whole, false, true, false);
-        ARatio.SetUserFilter(own);
-        AValue = AValue * 100 / whole;
+        AValue = whole == 0 ? NaN : AValue * 100 / whole;
         if (AWantText)
           text = FormatShortNumber(AValue, fin.FormatSet()) + u'%';
       }
     }
     AValue = RoundTo4(AValue);
     return text;
-  } catch (const Exception& e) {
+  } catch (const std::exception& e) {
+    const auto* own = dynamic_cast<const Exception*>(&e);
     throw Exception(
         QStringLiteral("ERROR: [TFinance.CalculateRatio] Ratio.Name: %1, Cluster.Name: %2. %3")
-            .arg(ARatio.Name(), FName, e.Message()));
+            .arg(ARatio.Name(), FName, own ? own->Message() : QString::fromUtf8(e.what())));
   }
 }
 
@@ -218,9 +275,35 @@ double TCluster::CalculateRatioAsDouble(TRatio& ARatio) {
 double TCluster::CalculateRatioAsDoubleBase(TRatio& ARatio) {
   if (ARatio.RatioPeriod() != TRatioPeriod::Current) {
     ShowError(QStringLiteral("Error: convert  to Base period for ratio:") + ARatio.Name());
-    return 0;
+    return NaN;
   }
   TRatioStateGuard guard(ARatio);
   ARatio.SetRatioPeriod(TRatioPeriod::Base);
   return CalculateRatioAsDouble(ARatio);
+}
+
+QString TCluster::CalculateSmart(TRatio& ARatio, bool ACanCash) {
+  double value = 0;
+  QString text = CalculateRatio(ARatio, value, false, ACanCash);
+  if (ARatio.RatioType() == TRatioType::Text)
+    return text;
+  if (value == NoValueFloat)
+    return {};
+  if (ARatio.DividedBy() == TDivideByType::Allocation) {
+    value *= 100;
+    text = FormatRatioValue(&ARatio, true, value);
+  }
+  const TParameter* sum = ARatio.SumParameter();
+  const bool duration = ARatio.RatioType() != TRatioType::Count && sum &&
+                        DurationFieldTypes.Contains(sum->FieldType());
+  if (!(value <= 99999999) || text.isEmpty() || text.endsWith(u'%') || duration)
+    return text;
+  return GroupedWhole(value);
+}
+
+void TCluster::Importance(double& AValue, QString& AText) {
+  AText = GlobalStrings.Medium;
+  AValue = 0;
+  if (FFin->IsMoneyUsed() && FFin->RatioSumShareBase())
+    AValue = CalculateRatioAsDouble(*FFin->RatioSumShareBase());
 }

@@ -5,6 +5,7 @@
 
 #include "KernelFin.h"
 #include "QtPrinters.h"
+#include "ovClock.h"
 
 #include <QString>
 #include <QStringList>
@@ -40,3 +41,12 @@ struct TFixtureEngine {
 
 // A date of the fixture's form.
 TDateTime FixtureDate(const QString& AIsoDate);
+
+// Installs a fixed clock for the life of the guard.
+class TClockGuard {
+public:
+  explicit TClockGuard(TDateTime ANow) { SetClock(std::make_shared<TFixedClock>(ANow)); }
+  ~TClockGuard() { SetClock(nullptr); }
+  TClockGuard(const TClockGuard&) = delete;
+  TClockGuard& operator=(const TClockGuard&) = delete;
+};

@@ -17,13 +17,6 @@ std::vector<TFixtureRow> SalesRows() {
   };
 }
 
-// Installs a fixed clock for the life of the guard.
-class TClockGuard {
-public:
-  explicit TClockGuard(TDateTime ANow) { SetClock(std::make_shared<TFixedClock>(ANow)); }
-  ~TClockGuard() { SetClock(nullptr); }
-};
-
 } // namespace
 
 TEST(EngineCreate, StartsEmptyWithItsDefaults) {

@@ -1,0 +1,414 @@
+// Custom ratios over segments: operands and functions, plans, IF cases, unique counts, text
+// joins, divisions, trends and the cache that serves them.
+
+#include "EngineFixture.h"
+#include "KDXKdxFile.h"
+#include "KernelFin.h"
+#include "PeriodTimes.h"
+#include "RecordingDesktop.h"
+#include "TestSupport.h"
+#include "ovDateUtils.h"
+#include "ovNoValue.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+namespace {
+
+constexpr double Inf = std::numeric_limits<double>::infinity();
+constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+
+using TSetup = std::function<void(TRatio&, TKDXRatio&)>;
+
+// Base period 1 to 14 January 2024 (14 days), current period 15 to 21 January (7 days).
+// Base: rows only in the base period; Even: 10 in each period; New: 5 in the current period
+// only; Late: after both periods; Uniq: stages A, A, B and none with tags x, none, y, none;
+// Gap: a row without an amount, then 4 and 6.
+class RatioCalculationTest : public ::testing::Test {
+protected:
+  void SetUp() override {
+    LoadFixture(Fin(), {{"2024-01-03", "Base", "A", "30", ""},
+                        {"2024-01-05", "Base", "B", "20", ""},
+                        {"2024-01-10", "Even", "A", "10", ""},
+                        {"2024-01-16", "Even", "A", "10", ""},
+                        {"2024-01-17", "New", "x", "5", ""},
+                        {"2024-01-30", "Late", "", "7", ""},
+                        {"2024-01-18", "Uniq", "A", "1", "x"},
+                        {"2024-01-18", "Uniq", "A", "2", ""},
+                        {"2024-01-19", "Uniq", "B", "4", "y"},
+                        {"2024-01-20", "Uniq", "", "8", ""},
+                        {"2024-01-21", "Gap", "B", "", ""},
+                        {"2024-01-21", "Gap", "B", "4", ""},
+                        {"2024-01-21", "Gap", "B", "6", ""}});
+    Fin().ParameterMoney()->Values()[10] = NoValueFloat;
+    Fin().SetCurPeriodFrom(FixtureDate("2024-01-15"));
+    Fin().SetCurPeriodTo(FixtureDate("2024-01-21"));
+    Fin().SetBasePeriodFrom(FixtureDate("2024-01-01"));
+    Fin().SetBasePeriodTo(FixtureDate("2024-01-14"));
+    Fin().SetIsComparePeriods(true);
+    Fin().SetCurrencyString("$");
+    Fin().RecalculatePeriods(true);
+
+    // 18 January against 17 January.
+    FDay = std::make_unique<TPeriodTimes>(Fin());
+    FDay->SetTimeType(TTimeType::ttDay);
+    FDay->SetPeriod(FixtureDate("2024-01-18"), FixtureDate("2024-01-18"));
+    FDay->AddTimons({6, 7});
+    FDay->CalcBasePeriod();
+
+    auto plan = std::make_shared<TKDXPlanParam>();
+    plan->Name = "Manager";
+    auto segment = [&](const QString& AName, std::vector<std::pair<QString, double>> AValues) {
+      auto item = std::make_shared<TKDXPlanSegment>();
+      item->Name = AName;
+      for (const auto& [name, value] : AValues) {
+        auto planValue = std::make_shared<TKDXPlanValue>();
+        planValue->Name = name;
+        planValue->Value = value;
+        item->PlanValues()->Add(planValue);
+      }
+      plan->PlanSegments()->Add(item);
+    };
+    segment("Even", {{"Sum", 40}});
+    segment("New", {{"Count", 3}});
+    segment("Default", {{"Sum", 100}});
+    segment("Total", {{"Sum", 500}});
+    FEngine.KdxFile->Kernel()->Code()->Plans()->Add(plan);
+  }
+
+  TFinance& Fin() { return *FEngine.Fin; }
+  TParameter& Column(const QString& AName) { return *Fin().FindParameterFromInitial(AName); }
+  // "All", "Day", or a segment of the Manager column, or "Stage:" and a segment of Stage.
+  TCluster& Segment(const QString& AName) {
+    if (AName == "All")
+      return Fin().All();
+    if (AName == "Day")
+      return *FDay;
+    if (AName.startsWith("Stage:"))
+      return *Column("Stage").FindCluster(AName.mid(6));
+    return *Column("Manager").FindCluster(AName);
+  }
+  // A custom ratio with its own element, set up by ASetup.
+  std::shared_ptr<TRatio> Custom(TRatioType AType, const TSetup& ASetup = {}) {
+    auto element = std::make_shared<TKDXRatio>();
+    element->Name = "Case";
+    FEngine.KdxFile->Kernel()->Code()->CustomRatios()->Add(element);
+    auto ratio = std::make_shared<TRatio>(&Fin());
+    ratio->SetName("Case");
+    ratio->SetKDX(element);
+    ratio->SetIsUserRatio(true);
+    ratio->SetRatioType(AType);
+    if (ASetup)
+      ASetup(*ratio, *element);
+    FRatios.push_back(ratio);
+    return ratio;
+  }
+  static void AddCase(TKDXRatio& AElement, double AIf, double AThen) {
+    auto ifCase = std::make_shared<TKDXif_>();
+    ifCase->ifValue = AIf;
+    ifCase->thenValue = AThen;
+    AElement.CaseIF()->Add(ifCase);
+  }
+  // A filter of the fixture's rows that passes the rows given by index.
+  std::shared_ptr<TFilter> Passing(std::vector<int> AIndexes) {
+    auto filter = std::make_shared<TFilter>(QStringLiteral("Some"));
+    filter->Filter().assign(Fin().Timons().size(), 0);
+    for (int index : AIndexes)
+      filter->Filter()[std::size_t(index)] = 1;
+    FFilters.push_back(filter);
+    return filter;
+  }
+
+  TFixtureEngine FEngine;
+  std::unique_ptr<TPeriodTimes> FDay;
+  std::vector<std::shared_ptr<TRatio>> FRatios;
+  std::vector<std::shared_ptr<TFilter>> FFilters;
+};
+
+} // namespace
+
+TEST_F(RatioCalculationTest, EdgeCasesOfTheFinalValue) {
+  TClockGuard clock(EncodeDateTime(2024, 1, 17, 12, 0, 0, 0));
+  auto period = [](TRatioPeriod APeriod) {
+    return [APeriod](TRatio& r, TKDXRatio&) { r.SetRatioPeriod(APeriod); };
+  };
+  auto function = [](TRatioFunc AFunc, double AValue2) {
+    return [AFunc, AValue2](TRatio& r, TKDXRatio&) {
+      r.SetFunc(AFunc);
+      r.SetUserSumValue2(AValue2);
+    };
+  };
+  auto constant = [](double AValue1) {
+    return [AValue1](TRatio&, TKDXRatio& e) { e.Value1 = AValue1; };
+  };
+  auto ifCases = [](double AValue1) {
+    return [AValue1](TRatio&, TKDXRatio& e) {
+      e.Value1 = AValue1;
+      AddCase(e, 100, 3);
+      AddCase(e, 50, 2);
+      AddCase(e, 0, 1);
+    };
+  };
+  auto plan = [this](TRatioFunc AFunc) {
+    return [this, AFunc](TRatio& r, TKDXRatio& e) {
+      r.SetFunc(AFunc);
+      r.SetUserPlan(&Column("Manager"));
+      e.PlanRatio = "Sum";
+    };
+  };
+  auto divided = [](TDivideByType ADivision) {
+    return [ADivision](TRatio& r, TKDXRatio&) { r.SetDividedBy(ADivision); };
+  };
+
+  struct TCase {
+    const char* Name;
+    const char* Segment;
+    TRatioType Type;
+    TSetup Setup;
+    double Value;
+    const char* Text; // not checked when null
+  } cases[] = {
+      {"rows only in the base period", "Base", TRatioType::Count, {}, 0, "0  pc"},
+      {"... their count trend", "Base", TRatioType::Count, period(TRatioPeriod::Trend), -1,
+       nullptr},
+      {"... their base count", "Base", TRatioType::Count, period(TRatioPeriod::Base), 2, nullptr},
+      {"c = 5 over b = 0", "New", TRatioType::Sum, period(TRatioPeriod::Trend), Inf, nullptr},
+      {"c = 0 over b = 0", "Late", TRatioType::Sum, period(TRatioPeriod::Trend), NaN, nullptr},
+      {"7 days against 14: b' = 5", "Even", TRatioType::Sum, period(TRatioPeriod::Trend), 1,
+       nullptr},
+      {"one day against the day before", "Day", TRatioType::Count, period(TRatioPeriod::Trend), 1,
+       nullptr},
+      {"average over no rows", "Late", TRatioType::Average, {}, 0, nullptr},
+      {"minimum from the first value", "Gap", TRatioType::Min, {}, 4, nullptr},
+      {"maximum from the first value", "Gap", TRatioType::Max, {}, 6, nullptr},
+      {"a row without a value is counted", "Gap", TRatioType::Count, {}, 3, nullptr},
+      {"unique count by stage", "Uniq", TRatioType::Count,
+       [this](TRatio& r, TKDXRatio&) { r.SetUniqueByColumn(&Column("Stage")); }, 2, nullptr},
+      {"unique sum: first A and B", "Uniq", TRatioType::Sum,
+       [this](TRatio& r, TKDXRatio&) { r.SetUniqueByColumn(&Column("Stage")); }, 5, nullptr},
+      {"text join of x, empty, y", "Uniq", TRatioType::Text,
+       [this](TRatio& r, TKDXRatio&) { r.SetTextColumn(&Column("Tags")); }, NaN, "x  | y "},
+      {"IF 70 takes the case from 50", "All", TRatioType::IF_, ifCases(70), 2, nullptr},
+      {"IF -5 takes the last case", "All", TRatioType::IF_, ifCases(-5), 1, nullptr},
+      {"IF cases over a sum of 10", "Even", TRatioType::Sum,
+       [](TRatio&, TKDXRatio& e) {
+         AddCase(e, 50, 2);
+         AddCase(e, 5, 7);
+       },
+       7, nullptr},
+      {"Divide by a constant", "Uniq", TRatioType::Sum, function(TRatioFunc::Divide, 4), 3.75,
+       nullptr},
+      {"Divide by zero", "Uniq", TRatioType::Sum, function(TRatioFunc::Divide, 0), 0, nullptr},
+      {"Percent", "Uniq", TRatioType::Count, function(TRatioFunc::Percent, 16), 25, "25 %"},
+      {"Percent of zero", "Uniq", TRatioType::Count, function(TRatioFunc::Percent, 0), 0, ""},
+      {"Plus", "Even", TRatioType::Count, function(TRatioFunc::Plus, 1), 2, nullptr},
+      {"PlusPositive of a negative", "Even", TRatioType::Count,
+       function(TRatioFunc::PlusPositive, -1), 1, nullptr},
+      {"Minus", "Uniq", TRatioType::Sum, function(TRatioFunc::Minus, 5), 10, nullptr},
+      {"Multiply", "Uniq", TRatioType::Sum, function(TRatioFunc::Multiply, 2), 30, nullptr},
+      {"a constant second operand replaces the sum", "Uniq", TRatioType::Sum,
+       function(TRatioFunc::None, 42), 42, nullptr},
+      {"a second sum column", "Gap", TRatioType::Sum,
+       [this](TRatio& r, TKDXRatio&) {
+         r.SetFunc(TRatioFunc::Minus);
+         r.SetUserSumParameter2(&Column("Amount"));
+       },
+       0, nullptr},
+      {"a second sum column over the base period", "Base", TRatioType::Sum,
+       [this](TRatio& r, TKDXRatio&) {
+         r.SetFunc(TRatioFunc::Plus);
+         r.SetRatioPeriod(TRatioPeriod::Base);
+         r.SetUserSumParameter2(&Column("Amount"));
+       },
+       100, nullptr},
+      {"ratio by ratio: sum over count", "Uniq", TRatioType::IF_,
+       [this](TRatio& r, TKDXRatio&) {
+         r.SetFunc(TRatioFunc::Divide);
+         r.SetRatio1(Fin().FindRatio("Sum"));
+         r.SetRatio2(Fin().FindRatio("Count"));
+       },
+       3.75, nullptr},
+      {"a divided operand ratio is a hundredth", "Even", TRatioType::IF_,
+       [this](TRatio& r, TKDXRatio&) { r.SetRatio1(Fin().FindRatio("Share by Sum")); }, 0.0025,
+       nullptr},
+      {"working days of the month", "All", TRatioType::IF_, constant(-101), 31, nullptr},
+      {"working days passed", "All", TRatioType::IF_, constant(-102), 17, nullptr},
+      {"part of the month's working days", "All", TRatioType::IF_, constant(-103), 0.5484, nullptr},
+      {"days of the current period", "Even", TRatioType::Days, {}, 6, "6"},
+      {"plan of the segment", "Even", TRatioType::Sum, plan(TRatioFunc::Percent), 25, "25 %"},
+      {"plan from the Default segment", "New", TRatioType::Sum, plan(TRatioFunc::Percent), 5,
+       nullptr},
+      {"plan value replaces the sum", "Even", TRatioType::Sum, plan(TRatioFunc::None), 40, nullptr},
+      {"plan total over the whole data", "All", TRatioType::Sum, plan(TRatioFunc::None), 500,
+       "500 "},
+      {"percent of the plan total", "All", TRatioType::Sum, plan(TRatioFunc::Percent), 8, "8%"},
+      {"plan of another column", "Stage:A", TRatioType::Sum, plan(TRatioFunc::Percent), NaN, "-"},
+      {"Allocation over the whole", "All", TRatioType::Sum, divided(TDivideByType::Allocation), 1,
+       "100 %"},
+      {"Allocation of a segment", "Even", TRatioType::Sum, divided(TDivideByType::Allocation), 0.25,
+       "25 %"},
+      {"Allocation of a zero whole", "Even", TRatioType::Sum,
+       [this](TRatio& r, TKDXRatio&) {
+         r.SetDividedBy(TDivideByType::Allocation);
+         r.SetUserFilter(Passing({}));
+       },
+       NaN, nullptr},
+      {"Share within the unfiltered segment", "Even", TRatioType::Sum,
+       [this](TRatio& r, TKDXRatio&) {
+         r.SetDividedBy(TDivideByType::Share);
+         r.SetUserFilter(Passing({3}));
+       },
+       100, "100 %"},
+      {"Share of a zero whole", "Base", TRatioType::Sum, divided(TDivideByType::Share), NaN,
+       nullptr},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::shared_ptr<TRatio> ratio = Custom(c.Type, c.Setup);
+    double value = -1;
+    const QString text = Segment(c.Segment).CalculateRatio(*ratio, value, false, true);
+    if (std::isnan(c.Value))
+      EXPECT_TRUE(std::isnan(value)) << value;
+    else
+      EXPECT_DOUBLE_EQ(value, c.Value);
+    if (c.Text)
+      EXPECT_EQ(text, c.Text);
+  }
+}
+
+TEST_F(RatioCalculationTest, OnePassOverASegmentServesEveryPlainRatio) {
+  TCluster& uniq = Segment("Uniq");
+  const int64_t before = Fin().Cash().Accumulations();
+  EXPECT_EQ(uniq.CalculateRatioAsDouble(*Fin().RatioCount()), 4);
+  EXPECT_EQ(uniq.CalculateRatioAsDouble(*Fin().RatioSum()), 15);
+  EXPECT_TRUE(std::isinf(uniq.CalculateRatioAsDouble(*Fin().RatioSumTrend())));
+  for (const char* name : {"Average", "Max", "Min", "Count, Base period", "Sum, change"})
+    uniq.CalculateRatioAsDouble(*Fin().FindRatio(name));
+  EXPECT_EQ(Fin().Cash().Accumulations() - before, 1);
+
+  // A share divides by the whole data, accumulated once in its own cache.
+  const int64_t wholeBefore = Fin().CashAll().Accumulations();
+  EXPECT_EQ(uniq.CalculateRatioAsDouble(*Fin().RatioSumShareCur()), 0.375);
+  EXPECT_EQ(Segment("Even").CalculateRatioAsDouble(*Fin().RatioSumShareCur()), 0.25);
+  EXPECT_EQ(Fin().CashAll().Accumulations() - wholeBefore, 1);
+  EXPECT_EQ(Fin().Cash().Accumulations() - before, 2);
+
+  // Another kind of ratio, a series or a recalculation of the periods fills it again.
+  const std::shared_ptr<TRatio> unique = Custom(
+      TRatioType::Count, [this](TRatio& r, TKDXRatio&) { r.SetUniqueByColumn(&Column("Stage")); });
+  uniq.CalculateRatioAsDouble(*unique);
+  uniq.CalculateRatioAsDouble(*unique);
+  EXPECT_EQ(Fin().Cash().Accumulations() - before, 3);
+  double value = 0;
+  uniq.CalculateRatio(*unique, value, true, true);
+  EXPECT_EQ(Fin().Cash().Accumulations() - before, 4);
+  Fin().RecalculatePeriods(false);
+  const int64_t afterPeriods = Fin().Cash().Accumulations();
+  uniq.CalculateRatioAsDouble(*Fin().RatioCount());
+  EXPECT_EQ(Fin().Cash().Accumulations() - afterPeriods, 1);
+}
+
+TEST_F(RatioCalculationTest, FailuresKeepTheCauseAndRestoreTheRatio) {
+  // Amounts of a text column: the segment has no rows, the whole data fails.
+  const std::shared_ptr<TRatio> ratio = Custom(TRatioType::Sum, [this](TRatio& r, TKDXRatio&) {
+    r.SetUserSumParameter(&Column("Manager"));
+    r.SetDividedBy(TDivideByType::Allocation);
+  });
+  TCluster empty(Fin());
+  empty.SetName("Nobody");
+  const QString message = MessageOf([&] { empty.CalculateRatioAsDouble(*ratio); });
+  EXPECT_TRUE(message.startsWith("ERROR: [TFinance.CalculateRatio] Ratio.Name: Case, "
+                                 "Cluster.Name: Nobody."))
+      << message.toStdString();
+  EXPECT_TRUE(message.contains("Error: [GetSum] parameter Manager is not Numeric type"))
+      << message.toStdString();
+  EXPECT_EQ(ratio->DividedBy(), TDivideByType::Allocation);
+  EXPECT_EQ(ratio->KDX()->DividedBy, TDivideByType::Allocation);
+
+  // The base value of a current ratio switches the period for the call only.
+  ratio->SetDividedBy(TDivideByType::None);
+  EXPECT_NE(MessageOf([&] { Segment("Even").CalculateRatioAsDoubleBase(*ratio); }),
+            "<nothing raised>");
+  EXPECT_EQ(ratio->RatioPeriod(), TRatioPeriod::Current);
+  EXPECT_EQ(ratio->KDX()->PeriodType, TRatioPeriod::Current);
+
+  // A share drops the own filter for its whole only.
+  const std::shared_ptr<TFilter> filter = Passing({3});
+  ratio->SetUserFilter(filter);
+  ratio->SetDividedBy(TDivideByType::Share);
+  EXPECT_NE(MessageOf([&] { Segment("Even").CalculateRatioAsDouble(*ratio); }), "<nothing raised>");
+  EXPECT_EQ(ratio->UserFilter(), filter);
+  EXPECT_EQ(ratio->DividedBy(), TDivideByType::Share);
+
+  // Ratios that refer to each other end with an error, not with the stack.
+  const std::shared_ptr<TRatio> loop = Custom(TRatioType::IF_);
+  loop->SetRatio1(loop);
+  EXPECT_TRUE(MessageOf([&] {
+                Segment("Even").CalculateRatioAsDouble(*loop);
+              }).contains("ratios refer to each other in a cycle"));
+}
+
+TEST_F(RatioCalculationTest, BaseValueOfARatioOfAnotherPeriodIsNotANumber) {
+  TScopedRecordingDesktop desktop;
+  EXPECT_TRUE(std::isnan(Segment("Even").CalculateRatioAsDoubleBase(*Fin().RatioSumTrend())));
+  ASSERT_EQ(desktop->Messages.size(), 1u);
+  EXPECT_EQ(desktop->Messages[0].Text, "Error: convert  to Base period for ratio:Sum, change");
+  EXPECT_EQ(Segment("Even").CalculateRatioAsDoubleBase(*Fin().RatioSum()), 10);
+}
+
+TEST_F(RatioCalculationTest, SubProjectRatioShowsTheOtherEnginesSegment) {
+  TFixtureEngine other;
+  LoadFixture(*other.Fin, {{"2024-01-16", "Even", "A", "70", ""},
+                           {"2024-01-17", "Even", "B", "30", ""},
+                           {"2024-01-02", "Even", "B", "50", ""}});
+  other.Fin->SetCurPeriodFrom(Fin().CurPeriodFrom());
+  other.Fin->SetCurPeriodTo(Fin().CurPeriodTo());
+  other.Fin->SetBasePeriodFrom(Fin().BasePeriodFrom());
+  other.Fin->SetBasePeriodTo(Fin().BasePeriodTo());
+  other.Fin->RecalculatePeriods(true);
+  Fin().LinkSubFin(*other.Fin);
+
+  const std::shared_ptr<TRatio> sub = Custom(TRatioType::Sum, [&](TRatio& r, TKDXRatio& e) {
+    e.SubProject = "Other";
+    r.SetSubFinRatio(other.Fin->FindRatio("Sum"));
+    r.SetRatioPeriod(TRatioPeriod::Base);
+  });
+  double value = 0;
+  EXPECT_EQ(Segment("Even").CalculateRatio(*sub, value, false, true), "50  $");
+  EXPECT_EQ(value, 50);
+  EXPECT_EQ(other.Fin->FindRatio("Sum")->RatioPeriod(), TRatioPeriod::Current);
+
+  // An automatic change ratio shows the other ratio's change ratio.
+  sub->SetAutoFromUserRatio(true);
+  sub->SetRatioPeriod(TRatioPeriod::Trend);
+  EXPECT_DOUBLE_EQ(Segment("Even").CalculateRatioAsDouble(*sub), 100 / (50.0 / 2) - 1);
+
+  // No such segment there, or no ratio of the other engine: nothing.
+  EXPECT_EQ(Segment("New").CalculateRatio(*sub, value, false, true), "");
+  EXPECT_TRUE(std::isnan(value));
+  sub->SetSubFinRatio(nullptr);
+  EXPECT_EQ(Segment("Even").CalculateRatio(*sub, value, false, true), "");
+  EXPECT_TRUE(std::isnan(value));
+}
+
+TEST_F(RatioCalculationTest, SmartTextsAndImportance) {
+  const auto big = Custom(TRatioType::IF_, [](TRatio&, TKDXRatio& e) { e.Value1 = 1234567; });
+  EXPECT_EQ(Segment("All").CalculateSmart(*big, true), u"1\u00a0234\u00a0567\u00a0");
+  const auto negative = Custom(TRatioType::IF_, [](TRatio&, TKDXRatio& e) { e.Value1 = -12.4; });
+  EXPECT_EQ(Segment("All").CalculateSmart(*negative, true), u"-12\u00a0");
+  const auto huge = Custom(TRatioType::IF_, [](TRatio&, TKDXRatio& e) { e.Value1 = 2e9; });
+  EXPECT_EQ(Segment("All").CalculateSmart(*huge, true), "2.00 B  $");
+  EXPECT_EQ(Segment("Even").CalculateSmart(*Fin().RatioSumShareCur(), true), "25 %");
+  const auto text =
+      Custom(TRatioType::Text, [this](TRatio& r, TKDXRatio&) { r.SetTextColumn(&Column("Tags")); });
+  EXPECT_EQ(Segment("Uniq").CalculateSmart(*text, true), "x  | y ");
+
+  double value = -1;
+  QString importance;
+  Segment("Even").Importance(value, importance);
+  EXPECT_EQ(importance, "Medium");
+  EXPECT_DOUBLE_EQ(value, 0.1667); // 10 of 60, to four decimals
+}
