@@ -34,18 +34,18 @@ BENCHMARK(BM_ReadCsvFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  TSalesCsvSpec spec;
+  TSalesCsvShape shape;
   for (int i = 1; i < argc; ++i)
     if (QByteArray(argv[i]).startsWith("--rows="))
-      spec.Rows = QByteArray(argv[i]).mid(7).toLongLong();
+      shape.Rows = QByteArray(argv[i]).mid(7).toLongLong();
   QTemporaryDir dir;
   GFileName = dir.filePath(QStringLiteral("sales.csv"));
-  GFileSize = TSalesCsvGenerator::Write(GFileName, spec);
+  GFileSize = TSalesCsvGenerator::Write(GFileName, shape);
   if (GFileSize < 0) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(GFileName));
     return 1;
   }
-  std::printf("%lld rows, %lld bytes\n", static_cast<long long>(spec.Rows),
+  std::printf("%lld rows, %lld bytes\n", static_cast<long long>(shape.Rows),
               static_cast<long long>(GFileSize));
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

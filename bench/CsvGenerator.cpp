@@ -105,12 +105,12 @@ QList<int> TSalesCsvGenerator::Cardinalities() {
   return counts;
 }
 
-qint64 TSalesCsvGenerator::Write(const QString& fileName, const TSalesCsvSpec& spec) {
+qint64 TSalesCsvGenerator::Write(const QString& fileName, const TSalesCsvShape& shape) {
   QFile file(fileName);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return -1;
-  TRandom random(spec.Seed);
-  std::string chunk = ColumnTitles().join(QChar(spec.Delimiter)).toStdString() + '\n';
+  TRandom random(shape.Seed);
+  std::string chunk = ColumnTitles().join(QChar(shape.Delimiter)).toStdString() + '\n';
   qint64 written = 0;
   const auto flush = [&] {
     if (file.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size()))
@@ -119,16 +119,16 @@ qint64 TSalesCsvGenerator::Write(const QString& fileName, const TSalesCsvSpec& s
     chunk.clear();
     return true;
   };
-  for (qint64 row = 0; row < spec.Rows; ++row) {
+  for (qint64 row = 0; row < shape.Rows; ++row) {
     AppendDate(chunk, FirstDay + int64_t(random.Uniform() * Days));
-    chunk.push_back(spec.Delimiter);
+    chunk.push_back(shape.Delimiter);
     const auto cents =
         uint64_t(std::exp(8.0 + 1.5 * (random.Uniform() + random.Uniform() - 1.0)) * 100);
     AppendNumber(chunk, cents / 100);
     chunk.push_back('.');
     AppendNumber(chunk, cents % 100, 2);
     for (const TTextColumn& c : TextColumns) {
-      chunk.push_back(spec.Delimiter);
+      chunk.push_back(shape.Delimiter);
       chunk.append(c.Prefix);
       chunk.push_back(' ');
       AppendNumber(chunk, uint64_t(random.Index(c.Cardinality) + 1));

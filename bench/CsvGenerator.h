@@ -7,7 +7,7 @@
 // A sales table for benchmarks: a date column over two years, an amount column and text columns
 // whose distinct values range from 2 to 10,000 (some with Cyrillic values). The same seed gives
 // the same file.
-struct TSalesCsvSpec {
+struct TSalesCsvShape {
   qint64 Rows = 1'000'000;
   uint64_t Seed = 20240611;
   char Delimiter = ';';
@@ -20,7 +20,7 @@ public:
   // Distinct values of each column in file order (0 for the date and amount columns).
   static QList<int> Cardinalities();
 
-  // Writes the header line and spec.Rows data lines (LF line ends, UTF-8); returns the size in
+  // Writes the header line and shape.Rows data lines (LF line ends, UTF-8); returns the size in
   // bytes. Raises nothing: a write failure returns -1.
-  static qint64 Write(const QString& fileName, const TSalesCsvSpec& spec);
+  static qint64 Write(const QString& fileName, const TSalesCsvShape& shape);
 };

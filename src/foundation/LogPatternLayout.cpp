@@ -25,18 +25,18 @@ TLogPatternLayout::TLogPatternLayout(const QString& APattern, QString ADateForma
       literal += c;
       continue;
     }
-    const QChar spec = APattern[++i];
-    if (spec == u'n') {
+    const QChar conversion = APattern[++i];
+    if (conversion == u'n') {
       literal += u'\n';
-    } else if (spec == u'%') {
+    } else if (conversion == u'%') {
       literal += u'%';
-    } else if (const std::optional<TPart> part = partOf(spec)) {
+    } else if (const std::optional<TPart> part = partOf(conversion)) {
       if (!literal.isEmpty())
         FTokens.push_back({TPart::Literal, std::exchange(literal, {})});
       FTokens.push_back({*part, {}});
     } else {
       literal += c;
-      literal += spec;
+      literal += conversion;
     }
   }
   if (!literal.isEmpty())
