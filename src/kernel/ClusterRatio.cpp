@@ -9,6 +9,7 @@
 #include "PeriodTimes.h"
 #include "ValueTexts.h"
 #include "ovConstants.h"
+#include "ovDbgReports.h"
 #include "ovDateUtils.h"
 #include "ovFunctions.h"
 #include "ovNoValue.h"
@@ -248,10 +249,9 @@ QString TCluster::CalculateRatioCore(TRatio& ARatio, double& AValue, bool AIsSer
     AValue = RoundTo4(AValue);
     return text;
   } catch (const std::exception& e) {
-    const auto* own = dynamic_cast<const Exception*>(&e);
     throw Exception(
         QStringLiteral("ERROR: [TFinance.CalculateRatio] Ratio.Name: %1, Cluster.Name: %2. %3")
-            .arg(ARatio.Name(), FName, own ? own->Message() : QString::fromUtf8(e.what())));
+            .arg(ARatio.Name(), FName, ExceptionMessage(e)));
   }
 }
 
