@@ -164,6 +164,7 @@ public:
 private:
   // The rows to split and accumulate for a ratio, and their accumulation into the cache.
   void Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries);
+  // The text and the unrounded value: a division divides by the unrounded whole.
   QString CalculateRatioCore(TRatio& ARatio, double& AValue, bool AIsSeries, bool ACacheAllowed,
                              bool AWantText);
 

@@ -9,8 +9,8 @@
 #include "PeriodTimes.h"
 #include "ValueTexts.h"
 #include "ovConstants.h"
-#include "ovDbgReports.h"
 #include "ovDateUtils.h"
+#include "ovDbgReports.h"
 #include "ovFunctions.h"
 #include "ovNoValue.h"
 
@@ -246,7 +246,6 @@ QString TCluster::CalculateRatioCore(TRatio& ARatio, double& AValue, bool AIsSer
           text = FormatShortNumber(AValue, fin.FormatSet()) + u'%';
       }
     }
-    AValue = RoundTo4(AValue);
     return text;
   } catch (const std::exception& e) {
     throw Exception(
@@ -257,7 +256,9 @@ QString TCluster::CalculateRatioCore(TRatio& ARatio, double& AValue, bool AIsSer
 
 QString TCluster::CalculateRatio(TRatio& ARatio, double& AValue, bool AIsSeries,
                                  bool ACacheAllowed) {
-  return CalculateRatioCore(ARatio, AValue, AIsSeries, ACacheAllowed, true);
+  const QString text = CalculateRatioCore(ARatio, AValue, AIsSeries, ACacheAllowed, true);
+  AValue = RoundTo4(AValue);
+  return text;
 }
 
 QString TCluster::CalculateRatio(TRatio& ARatio, bool ANumbers) {
@@ -269,7 +270,7 @@ QString TCluster::CalculateRatio(TRatio& ARatio, bool ANumbers) {
 double TCluster::CalculateRatioAsDouble(TRatio& ARatio) {
   double value = 0;
   CalculateRatioCore(ARatio, value, false, true, false);
-  return value;
+  return RoundTo4(value);
 }
 
 double TCluster::CalculateRatioAsDoubleBase(TRatio& ARatio) {

@@ -1,0 +1,220 @@
+// The 30 standard ratios of every segment of every column, over generated rows and periods as a
+// user sets them, against the same figures counted by a plain loop over the rows.
+
+#include "EngineFixture.h"
+#include "KernelFin.h"
+#include "ovConstants.h"
+
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <random>
+#include <set>
+
+namespace {
+
+// Rows over 2023 and 2024 in random order: a few without a date, manager, stage, tags or
+// amount; amounts in halves (summed exactly in any order), some of them negative.
+std::vector<TFixtureRow> GeneratedRows(int ACount) {
+  std::mt19937 random(20240517);
+  auto pick = [&random](int AFrom, int ATo) {
+    return AFrom + int(random() % uint32_t(ATo - AFrom + 1));
+  };
+  const QStringList managers{"Anna", "Boris", "Vera", "Gleb", "Dina", "Egor", "Zoya", "Ilya"};
+  const QStringList stages{"New", "Offer", "Contract", "Won", "Lost"};
+  const QStringList tags{"a", "b", "a|b", "c", "b|c", "a|b|c"};
+  const QDate first(2023, 1, 1);
+  std::vector<TFixtureRow> rows;
+  for (int r = 0; r < ACount; ++r) {
+    TFixtureRow row;
+    if (pick(0, 99) >= 3)
+      row.Date = first.addDays(pick(0, 730)).toString(Qt::ISODate);
+    if (pick(0, 99) >= 3)
+      row.Manager = managers[pick(0, int(managers.size()) - 1)];
+    if (pick(0, 99) >= 2)
+      row.Stage = stages[pick(0, int(stages.size()) - 1)];
+    if (pick(0, 99) >= 20)
+      row.Tags = tags[pick(0, int(tags.size()) - 1)];
+    if (pick(0, 99) >= 5) {
+      const double amount = pick(0, 200000) / 2.0 * (pick(0, 99) < 5 ? -1 : 1);
+      row.Amount = QString::number(amount, 'f', 1);
+    }
+    rows.push_back(row);
+  }
+  return rows;
+}
+
+struct TTotals {
+  int Count = 0;
+  double Sum = 0;
+  double Max = 0;
+  double Min = 0;
+
+  void Add(double AValue) {
+    Max = Count == 0 ? AValue : std::max(Max, AValue);
+    Min = Count == 0 ? AValue : std::min(Min, AValue);
+    ++Count;
+    Sum += AValue;
+  }
+  double Of(TRatioType AType) const {
+    switch (AType) {
+    case TRatioType::Count:
+      return Count;
+    case TRatioType::Sum:
+      return Sum;
+    case TRatioType::Average:
+      return Count == 0 ? 0 : Sum / Count;
+    case TRatioType::Max:
+      return Max;
+    default:
+      return Min;
+    }
+  }
+};
+
+struct TPeriods {
+  const char* Name;
+  QDate CurFrom, CurTo, BaseFrom, BaseTo;
+};
+
+struct TExpected {
+  TTotals Current;
+  TTotals Base;
+};
+
+// Current and base totals of the rows that AIn selects.
+template <typename In>
+TExpected Expected(const std::vector<TFixtureRow>& ARows, const TPeriods& APeriods, In AIn) {
+  TExpected result;
+  for (std::size_t r = 0; r < ARows.size(); ++r) {
+    const TFixtureRow& row = ARows[r];
+    if (!AIn(r, row) || row.Date.isEmpty())
+      continue;
+    const QDate date = QDate::fromString(row.Date, Qt::ISODate);
+    const double amount = row.Amount.isEmpty() ? 0 : row.Amount.toDouble();
+    if (date >= APeriods.CurFrom && date <= APeriods.CurTo)
+      result.Current.Add(amount);
+    if (date >= APeriods.BaseFrom && date <= APeriods.BaseTo)
+      result.Base.Add(amount);
+  }
+  return result;
+}
+
+// The value of a standard ratio of its type and period, not divided.
+double Plain(const TExpected& AExpected, const TRatio& ARatio, const TPeriods& APeriods) {
+  const TRatioType type = ARatio.RatioType();
+  switch (ARatio.RatioPeriod()) {
+  case TRatioPeriod::Current:
+    return AExpected.Current.Of(type);
+  case TRatioPeriod::Base:
+    return AExpected.Base.Of(type);
+  default:
+    break;
+  }
+  const double c = AExpected.Current.Of(type);
+  const double b = AExpected.Base.Of(type);
+  if (b == 0)
+    return c == 0 ? std::numeric_limits<double>::quiet_NaN()
+                  : std::numeric_limits<double>::infinity();
+  const double currentDays = double(APeriods.CurFrom.daysTo(APeriods.CurTo) + 1);
+  const double baseDays = double(APeriods.BaseFrom.daysTo(APeriods.BaseTo) + 1);
+  const double scaled = b * currentDays / baseDays;
+  return (c - scaled) / scaled;
+}
+
+bool Agrees(double AActual, double AExpected) {
+  if (std::isnan(AExpected) || std::isnan(AActual))
+    return std::isnan(AExpected) && std::isnan(AActual);
+  if (std::isinf(AExpected) || std::isinf(AActual))
+    return AExpected == AActual;
+  // The engine rounds to four decimals.
+  return std::abs(AActual - AExpected) <= 0.5e-4 + 1e-9 * std::abs(AExpected);
+}
+
+} // namespace
+
+TEST(RatioCrossCheck, StandardRatiosOfEverySegmentAgreeWithAPlainCount) {
+  const std::vector<TFixtureRow> rows = GeneratedRows(3000);
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, rows);
+  ASSERT_EQ(fin.RatiosHidden().size(), 30u);
+
+  const TPeriods periods[] = {
+      {"quarter against the quarter before", QDate(2024, 7, 1), QDate(2024, 9, 30),
+       QDate(2024, 4, 1), QDate(2024, 6, 30)},
+      {"half a year against the year before", QDate(2024, 1, 1), QDate(2024, 6, 30),
+       QDate(2023, 1, 1), QDate(2023, 12, 31)},
+      {"a day against the day before", QDate(2024, 3, 15), QDate(2024, 3, 15), QDate(2024, 3, 14),
+       QDate(2024, 3, 14)},
+  };
+  // The text columns: a segment per distinct cell text, the empty text named "Empty value".
+  const std::map<QString, QString TFixtureRow::*> textColumns{{"Manager", &TFixtureRow::Manager},
+                                                              {"Stage", &TFixtureRow::Stage},
+                                                              {"Tags", &TFixtureRow::Tags}};
+  auto segmentName = [](const QString& AText) {
+    return AText.isEmpty() ? GlobalStrings.EmptyValue : AText;
+  };
+
+  int checked = 0;
+  QStringList mismatches;
+  for (const TPeriods& p : periods) {
+    fin.SetCurPeriodFrom(FixtureDate(p.CurFrom.toString(Qt::ISODate)));
+    fin.SetCurPeriodTo(FixtureDate(p.CurTo.toString(Qt::ISODate)));
+    fin.SetBasePeriodFrom(FixtureDate(p.BaseFrom.toString(Qt::ISODate)));
+    fin.SetBasePeriodTo(FixtureDate(p.BaseTo.toString(Qt::ISODate)));
+    fin.RecalculatePeriods(true);
+
+    const TExpected whole = Expected(rows, p, [](std::size_t, const TFixtureRow&) { return true; });
+    auto check = [&](TCluster& ASegment, const QString& AColumn, const TExpected& AExpected) {
+      for (const std::shared_ptr<TRatio>& ratio : fin.RatiosHidden()) {
+        double expected = Plain(AExpected, *ratio, p);
+        if (ratio->DividedBy() == TDivideByType::Allocation) {
+          const double all = Plain(whole, *ratio, p);
+          expected = all == 0 ? std::numeric_limits<double>::quiet_NaN() : expected / all;
+        }
+        const double actual = ASegment.CalculateRatioAsDouble(*ratio);
+        ++checked;
+        if (!Agrees(actual, expected))
+          mismatches << QStringLiteral("%1: %2 / %3 / %4: engine %5, counted %6")
+                            .arg(p.Name, AColumn, ASegment.Name(), ratio->Name())
+                            .arg(actual, 0, 'g', 12)
+                            .arg(expected, 0, 'g', 12);
+      }
+    };
+
+    check(fin.All(), "All", whole);
+    for (const auto& [name, field] : textColumns) {
+      const TParameter& column = *fin.FindParameterFromInitial(name);
+      std::set<QString> texts, segments;
+      for (const TFixtureRow& row : rows)
+        texts.insert(segmentName(row.*field));
+      for (const std::unique_ptr<TCluster>& segment : column.ClustersInitial()) {
+        segments.insert(segment->Name());
+        const QString segmentText = segment->Name();
+        check(*segment, name,
+              Expected(rows, p, [&, field = field](std::size_t, const TFixtureRow& ARow) {
+                return segmentName(ARow.*field) == segmentText;
+              }));
+      }
+      EXPECT_EQ(segments, texts) << name.toStdString();
+    }
+    // Amount ranges: the rows of a range are the segment's, the figures are counted here.
+    for (const std::unique_ptr<TCluster>& segment :
+         fin.FindParameterFromInitial("Amount")->ClustersInitial()) {
+      std::set<std::size_t> members;
+      for (int32_t index : segment->Timons())
+        members.insert(std::size_t(fin.Timon(index).Row - 1));
+      check(*segment, "Amount", Expected(rows, p, [&](std::size_t ARow, const TFixtureRow&) {
+        return members.count(ARow) > 0;
+      }));
+    }
+  }
+  EXPECT_GT(checked, 2000);
+  EXPECT_TRUE(mismatches.isEmpty()) << mismatches.size() << " of " << checked << ", first:\n"
+                                    << mismatches.mid(0, 20).join('\n').toStdString();
+}
