@@ -662,3 +662,13 @@ TSettings& CreateSettings(TSettingsEnvironment AEnvironment, TSecret& ASecret) {
 void FreeSettings() {
   SettingsInstance().reset();
 }
+
+int& MissedTutorsShownCount() {
+  static int count = 0;
+  return count;
+}
+
+int& DrillCutShown() {
+  static int shown = 0;
+  return shown;
+}

@@ -239,6 +239,11 @@ private:
   QString FCachePath;
 };
 
+// Tutorial counters of the process, kept by the main window: read from "Common" when it starts
+// and written back when it closes. The tutorial overlay changes them.
+int& MissedTutorsShownCount();
+int& DrillCutShown();
+
 // The process-wide settings; null before CreateSettings.
 TSettings* Settings();
 // Creates the process-wide settings when there are none yet, and answers them: over the

@@ -93,9 +93,9 @@ TMainForm::~TMainForm() {
   ini.setValue(CommonKey(u"State"), isMinimized()   ? wsMinimized
                                     : isMaximized() ? wsMaximized
                                                     : wsNormal);
-  ini.setValue(CommonKey(u"MissedTutorsShownCount"), FMissedTutorsShownCount);
+  ini.setValue(CommonKey(u"MissedTutorsShownCount"), MissedTutorsShownCount());
   ini.setValue(CommonKey(u"ExtRep"), int(FExtRep));
-  ini.setValue(CommonKey(u"DrillCutShown"), FDrillCutShown);
+  ini.setValue(CommonKey(u"DrillCutShown"), DrillCutShown());
   ini.setValue(CommonKey(u"HideMenu"), int(FHideMenu));
   FSettings.SaveRect(CommonSection, FSaveWindowRect);
 }
@@ -203,9 +203,9 @@ void TMainForm::RestoreWindow() {
   // A window stored minimised comes back maximised.
   setWindowState(state == wsNormal ? Qt::WindowNoState : Qt::WindowMaximized);
   FHideMenu = ini.value(CommonKey(u"HideMenu"), true).toBool();
-  FMissedTutorsShownCount = ini.value(CommonKey(u"MissedTutorsShownCount"), 0).toInt();
+  MissedTutorsShownCount() = ini.value(CommonKey(u"MissedTutorsShownCount"), 0).toInt();
   FExtRep = ini.value(CommonKey(u"ExtRep"), false).toBool();
-  FDrillCutShown = ini.value(CommonKey(u"DrillCutShown"), 0).toInt();
+  DrillCutShown() = ini.value(CommonKey(u"DrillCutShown"), 0).toInt();
 }
 
 void TMainForm::AfterFormCreate() {

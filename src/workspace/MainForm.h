@@ -108,9 +108,7 @@ private:
   QString FHeader;
   bool FIsCommandLoadAndClose = false;
   bool FIsLastRowsURLLoaded = false;
-  int FMissedTutorsShownCount = 0;
   bool FExtRep = false;
-  int FDrillCutShown = 0;
 
   // Components; tests find them by their object names.
   QWidget* layMenu;

@@ -146,6 +146,21 @@ TEST_F(MainFormTest, RibbonCollapsesToItsTabRowAndTheStateIsStored) {
   EXPECT_FALSE(Form().HideMenu());
 }
 
+TEST_F(MainFormTest, TutorialCountersAreReadAtStartAndWrittenAtClose) {
+  QSettings& ini = Settings().Ini();
+  ini.setValue(QStringLiteral("Common/MissedTutorsShownCount"), 3);
+  ini.setValue(QStringLiteral("Common/DrillCutShown"), 1);
+  Form();
+  EXPECT_EQ(MissedTutorsShownCount(), 3);
+  EXPECT_EQ(DrillCutShown(), 1);
+  // The tutorial overlay changes them while the window is open.
+  MissedTutorsShownCount() = 10;
+  DrillCutShown() = 0;
+  ReopenSettings();
+  EXPECT_EQ(Stored("Common/MissedTutorsShownCount").toInt(), 10);
+  EXPECT_EQ(Stored("Common/DrillCutShown").toInt(), 0);
+}
+
 TEST_F(MainFormTest, WithoutAStoredWidthTheWindowOpensMaximised) {
   Settings().Ini().setValue(QStringLiteral("Common/State"), 0);
   EXPECT_TRUE(Form().windowState() & Qt::WindowMaximized);
