@@ -224,9 +224,14 @@ QString TCluster::CalculateRatioCore(TRatio& ARatio, double& AValue, bool AIsSer
       if (!AIsSeries)
         cash.SetCluster(this);
     }
-    if (ARatio.IsRatioByRatio())
+    // Operand ratios are calculated over the cache's segment. A series' accumulation covers
+    // one point only: it must not serve later calculations.
+    const bool operands = ARatio.IsRatioByRatio();
+    if (operands)
       cash.SetCluster(this);
     QString text = cash.GetValue(ARatio, AValue, AWantText);
+    if (operands && AIsSeries)
+      cash.SetCluster(nullptr);
 
     const TDivideByType division = ARatio.DividedBy();
     if (division != TDivideByType::None && ARatio.RatioType() != TRatioType::Text) {

@@ -412,3 +412,20 @@ TEST_F(RatioCalculationTest, SmartTextsAndImportance) {
   EXPECT_EQ(importance, "Medium");
   EXPECT_DOUBLE_EQ(value, 0.1667); // 10 of 60, to four decimals
 }
+
+TEST_F(RatioCalculationTest, APointOfASeriesDoesNotServeTheWholePeriod) {
+  // A ratio with an operand ratio (here overridden by a constant) over one day of the period.
+  const std::shared_ptr<TRatio> points = Custom(TRatioType::Sum, [this](TRatio& r, TKDXRatio& e) {
+    r.SetRatio1(Fin().FindRatio("Count"));
+    e.Value1 = 5;
+  });
+  TCluster& uniq = Segment("Uniq");
+  Fin().SetCurPeriodFrom(FixtureDate("2024-01-19"));
+  Fin().SetCurPeriodTo(FixtureDate("2024-01-19"));
+  double value = 0;
+  uniq.CalculateRatio(*points, value, true, true);
+  EXPECT_EQ(value, 5);
+  Fin().SetCurPeriodFrom(FixtureDate("2024-01-15"));
+  Fin().SetCurPeriodTo(FixtureDate("2024-01-21"));
+  EXPECT_EQ(uniq.CalculateRatioAsDouble(*Fin().RatioSum()), 15);
+}

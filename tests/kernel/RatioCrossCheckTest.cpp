@@ -86,13 +86,14 @@ struct TExpected {
   TTotals Base;
 };
 
-// Current and base totals of the rows that AIn selects.
+// Current and base totals of the rows that AIn selects among those that APasses lets through.
 template <typename In>
-TExpected Expected(const std::vector<TFixtureRow>& ARows, const TPeriods& APeriods, In AIn) {
+TExpected Expected(const std::vector<TFixtureRow>& ARows, const std::vector<uint8_t>& APasses,
+                   const TPeriods& APeriods, In AIn) {
   TExpected result;
   for (std::size_t r = 0; r < ARows.size(); ++r) {
     const TFixtureRow& row = ARows[r];
-    if (!AIn(r, row) || row.Date.isEmpty())
+    if (!APasses[r] || !AIn(r, row) || row.Date.isEmpty())
       continue;
     const QDate date = QDate::fromString(row.Date, Qt::ISODate);
     const double amount = row.Amount.isEmpty() ? 0 : row.Amount.toDouble();
@@ -160,60 +161,76 @@ TEST(RatioCrossCheck, StandardRatiosOfEverySegmentAgreeWithAPlainCount) {
     return AText.isEmpty() ? GlobalStrings.EmptyValue : AText;
   };
 
+  // Every row, then the rows of an engine filter that lets about two in three through.
+  std::mt19937 random(7);
+  std::vector<uint8_t> some(rows.size());
+  for (uint8_t& pass : some)
+    pass = random() % 3 != 0;
+  const std::vector<uint8_t> every(rows.size(), 1);
+  const std::vector<uint8_t>* const variants[] = {&every, &some};
+  auto filter = std::make_shared<TFilter>(QStringLiteral("Two in three"));
+  filter->Filter() = some;
+
   int checked = 0;
   QStringList mismatches;
-  for (const TPeriods& p : periods) {
-    fin.SetCurPeriodFrom(FixtureDate(p.CurFrom.toString(Qt::ISODate)));
-    fin.SetCurPeriodTo(FixtureDate(p.CurTo.toString(Qt::ISODate)));
-    fin.SetBasePeriodFrom(FixtureDate(p.BaseFrom.toString(Qt::ISODate)));
-    fin.SetBasePeriodTo(FixtureDate(p.BaseTo.toString(Qt::ISODate)));
-    fin.RecalculatePeriods(true);
+  for (const TPeriods& p : periods)
+    for (const std::vector<uint8_t>* passes : variants) {
+      fin.SetFilterTemp(passes == &some ? filter : nullptr);
+      fin.SetCurPeriodFrom(FixtureDate(p.CurFrom.toString(Qt::ISODate)));
+      fin.SetCurPeriodTo(FixtureDate(p.CurTo.toString(Qt::ISODate)));
+      fin.SetBasePeriodFrom(FixtureDate(p.BaseFrom.toString(Qt::ISODate)));
+      fin.SetBasePeriodTo(FixtureDate(p.BaseTo.toString(Qt::ISODate)));
+      fin.RecalculatePeriods(true);
 
-    const TExpected whole = Expected(rows, p, [](std::size_t, const TFixtureRow&) { return true; });
-    auto check = [&](TCluster& ASegment, const QString& AColumn, const TExpected& AExpected) {
-      for (const std::shared_ptr<TRatio>& ratio : fin.RatiosHidden()) {
-        double expected = Plain(AExpected, *ratio, p);
-        if (ratio->DividedBy() == TDivideByType::Allocation) {
-          const double all = Plain(whole, *ratio, p);
-          expected = all == 0 ? std::numeric_limits<double>::quiet_NaN() : expected / all;
+      const TExpected whole =
+          Expected(rows, *passes, p, [](std::size_t, const TFixtureRow&) { return true; });
+      const QString variant = QString::fromUtf8(p.Name) + (passes == &some ? ", filtered" : "");
+      auto check = [&](TCluster& ASegment, const QString& AColumn, const TExpected& AExpected) {
+        for (const std::shared_ptr<TRatio>& ratio : fin.RatiosHidden()) {
+          double expected = Plain(AExpected, *ratio, p);
+          if (ratio->DividedBy() == TDivideByType::Allocation) {
+            const double all = Plain(whole, *ratio, p);
+            expected = all == 0 ? std::numeric_limits<double>::quiet_NaN() : expected / all;
+          }
+          const double actual = ASegment.CalculateRatioAsDouble(*ratio);
+          ++checked;
+          if (!Agrees(actual, expected))
+            mismatches << QStringLiteral("%1: %2 / %3 / %4: engine %5, counted %6")
+                              .arg(variant, AColumn, ASegment.Name(), ratio->Name())
+                              .arg(actual, 0, 'g', 12)
+                              .arg(expected, 0, 'g', 12);
         }
-        const double actual = ASegment.CalculateRatioAsDouble(*ratio);
-        ++checked;
-        if (!Agrees(actual, expected))
-          mismatches << QStringLiteral("%1: %2 / %3 / %4: engine %5, counted %6")
-                            .arg(p.Name, AColumn, ASegment.Name(), ratio->Name())
-                            .arg(actual, 0, 'g', 12)
-                            .arg(expected, 0, 'g', 12);
-      }
-    };
+      };
 
-    check(fin.All(), "All", whole);
-    for (const auto& [name, field] : textColumns) {
-      const TParameter& column = *fin.FindParameterFromInitial(name);
-      std::set<QString> texts, segments;
-      for (const TFixtureRow& row : rows)
-        texts.insert(segmentName(row.*field));
-      for (const std::unique_ptr<TCluster>& segment : column.ClustersInitial()) {
-        segments.insert(segment->Name());
-        const QString segmentText = segment->Name();
-        check(*segment, name,
-              Expected(rows, p, [&, field = field](std::size_t, const TFixtureRow& ARow) {
+      check(fin.All(), "All", whole);
+      for (const auto& [name, field] : textColumns) {
+        const TParameter& column = *fin.FindParameterFromInitial(name);
+        std::set<QString> texts, segments;
+        for (const TFixtureRow& row : rows)
+          texts.insert(segmentName(row.*field));
+        for (const std::unique_ptr<TCluster>& segment : column.ClustersInitial()) {
+          segments.insert(segment->Name());
+          const QString segmentText = segment->Name();
+          check(
+              *segment, name,
+              Expected(rows, *passes, p, [&, field = field](std::size_t, const TFixtureRow& ARow) {
                 return segmentName(ARow.*field) == segmentText;
               }));
+        }
+        EXPECT_EQ(segments, texts) << name.toStdString();
       }
-      EXPECT_EQ(segments, texts) << name.toStdString();
+      // Amount ranges: the rows of a range are the segment's, the figures are counted here.
+      for (const std::unique_ptr<TCluster>& segment :
+           fin.FindParameterFromInitial("Amount")->ClustersInitial()) {
+        std::set<std::size_t> members;
+        for (int32_t index : segment->Timons())
+          members.insert(std::size_t(fin.Timon(index).Row - 1));
+        check(*segment, "Amount",
+              Expected(rows, *passes, p, [&](std::size_t ARow, const TFixtureRow&) {
+                return members.count(ARow) > 0;
+              }));
+      }
     }
-    // Amount ranges: the rows of a range are the segment's, the figures are counted here.
-    for (const std::unique_ptr<TCluster>& segment :
-         fin.FindParameterFromInitial("Amount")->ClustersInitial()) {
-      std::set<std::size_t> members;
-      for (int32_t index : segment->Timons())
-        members.insert(std::size_t(fin.Timon(index).Row - 1));
-      check(*segment, "Amount", Expected(rows, p, [&](std::size_t ARow, const TFixtureRow&) {
-        return members.count(ARow) > 0;
-      }));
-    }
-  }
   EXPECT_GT(checked, 2000);
   EXPECT_TRUE(mismatches.isEmpty()) << mismatches.size() << " of " << checked << ", first:\n"
                                     << mismatches.mid(0, 20).join('\n').toStdString();
