@@ -1,8 +1,10 @@
-// The 30 standard ratios of every segment of every column, over generated rows and periods as a
-// user sets them, against the same figures counted by a plain loop over the rows.
+// The 30 standard ratios of every segment of every column and of month segments, over generated
+// rows and periods as a user sets them, against the same figures counted by a plain loop over the
+// rows.
 
 #include "EngineFixture.h"
 #include "KernelFin.h"
+#include "PeriodTimes.h"
 #include "ovConstants.h"
 
 #include <QDate>
@@ -185,9 +187,11 @@ TEST(RatioCrossCheck, StandardRatiosOfEverySegmentAgreeWithAPlainCount) {
       const TExpected whole =
           Expected(rows, *passes, p, [](std::size_t, const TFixtureRow&) { return true; });
       const QString variant = QString::fromUtf8(p.Name) + (passes == &some ? ", filtered" : "");
-      auto check = [&](TCluster& ASegment, const QString& AColumn, const TExpected& AExpected) {
+      // AOwn: the segment's periods, by default the engine's; a share is of the whole data.
+      auto check = [&](TCluster& ASegment, const QString& AColumn, const TExpected& AExpected,
+                       const TPeriods* AOwn = nullptr) {
         for (const std::shared_ptr<TRatio>& ratio : fin.RatiosHidden()) {
-          double expected = Plain(AExpected, *ratio, p);
+          double expected = Plain(AExpected, *ratio, AOwn ? *AOwn : p);
           if (ratio->DividedBy() == TDivideByType::Allocation) {
             const double all = Plain(whole, *ratio, p);
             expected = all == 0 ? std::numeric_limits<double>::quiet_NaN() : expected / all;
@@ -229,6 +233,26 @@ TEST(RatioCrossCheck, StandardRatiosOfEverySegmentAgreeWithAPlainCount) {
               Expected(rows, *passes, p, [&](std::size_t ARow, const TFixtureRow&) {
                 return members.count(ARow) > 0;
               }));
+      }
+      // Month segments of 2024 with their own base period, the month before (day clamped).
+      for (int month = 1; month <= 12; ++month) {
+        const QDate from(2024, month, 1);
+        const QDate to = from.addMonths(1).addDays(-1);
+        const TPeriods own{"", from, to, from.addMonths(-1), to.addMonths(-1)};
+        TPeriodTimes segment(fin);
+        segment.SetName(from.toString("yyyy-MM"));
+        segment.SetTimeType(TTimeType::ttMonth);
+        segment.SetPeriod(FixtureDate(from.toString(Qt::ISODate)),
+                          FixtureDate(to.toString(Qt::ISODate)));
+        for (std::size_t r = 0; r < rows.size(); ++r) {
+          const QDate date = QDate::fromString(rows[r].Date, Qt::ISODate);
+          if (date >= from && date <= to)
+            segment.AddTimon(int32_t(r));
+        }
+        segment.CalcBasePeriod();
+        check(segment, "Month",
+              Expected(rows, *passes, own, [](std::size_t, const TFixtureRow&) { return true; }),
+              &own);
       }
     }
   EXPECT_GT(checked, 2000);
