@@ -193,8 +193,16 @@ int CountOccurrences(const QString& APart, const QString& AText) {
 }
 
 bool ContainsAnyOf(const QString& AText, const QString& AList) {
-  for (const QStringView item : QStringView(AList).split(u'|')) {
-    if (!item.isEmpty() && AText.contains(item, Qt::CaseInsensitive))
+  return ContainsAnyOf(QStringView(AText), ContainsItems(AList));
+}
+
+QList<QStringView> ContainsItems(const QString& AList) {
+  return QStringView(AList).split(u'|', Qt::SkipEmptyParts);
+}
+
+bool ContainsAnyOf(QStringView AText, const QList<QStringView>& AItems) {
+  for (const QStringView item : AItems) {
+    if (AText.contains(item, Qt::CaseInsensitive))
       return true;
   }
   return false;

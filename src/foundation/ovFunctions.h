@@ -72,6 +72,10 @@ QString ValidFileName(const QString& AName);
 int CountOccurrences(const QString& APart, const QString& AText);
 // Whether AText contains, ignoring case, any of the "|"-separated items of AList.
 bool ContainsAnyOf(const QString& AText, const QString& AList);
+// The non-empty "|"-separated items of AList (views into it), for testing many texts.
+QList<QStringView> ContainsItems(const QString& AList);
+// Whether AText contains, ignoring case (Unicode case folding), any of the items.
+bool ContainsAnyOf(QStringView AText, const QList<QStringView>& AItems);
 // "DealStage" becomes "Deal Stage": a blank before each capital that follows a character that
 // is neither a capital nor a blank.
 QString SplitCamelCase(const QString& AText);

@@ -35,6 +35,10 @@ public:
   bool IsValid(int32_t AIndex) const {
     return std::size_t(AIndex) < FFilter.size() && FFilter[std::size_t(AIndex)] != 0;
   }
+  // The row's base-period flag; false for a row beyond the flags.
+  bool IsValidBase(int32_t AIndex) const {
+    return std::size_t(AIndex) < FFilterBase.size() && FFilterBase[std::size_t(AIndex)] != 0;
+  }
 
   // Pass flags for the current and for the base period.
   TPassFlags& Filter() { return FFilter; }

@@ -119,6 +119,8 @@ void TFinance::LinkSubFin(TFinance& ASubFin) {
 void TFinance::Clear(bool AClearInitialData) {
   FFilter = nullptr;
   FFilterTemp = nullptr;
+  FKDXFilterTemp = nullptr;
+  FWarned.clear();
   RemoveUserRatios();
   FFilters.resize(1);
   for (const std::shared_ptr<TFilter>& filter : FUserFilters)

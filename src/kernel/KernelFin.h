@@ -14,6 +14,7 @@
 #include "ovSQLite.h"
 #include "ovTypes.h"
 
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -21,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class TKDXFilter;
 class TKDXKdxFile;
 class TKDXKernel;
 class TKDXRatio;
@@ -197,6 +199,32 @@ public:
 
   // --- Filters and plan -----------------------------------------------------------------------
 
+  // One filter per filter element of the project (the first is always the filter "Filter"
+  // without conditions), plus the temporary filter while there is one. Existing filters keep
+  // their objects; only those that depend on dates are computed again.
+  void ReadUserFilters();
+  // The user filter named exactly so; none when absent.
+  std::shared_ptr<TFilter> FindUserFilter(const QString& AName) const;
+  // The temporary filter of a drill-down into ACluster (and ACluster2) for ARatio: the ratio's
+  // own filter (completed by the view's) or the view's, the ratio's date column limited to the
+  // current period, and the segments. Its element belongs to the engine, never to the project
+  // file. The rows that pass it become the filtered row list.
+  void AddFilterTemp(TCluster* ACluster, const std::shared_ptr<TRatio>& ARatio, TCluster* ACluster2,
+                     bool AIsSearch);
+  void FilterTempSet(TCluster* ACluster, const std::shared_ptr<TRatio>& ARatio, TCluster* ACluster2,
+                     bool AIsSearch) {
+    AddFilterTemp(ACluster, ARatio, ACluster2, AIsSearch);
+  }
+  // Drops the temporary filter (without recalculating).
+  void RemoveFilterTemp();
+  // The filters of the kernel's AutoFilter column, one per segment; the second view gets the
+  // largest while AutoFilterFirst is set.
+  void AddAutoFilter();
+  // The drill-down stack: pushes a segment, or removes every segment from AFilterIndex up
+  // (All stays); each recalculates the periods.
+  void AddFilter(TCluster* AFilter);
+  void DeleteFiltersFrom(int AFilterIndex);
+
   std::vector<std::shared_ptr<TFilter>>& UserFilters() { return FUserFilters; }
   // The view's filter: stored, named in the current view, then the periods are recalculated.
   const std::shared_ptr<TFilter>& Filter() const { return FFilter; }
@@ -207,6 +235,11 @@ public:
   bool IsFilterAllowed(const TTimon& ATimon) const { return IsFilterAllowed(ATimon.Index); }
   bool IsFilterAllowed(int32_t AIndex) const {
     return (!FFilter || FFilter->IsValid(AIndex)) && (!FFilterTemp || FFilterTemp->IsValid(AIndex));
+  }
+  // The same over the base-period flags.
+  bool IsFilterAllowedBase(int32_t AIndex) const {
+    return (!FFilter || FFilter->IsValidBase(AIndex)) &&
+           (!FFilterTemp || FFilterTemp->IsValidBase(AIndex));
   }
   TFilterTime& PeriodCurrent() const { return *FPeriodCurrent; }
   TFilterTime& PeriodBase() const { return *FPeriodBase; }
@@ -280,6 +313,11 @@ public:
   void SetHeaderData(const THeaderData& AValue) { FHeaderData = AValue; }
   int32_t DataBottomAuto() const { return FDataBottomAuto; }
   void SetDataBottomAuto(int32_t AValue) { FDataBottomAuto = AValue; }
+  // Where the warnings of the engine's passes go (a column a filter names that the data lacks);
+  // without a receiver they are logged. Each text goes once per load.
+  using TOnWarningEvent = std::function<void(const QString& AText)>;
+  void SetOnWarning(TOnWarningEvent AValue) { FOnWarning = std::move(AValue); }
+  void Warn(const QString& AText);
   const TOnShowSettingsEvent& OnShowSettings() const { return FOnShowSettings; }
   void SetOnShowSettings(TOnShowSettingsEvent AValue) { FOnShowSettings = std::move(AValue); }
   bool IsBarsShare() const { return FIsBarsShare; }
@@ -315,6 +353,8 @@ private:
   // Widens DateTimeMin and DateTimeMax to the column's dates.
   void WidenDatesBy(const TParameter& ADateColumn);
   void AddChangeRatios();
+  // The pass flags of one user filter from its element.
+  void CalcUserFilter(TFilter& AFilter, TKDXFilter& AElement);
   void UnlinkEngines();
 
   // Set while the destructor runs: segments going away need not be forgotten one by one.
@@ -341,6 +381,10 @@ private:
   std::shared_ptr<TFilter> FFilter;
   std::shared_ptr<TFilter> FFilterTemp;
   std::unique_ptr<TPlan> FPlan;
+  // The element of the temporary filter: the engine's, never part of the project file.
+  std::shared_ptr<TKDXFilter> FKDXFilterTemp;
+  TOnWarningEvent FOnWarning;
+  QSet<QString> FWarned;
 
   std::vector<std::shared_ptr<TRatio>> FRatios;
   std::vector<std::shared_ptr<TRatio>> FRatiosHidden;

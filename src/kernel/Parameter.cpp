@@ -162,10 +162,10 @@ TCluster* TParameter::FindCluster(const QString& AName) const {
     FLookup.clear();
     FLookup.reserve(qsizetype(FClustersInitial.size()));
     for (auto it = FClustersInitial.rbegin(); it != FClustersInitial.rend(); ++it)
-      FLookup.insert((*it)->Name().toLower(), it->get());
+      FLookup.insert((*it)->Name().toCaseFolded(), it->get());
     FLookupValid = true;
   }
-  return FLookup.value(name.toString().toLower(), nullptr);
+  return FLookup.value(name.toString().toCaseFolded(), nullptr);
 }
 
 // --- Ranges of numbers ------------------------------------------------------------------------

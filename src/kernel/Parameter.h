@@ -197,7 +197,7 @@ private:
   std::weak_ptr<TKDXCN> FKDX;
   std::unique_ptr<TSQLiteStatement> FView;
   QString FVisibleTempStr;
-  // Lower-cased segment names to segments, rebuilt after the segments change.
+  // Case-folded segment names to segments, rebuilt after the segments change.
   mutable QHash<QString, TCluster*> FLookup;
   mutable bool FLookupValid = false;
   TParameterType FParameterType = TParameterType::ptString;

@@ -101,3 +101,38 @@ void LoadFixture(TFinance& AFin, const std::vector<TFixtureRow>& ARows) {
   AFin.SetBasePeriodFrom(first - double(DaysBetween(last, first) + 1));
   AFin.RecalculatePeriods(true);
 }
+
+std::shared_ptr<TKDXFilter> AddFixtureFilter(TKDXKdxFile& AKdxFile, const QString& AName,
+                                             const std::vector<TFixtureCondition>& AConditions) {
+  auto filter = std::make_shared<TKDXFilter>();
+  filter->Name = AName;
+  for (const TFixtureCondition& condition : AConditions) {
+    auto element = std::make_shared<TKDXParameter>();
+    element->Name = condition.Column;
+    for (const QString& name : condition.Segments) {
+      auto segment = std::make_shared<TKDXSegment>();
+      segment->Name = name;
+      element->Segments()->Add(segment);
+    }
+    element->Condition = condition.Condition;
+    element->Value = condition.Value;
+    element->ValueStr = condition.ValueStr;
+    element->ValueDate = condition.ValueDate;
+    element->DateRange = condition.DateRange;
+    element->ORCondition = condition.ORCondition;
+    element->Exclude = condition.Exclude;
+    element->EmptyInclude = condition.EmptyInclude;
+    filter->Parameters()->Add(element);
+  }
+  AKdxFile.Filters()->Add(filter);
+  return filter;
+}
+
+std::vector<int32_t> PassingRows(const TPassFlags& AFlags) {
+  std::vector<int32_t> rows;
+  for (std::size_t i = 0; i < AFlags.size(); ++i) {
+    if (AFlags[i])
+      rows.push_back(int32_t(i));
+  }
+  return rows;
+}

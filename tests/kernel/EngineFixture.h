@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+class TKDXFilter;
 class TKDXKdxFile;
 
 struct TFixtureRow {
@@ -50,3 +51,24 @@ public:
   TClockGuard(const TClockGuard&) = delete;
   TClockGuard& operator=(const TClockGuard&) = delete;
 };
+
+// A condition of a filter element of the fixture's project file.
+struct TFixtureCondition {
+  QString Column{};
+  QStringList Segments{};
+  TCondition Condition = TCondition::None;
+  double Value = 0;
+  QString ValueStr{};
+  TValueDate ValueDate = TValueDate::None;
+  TDateRange DateRange = TDateRange::None;
+  bool ORCondition = false;
+  bool Exclude = false;
+  bool EmptyInclude = false;
+};
+
+// Appends a filter element with the conditions to the project's filters.
+std::shared_ptr<TKDXFilter> AddFixtureFilter(TKDXKdxFile& AKdxFile, const QString& AName,
+                                             const std::vector<TFixtureCondition>& AConditions);
+
+// The indexes of the rows whose flag is set.
+std::vector<int32_t> PassingRows(const TPassFlags& AFlags);
