@@ -31,6 +31,12 @@ protected:
   }
 
   TFinance& Fin() { return *FEngine.Fin; }
+  // A standard ratio over all rows under a filter of its own.
+  double CountUnder(const std::shared_ptr<TFilter>& AFilter, const QString& ARatio) {
+    const std::shared_ptr<TRatio> ratio = Fin().FindRatio(ARatio)->Clone();
+    ratio->SetUserFilter(AFilter);
+    return Fin().All().CalculateRatioAsDouble(*ratio);
+  }
   TKDXKdxFile& Kdx() { return *FEngine.KdxFile; }
 
   // The current-period rows of a filter made of the conditions.
@@ -182,13 +188,19 @@ TEST_F(EngineFiltersTest, BaseFlagsHonourEveryCondition) {
   EXPECT_EQ(PassingRows(filter->Filter()), (TRows{2, 3}));
   EXPECT_EQ(PassingRows(filter->FilterBase()), (TRows{0, 2, 3})); // Boris's deals stay out
 
-  // A ratio with this filter counts Anna's base-period deal only, and its change follows.
-  const std::shared_ptr<TRatio> base = Fin().FindRatio("Count, Base period")->Clone();
-  base->SetUserFilter(filter);
-  EXPECT_EQ(Fin().All().CalculateRatioAsDouble(*base), 1);
-  const std::shared_ptr<TRatio> current = Fin().FindRatio("Count")->Clone();
-  current->SetUserFilter(filter);
-  EXPECT_EQ(Fin().All().CalculateRatioAsDouble(*current), 2);
+  // Ratios under the filter: its flags make the periods, Anna's deals only.
+  EXPECT_EQ(CountUnder(filter, "Count"), 2);
+  EXPECT_EQ(CountUnder(filter, "Count, Base period"), 3);
+
+  // Under a filter on the selected period the dates make the periods, and the base flags
+  // follow the base period.
+  AddFixtureFilter(Kdx(), "Anna in the period",
+                   {Segments("Manager", {"Anna"}), Condition("Date", TCondition::SelectedPeriod)});
+  Fin().ReadUserFilters();
+  const std::shared_ptr<TFilter> period = Fin().FindUserFilter("Anna in the period");
+  EXPECT_EQ(PassingRows(period->FilterBase()), (TRows{0}));
+  EXPECT_EQ(CountUnder(period, "Count"), 2);
+  EXPECT_EQ(CountUnder(period, "Count, Base period"), 1);
 }
 
 TEST_F(EngineFiltersTest, LaterConditionsKeepTheDependenceOnDates) {
