@@ -548,6 +548,25 @@ void TFinance::RemoveFilterTemp() {
   FFilterTemp.reset();
 }
 
+void TFinance::UpdateCode() {
+  FFilter.reset();
+  FFilterTemp.reset();
+  FKDXFilterTemp.reset();
+  for (const std::shared_ptr<TFilter>& filter : FUserFilters)
+    filter->ClearFlags();
+  FUserFilters.clear();
+  if (FPlan)
+    FPlan->Clear();
+  ReadUserFilters();
+  ReadUserRatios();
+  if (const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile()) {
+    const int index = IndexOfFilter(FUserFilters, kdxFile->View()->Filter);
+    if (index >= 0)
+      FFilter = FUserFilters[std::size_t(index)];
+  }
+  RecalculatePeriods(true);
+}
+
 void TFinance::AddAutoFilter() {
   const std::shared_ptr<TKDXKernel> kernel = KDX();
   const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile();

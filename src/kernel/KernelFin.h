@@ -203,6 +203,9 @@ public:
   // without conditions), plus the temporary filter while there is one. Existing filters keep
   // their objects; only those that depend on dates are computed again.
   void ReadUserFilters();
+  // Rebuilds filters, plan and user ratios after the project's filters, ratios or plan changed,
+  // chooses the view's filter again and recalculates the periods.
+  void UpdateCode();
   // The user filter named exactly so; none when absent.
   std::shared_ptr<TFilter> FindUserFilter(const QString& AName) const;
   // The temporary filter of a drill-down into ACluster (and ACluster2) for ARatio: the ratio's

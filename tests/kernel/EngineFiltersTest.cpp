@@ -346,3 +346,30 @@ TEST_F(EngineFiltersTest, TheDrillDownStackCountsTheSegmentsOfARow) {
   EXPECT_EQ(Fin().Filters()[0], &Fin().All());
   EXPECT_EQ(Fin().Timon(2).Filter, 1);
 }
+
+TEST_F(EngineFiltersTest, UpdateCodeRebuildsFiltersAndRatiosFromTheProject) {
+  const std::shared_ptr<TKDXFilter> element =
+      AddFixtureFilter(Kdx(), "Mine", {Segments("Manager", {"Anna"})});
+  auto ratio = std::make_shared<TKDXRatio>();
+  ratio->Name = "Mine counted";
+  ratio->RatioType = TRatioType::Count;
+  ratio->Filter = "Mine";
+  Kdx().Kernel()->Code()->CustomRatios()->Add(ratio);
+  Kdx().View()->Filter = "mine";
+  Fin().UpdateCode();
+  ASSERT_TRUE(Fin().Filter());
+  EXPECT_EQ(Fin().Filter()->Name(), "Mine");
+  EXPECT_EQ(Fin().All().CalculateRatioAsDouble(*Fin().FindRatio("Mine counted")), 2);
+
+  // The editor changes the filter while a drill-down is open.
+  Fin().AddFilterTemp(Fin().FindParameterFromInitial("Stage")->FindCluster("Won"), nullptr, nullptr,
+                      false);
+  element->Parameters()->Item(0)->Segments()->Item(0)->Name = "Boris";
+  Fin().UpdateCode();
+  EXPECT_FALSE(Fin().FilterTemp());
+  EXPECT_EQ(Fin().UserFilters().size(), 2u);
+  EXPECT_EQ(PassingRows(Fin().Filter()->Filter()), (TRows{1, 4}));
+  EXPECT_EQ(Fin().FindRatio("Mine counted")->UserFilter(), Fin().Filter());
+  EXPECT_EQ(Fin().All().CalculateRatioAsDouble(*Fin().FindRatio("Mine counted")), 1);
+  EXPECT_EQ(Fin().InitialDataFiltered(), (std::vector<int32_t>{5}));
+}
