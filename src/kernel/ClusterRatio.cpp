@@ -126,7 +126,7 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
   bool firstBase = true;
   // Rows are read by index: flags, dates and numbers are arrays of the row index.
   auto add = [&](int32_t index, bool toBase) {
-    if (!fin.IsFilterAllowed(index))
+    if (!(toBase ? fin.IsFilterAllowedBase(index) : fin.IsFilterAllowed(index)))
       return;
     if (own) {
       const TPassFlags& flags = toBase && ownBase ? own->FilterBase() : own->Filter();

@@ -35,8 +35,11 @@ public:
   bool IsValid(int32_t AIndex) const {
     return std::size_t(AIndex) < FFilter.size() && FFilter[std::size_t(AIndex)] != 0;
   }
-  // The row's base-period flag; false for a row beyond the flags.
+  // The row's base-period flag (the current one for a filter without base flags); false for a
+  // row beyond the flags.
   bool IsValidBase(int32_t AIndex) const {
+    if (FFilterBase.empty())
+      return IsValid(AIndex);
     return std::size_t(AIndex) < FFilterBase.size() && FFilterBase[std::size_t(AIndex)] != 0;
   }
 

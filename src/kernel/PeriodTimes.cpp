@@ -75,7 +75,7 @@ void TPeriodTimes::CalcBasePeriod() {
   const TRowList& rows = fin.All().Timons();
   for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
     const TTimon& timon = fin.Timon(*it);
-    if (!fin.IsFilterAllowed(timon))
+    if (!fin.IsFilterAllowedBase(*it))
       continue;
     if (IsInDayRange(timon.Time, FBeginBase, FEndBase))
       FTimonsBase.push_back(*it);

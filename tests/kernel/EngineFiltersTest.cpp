@@ -201,6 +201,12 @@ TEST_F(EngineFiltersTest, BaseFlagsHonourEveryCondition) {
   EXPECT_EQ(PassingRows(period->FilterBase()), (TRows{0}));
   EXPECT_EQ(CountUnder(period, "Count"), 2);
   EXPECT_EQ(CountUnder(period, "Count, Base period"), 1);
+
+  // The same filter chosen for the view: base rows are tested by its base flags.
+  Fin().SetFilter(period);
+  EXPECT_EQ(Fin().All().CalculateRatioAsDouble(*Fin().FindRatio("Count")), 2);
+  EXPECT_EQ(Fin().All().CalculateRatioAsDouble(*Fin().FindRatio("Count, Base period")), 1);
+  EXPECT_EQ(Fin().All().CalculateRatioAsDouble(*Fin().FindRatio("Count, change")), 1);
 }
 
 TEST_F(EngineFiltersTest, LaterConditionsKeepTheDependenceOnDates) {
