@@ -1,6 +1,7 @@
 // The engine over a million rows: the row periods, every segment's counts and the choice of
-// shown segments of ten columns of 2 to 10,000 distinct values.
+// shown segments of ten columns of 2 to 10,000 distinct values; the pass flags of user filters.
 
+#include "KDXKdxFile.h"
 #include "KernelFin.h"
 #include "ovDateUtils.h"
 
@@ -121,6 +122,44 @@ void BM_StandardRatiosOfEverySegment(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_StandardRatiosOfEverySegment)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+std::shared_ptr<TKDXParameter> BenchCondition(const QString& AColumn, TCondition ACondition,
+                                              bool AIsOr) {
+  auto condition = std::make_shared<TKDXParameter>();
+  condition->Name = AColumn;
+  condition->Condition = ACondition;
+  condition->ORCondition = AIsOr;
+  return condition;
+}
+
+// A filter of segments, an OR of many segments and of a comparison of numbers, and a date
+// condition on the period start, computed anew every time as a change of period asks for.
+void BM_ReadUserFilters(benchmark::State& state) {
+  const std::unique_ptr<TFinance> fin = SalesEngine(int32_t(state.range(0)));
+  auto kdxFile = std::make_shared<TKDXKdxFile>();
+  fin->SetKdxFile(kdxFile);
+  fin->SetKDX(kdxFile->Kernel());
+  auto filter = std::make_shared<TKDXFilter>();
+  filter->Name = "Mixed";
+  std::shared_ptr<TKDXParameter> one = BenchCondition("Text1", TCondition::None, false);
+  std::shared_ptr<TKDXParameter> many = BenchCondition("Text9", TCondition::None, true);
+  for (int v = 0; v < 1000; ++v) {
+    auto segment = std::make_shared<TKDXSegment>();
+    segment->Name = QStringLiteral("Value %1").arg(v);
+    (v < 2 ? one : many)->Segments()->Add(segment);
+  }
+  std::shared_ptr<TKDXParameter> amount = BenchCondition("Amount", TCondition::More, true);
+  amount->Value = 500;
+  std::shared_ptr<TKDXParameter> since = BenchCondition("Date", TCondition::MoreOrEqual, false);
+  since->ValueDate = TValueDate::BeginTime;
+  for (const std::shared_ptr<TKDXParameter>& condition : {one, many, amount, since})
+    filter->Parameters()->Add(condition);
+  kdxFile->Filters()->Add(filter);
+  for (auto _ : state)
+    fin->ReadUserFilters();
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ReadUserFilters)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

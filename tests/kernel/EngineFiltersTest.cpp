@@ -379,3 +379,26 @@ TEST_F(EngineFiltersTest, UpdateCodeRebuildsFiltersAndRatiosFromTheProject) {
   EXPECT_EQ(Fin().All().CalculateRatioAsDouble(*Fin().FindRatio("Mine counted")), 1);
   EXPECT_EQ(Fin().InitialDataFiltered(), (std::vector<int32_t>{5}));
 }
+
+TEST_F(EngineFiltersTest, CellTextsAreReadInTheUsersFormatOrAsIsoDates) {
+  // Identifiers compare as numbers; dates of a column without parsed dates come from the texts.
+  LoadFixture(Fin(), {{"2023-03-01", "7,5", "05.03.2023", "", ""},
+                      {"2023-03-02", "12", "2023-03-15", "", ""},
+                      {"2023-03-03", "", "", "", ""},
+                      {"2023-03-04", "x", "soon", "", ""}});
+  Fin().FormatSet().DecimalSeparator = u',';
+  Fin().FormatSet().DateSeparator = u'.';
+  Fin().FormatSet().ShortDateFormat = "dd.mm.yyyy";
+  Fin().FindParameterFromInitial("Manager")->SetFieldType(TFieldType::ftIndexDeals);
+  Fin().FindParameterFromInitial("Stage")->SetParameterType(TParameterType::ptDate);
+  EXPECT_EQ(Passing({Condition("Manager", TCondition::More, 7)}), (TRows{0, 1}));
+  Fin().UserFilters().clear();
+  Kdx().Filters()->Clear();
+  EXPECT_EQ(Passing({Condition("Manager", TCondition::Empty)}), (TRows{2, 3}));
+  Fin().UserFilters().clear();
+  Kdx().Filters()->Clear();
+  EXPECT_EQ(Passing({Condition("Stage", TCondition::Less, FixtureDate("2023-03-10"))}), (TRows{0}));
+  Fin().UserFilters().clear();
+  Kdx().Filters()->Clear();
+  EXPECT_EQ(Passing({Condition("Stage", TCondition::NotEmpty)}), (TRows{0, 1}));
+}
