@@ -95,6 +95,8 @@ void TCashPeriod::Clear() {
 }
 
 bool TCashPeriod::IsNewUnique(qsizetype ARow) {
+  if (ARow <= 0 || ARow >= FUnique->Size())
+    return false;
   const TStringColumn::TId id = FUnique->Id(ARow);
   if (id == TStringColumn::EmptyId)
     return false;
@@ -117,7 +119,7 @@ void TCashPeriod::Add(bool AFirst, double AValue, qsizetype ARow) {
   } else {
     ++FCount;
   }
-  if (FTextColumn) {
+  if (FTextColumn && ARow > 0 && ARow < FTextColumn->Size()) {
     const QStringView cell = FTextColumn->Cell(ARow);
     if (!cell.isEmpty()) {
       if (!FText.isEmpty())

@@ -26,9 +26,9 @@ public:
   void SetColumns(const TStringColumn* AUnique, const TStringColumn* AText);
   void Clear();
   // Adds a row: AValue its number, ARow its row of the loaded table (read only with a
-  // unique-count or a text column). AFirst for the first row added. The no-value marker adds
-  // only to the count; with a unique-count column a row whose text was seen before, or is
-  // empty, adds only to the maximum and the minimum.
+  // unique-count or a text column; a row outside the table reads as empty). AFirst for the
+  // first row added. The no-value marker adds only to the count; with a unique-count column a
+  // row whose text was seen before, or is empty, adds only to the maximum and the minimum.
   void Add(bool AFirst, double AValue, qsizetype ARow);
   void Assign(const TCashPeriod& ASource);
   // The value of a ratio type: count, sum, average, maximum or minimum; 0 for other types.
