@@ -312,3 +312,22 @@ int MonthWorkingDays() {
 double MonthWorkingDaysPassed() {
   return MonthDays.Passed;
 }
+
+namespace {
+
+std::shared_ptr<TCalculateWorkTime>& ProcessWorkTime() {
+  static std::shared_ptr<TCalculateWorkTime> calculator;
+  return calculator;
+}
+
+} // namespace
+
+std::shared_ptr<TCalculateWorkTime> WorkTimeCalculator() {
+  return ProcessWorkTime();
+}
+
+std::shared_ptr<TCalculateWorkTime>
+SetWorkTimeCalculator(std::shared_ptr<TCalculateWorkTime> ACalculator) {
+  std::swap(ProcessWorkTime(), ACalculator);
+  return ACalculator;
+}

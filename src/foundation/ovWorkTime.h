@@ -7,6 +7,7 @@
 #include <QStringView>
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 // Working time by a work calendar. A working day counts the time between the day's start and
@@ -87,3 +88,9 @@ private:
 // hours gone by); -1 until a calculator has filled them.
 int MonthWorkingDays();
 double MonthWorkingDaysPassed();
+
+// The calculator of the whole process (main thread only); none until one is installed.
+std::shared_ptr<TCalculateWorkTime> WorkTimeCalculator();
+// Installs ACalculator (nullptr: none) and returns the one it replaces.
+std::shared_ptr<TCalculateWorkTime>
+SetWorkTimeCalculator(std::shared_ptr<TCalculateWorkTime> ACalculator);

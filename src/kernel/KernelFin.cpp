@@ -1,11 +1,9 @@
 #include "KernelFin.h"
 
-#include "DayRange.h"
 #include "KDXKdxFile.h"
 #include "ovClock.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"
-#include "ovFunctions.h"
 #include "ovSettings.h"
 
 #include <QCoreApplication>
@@ -281,60 +279,6 @@ bool TFinance::IsComparePeriods() const {
 void TFinance::SetIsComparePeriods(bool AValue) {
   if (const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile())
     kdxFile->Project()->IsCompare = AValue;
-}
-
-void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
-  try {
-    FCash.SetCluster(nullptr);
-    FCashAll.SetCluster(nullptr);
-    if (IsTimeUsed()) {
-      for (int32_t index : FAll->Timons()) {
-        TTimon& timon = FTimons[std::size_t(index)];
-        if (IsInDayRange(timon.Time, FCurPeriodFrom, FCurPeriodTo))
-          timon.Period = TPeriodType::ptCurrent;
-        else if (IsInDayRange(timon.Time, FBasePeriodFrom, FBasePeriodTo))
-          timon.Period = TPeriodType::ptBase;
-        else
-          timon.Period = TPeriodType::ptDefault;
-      }
-    } else {
-      FAll->UpdateCounts();
-    }
-    if (AIsCalcClusters) {
-      for (TParameter* parameter : FParameters) {
-        for (const std::unique_ptr<TCluster>& cluster : parameter->ClustersInitial())
-          cluster->RecalculatePeriods();
-        parameter->CalcClusters(-1);
-      }
-    }
-
-    // The filtered rows, each unique-by text once when a drill-down ratio asks for it.
-    FInitialDataFiltered.clear();
-    const std::shared_ptr<TRatio> ratioTemp = FRatioTemp.lock();
-    const TParameter* unique = ratioTemp ? ratioTemp->UniqueByColumn() : nullptr;
-    const TStringColumn* uniqueColumn = nullptr;
-    std::vector<uint8_t> seen;
-    if (unique && unique->IndexInDataSet() >= 0 &&
-        unique->IndexInDataSet() < FInitialData.ColumnCount()) {
-      uniqueColumn = &FInitialData.Column(unique->IndexInDataSet());
-      seen.assign(uniqueColumn->DistinctCount(), 0);
-    }
-    const bool filterByTime = FFilter && FFilter->IsTimeUsed();
-    for (const TTimon& timon : FTimons) {
-      if (!IsFilterAllowed(timon) ||
-          !(timon.Period == TPeriodType::ptCurrent || !IsTimeUsed() || filterByTime))
-        continue;
-      if (uniqueColumn) {
-        const TStringColumn::TId id = uniqueColumn->Id(timon.Row);
-        if (id == TStringColumn::EmptyId || seen[id])
-          continue;
-        seen[id] = 1;
-      }
-      FInitialDataFiltered.push_back(timon.Row);
-    }
-  } catch (const Exception& e) {
-    ShowError(QStringLiteral("ERROR: [TFinance.RecalculatePeriods] ") + e.Message());
-  }
 }
 
 void TFinance::SetDbConnectionString(const QString& ADataBase) {

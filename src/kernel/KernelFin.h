@@ -22,6 +22,7 @@
 #include <memory>
 #include <vector>
 
+class TGridArrayWrapper;
 class TKDXFilter;
 class TKDXKdxFile;
 class TKDXKernel;
@@ -272,9 +273,25 @@ public:
   void SetIsComparePeriods(bool AValue);
   TEnumSet<TPeriodClustersType>& PeriodClusters() { return FPeriodClusters; }
 
+  // Money and time columns named by the project file's kernel element, among the eligible ones.
+  void UpdateTimeMoney();
+  // The column of the list named by the alias (a field path turned into its title when the
+  // data's aliases are paths), ignoring case; AIndex -1 when absent.
+  bool FindParameterByAlias(const std::vector<TParameter*>& AList, const QString& AAlias,
+                            int& AIndex) const;
+  // The first non-zero time of All's rows in their order; 0 when none.
+  TDateTime CalcFirstDay() const;
+  // The current period over all the data, the base period of the same length before it, and
+  // the standard period segments of the time column. Needs the time column and a row.
+  void CreateTimePeriods();
   // Row periods, caches and the filtered row list; with AIsCalcClusters also every column's
-  // segment counts and shown segments.
+  // segment counts and shown segments. Raises when it fails; the filtered rows are then empty.
   void RecalculatePeriods(bool AIsCalcClusters);
+  // Switches a period column on (made or rebuilt, at position 1 of the analysed columns, and
+  // returned) or off (left out of the analysed columns; none returned).
+  TParameter* AddPeriodClusters(TPeriodClustersType APeriodClustersType);
+  // A column of the week days, Monday first, holding the rows of each day; then the periods.
+  void AddWeekParam();
 
   // --- Caches and database --------------------------------------------------------------------
 
@@ -312,6 +329,9 @@ public:
   const FormatSettings& FormatSet() const { return FFormatSet; }
   const QString& CurrencyString() const { return FFormatSet.CurrencyString; }
   void SetCurrencyString(const QString& AValue) { FFormatSet.CurrencyString = AValue; }
+  // The loaded document's data, not owned; none when the engine was filled otherwise.
+  const TGridArrayWrapper* DataWrapper() const { return FDataWrapper; }
+  void SetDataWrapper(const TGridArrayWrapper* AValue) { FDataWrapper = AValue; }
   const THeaderData& HeaderData() const { return FHeaderData; }
   void SetHeaderData(const THeaderData& AValue) { FHeaderData = AValue; }
   int32_t DataBottomAuto() const { return FDataBottomAuto; }
@@ -358,6 +378,11 @@ private:
   void AddChangeRatios();
   // The pass flags of one user filter from its element.
   void CalcUserFilter(TFilter& AFilter, TKDXFilter& AElement);
+  void RebuildInitialDataFiltered();
+  void InsertAnalysedColumn(TParameter& AColumn);
+  void AddMonthSegments(TParameter& AColumn);
+  void AddDaySegments(TParameter& AColumn);
+  void AddWeekSegments(TParameter& AColumn);
   void UnlinkEngines();
 
   // Set while the destructor runs: segments going away need not be forgotten one by one.
@@ -421,6 +446,7 @@ private:
   std::weak_ptr<TKDXKdxFile> FKdxFile;
   std::weak_ptr<TKDXKernel> FKDX;
   TProject* FProject = nullptr;
+  const TGridArrayWrapper* FDataWrapper = nullptr;
   QString FProjectName;
   std::vector<TFinance*> FSubFins;
   std::vector<TFinance*> FUsedInFins;

@@ -4,10 +4,15 @@
 #include "ovDateUtils.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <map>
 
 TDateTime FixtureDate(const QString& AIsoDate) {
-  return AIsoDate.isEmpty() ? 0 : QDateToDateTime(QDate::fromString(AIsoDate, Qt::ISODate));
+  if (AIsoDate.isEmpty())
+    return 0;
+  if (AIsoDate.size() > 10)
+    return QDateTimeToDateTime(QDateTime::fromString(AIsoDate, Qt::ISODate));
+  return QDateToDateTime(QDate::fromString(AIsoDate, Qt::ISODate));
 }
 
 TFixtureEngine::TFixtureEngine()

@@ -16,7 +16,7 @@ class TKDXFilter;
 class TKDXKdxFile;
 
 struct TFixtureRow {
-  QString Date; // yyyy-mm-dd, or empty
+  QString Date; // yyyy-mm-dd or yyyy-mm-ddThh:mm, or empty
   QString Manager;
   QString Stage;
   QString Amount;
@@ -40,7 +40,7 @@ struct TFixtureEngine {
   std::unique_ptr<TFinance> Fin;
 };
 
-// A date of the fixture's form.
+// A date (or date and time) of the fixture's form.
 TDateTime FixtureDate(const QString& AIsoDate);
 
 // Installs a fixed clock for the life of the guard.
