@@ -173,9 +173,11 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
         else
           timon.Period = TPeriodType::ptDefault;
       }
-    } else {
-      FAll->UpdateCounts();
     }
+    if (FIsDateFilters)
+      ReadUserFilters();
+    if (!IsTimeUsed())
+      FAll->UpdateCounts();
     if (AIsCalcClusters) {
       for (TParameter* parameter : FParameters) {
         for (const std::unique_ptr<TCluster>& cluster : parameter->ClustersInitial())

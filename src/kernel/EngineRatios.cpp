@@ -191,14 +191,7 @@ std::shared_ptr<TRatio> TFinance::AddCustomRatio(const std::shared_ptr<TKDXRatio
     ratio->SetUserSumParameter2(
         ColumnOrWarning(*this, element.SumParam2, QStringLiteral("second parameter")));
   if (!element.Filter.isEmpty()) {
-    std::shared_ptr<TFilter> filter;
-    for (const std::shared_ptr<TFilter>& candidate : FUserFilters) {
-      if (candidate->Name() == element.Filter) {
-        filter = candidate;
-        break;
-      }
-    }
-    if (filter)
+    if (const std::shared_ptr<TFilter> filter = FindUserFilter(element.Filter))
       ratio->SetUserFilter(filter);
     else
       ShowWarning(QStringLiteral("Warning: filter '%1' is not found.").arg(element.Filter));
@@ -222,6 +215,11 @@ std::shared_ptr<TRatio> TFinance::AddCustomRatio(const std::shared_ptr<TKDXRatio
   }
   FRatios.insert(FRatios.begin(), ratio);
   return ratio;
+}
+
+void TFinance::AddRatioFromFullPivot(const std::shared_ptr<TKDXRatio>& AKDXRatio) {
+  ReadUserFilters();
+  AddCustomRatio(AKDXRatio);
 }
 
 void TFinance::ReadUserRatios() {

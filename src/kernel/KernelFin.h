@@ -170,6 +170,8 @@ public:
   // A user ratio built from its element and put first; missing columns and filters are
   // warned of and left out. Raises when the ratio cannot be built (it is then not listed).
   std::shared_ptr<TRatio> AddCustomRatio(const std::shared_ptr<TKDXRatio>& AElement);
+  // The user filters again (a new ratio may name a new filter), then the ratio.
+  void AddRatioFromFullPivot(const std::shared_ptr<TKDXRatio>& AKDXRatio);
   // Rebuilds the plan and every user ratio from the project file, in element order, each
   // simple one followed by its change ratio. A ratio that fails is reported and left out.
   void ReadUserRatios();

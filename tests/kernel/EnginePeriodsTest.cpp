@@ -316,3 +316,19 @@ TEST_F(EnginePeriodsTest, WeekDayColumnIsOwnedFilledAndMondayFirst) {
   EXPECT_EQ(RowCounts(column), (std::vector<std::size_t>{2, 0, 0, 0, 0, 0, 1}));
   EXPECT_EQ(column.ClusterInitial(0)->Count(), 2);
 }
+
+TEST_F(EnginePeriodsTest, FiltersOnDatesFollowTheNewPeriods) {
+  LoadDates({"2023-03-01", "2023-03-10", "2023-03-20"});
+  AddFixtureFilter(*FEngine.KdxFile, "In period",
+                   {{.Column = "Date", .Condition = TCondition::SelectedPeriod}});
+  Fin().ReadUserFilters();
+  ASSERT_TRUE(Fin().IsDateFilters());
+  const std::shared_ptr<TFilter> filter = Fin().FindUserFilter("In period");
+  EXPECT_EQ(PassingRows(filter->Filter()), (std::vector<int32_t>{0, 1, 2}));
+
+  Fin().SetCurPeriodFrom(FixtureDate("2023-03-05"));
+  Fin().RecalculatePeriods(false);
+  EXPECT_EQ(PassingRows(filter->Filter()), (std::vector<int32_t>{1, 2}));
+  Fin().SetFilter(filter);
+  EXPECT_EQ(Fin().InitialDataFiltered(), (std::vector<int32_t>{2, 3}));
+}

@@ -351,3 +351,19 @@ TEST_F(EngineRatiosTest, ListsOfRatioNamesOfThisAndOfTheOtherProjects) {
   EXPECT_EQ(others[0].Name, "Leads: Theirs");
   EXPECT_EQ(others[0].Ratio, other.Fin->FindRatio("Theirs"));
 }
+
+TEST_F(EngineRatiosTest, RatioFromTheFullTableFindsAFilterAddedSinceTheLastRead) {
+  AddElement("Old");
+  Fin().ReadUserRatios();
+  AddFixtureFilter(*FEngine.KdxFile, "Won deals", {{.Column = "Stage", .Segments = {"Won"}}});
+  TKDXRatio& won = AddElement("Won count");
+  won.Filter = "Won deals";
+  Fin().AddRatioFromFullPivot(Elements().Item(Elements().Count() - 1));
+
+  const std::shared_ptr<TRatio> ratio = Fin().Ratios().front();
+  EXPECT_EQ(ratio->Name(), "Won count");
+  ASSERT_NE(ratio->UserFilter(), nullptr);
+  EXPECT_EQ(ratio->UserFilter(), Fin().FindUserFilter("Won deals"));
+  EXPECT_EQ(Fin().All().CalculateRatioAsDouble(*ratio), 2);
+  EXPECT_TRUE(FDesktop->Messages.empty());
+}
