@@ -60,6 +60,15 @@ TEST_F(EnginePeriodsTest, BasePeriodIsTheSameNumberOfDaysJustBefore) {
   EXPECT_EQ(WholeDay(Fin().BasePeriodTo()), FixtureDate("2023-02-28"));
 }
 
+TEST_F(EnginePeriodsTest, PeriodsNeedATimeColumnAndRows) {
+  LoadDates({});
+  EXPECT_EQ(MessageOf([&] { Fin().CreateTimePeriods(); }), "Error: [CreateTimePeriods] no rows");
+  Fin().SetParameterTime(nullptr);
+  EXPECT_EQ(MessageOf([&] { Fin().CreateTimePeriods(); }),
+            "Error: [CreateTimePeriods] no time column");
+  EXPECT_EQ(Fin().CalcFirstDay(), 0);
+}
+
 TEST_F(EnginePeriodsTest, OldDataGetsTheLastPeriodsWithTheirRowsAndBasePeriods) {
   TClockGuard clock(FixtureDate("2023-04-02T08:00")); // the last date is three days back
   LoadDates({"2023-03-31", "2023-03-30", "2023-03-21", "2023-02-10", "2022-12-31", ""});
