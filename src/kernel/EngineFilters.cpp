@@ -521,15 +521,24 @@ void TFinance::AddFilterTemp(TCluster* ACluster, const std::shared_ptr<TRatio>& 
   }
 
   FKDXFilterTemp = element;
+  // The drill-down ratio, and the view filter the dated temporary filter stands in for, are
+  // restored however the recalculation ends.
+  struct TRestore {
+    TFinance& Fin;
+    std::shared_ptr<TFilter> View;
+    bool Swapped = false;
+    ~TRestore() {
+      if (Swapped)
+        Fin.FFilter = View;
+      Fin.FRatioTemp.reset();
+    }
+  } restore{*this, FFilter};
   ReadUserFilters();
   if (FFilterTemp && FFilterTemp->IsTimeUsed()) {
-    const std::shared_ptr<TFilter> view = std::exchange(FFilter, FFilterTemp);
-    RecalculatePeriods(false);
-    FFilter = view;
-  } else {
-    RecalculatePeriods(false);
+    FFilter = FFilterTemp;
+    restore.Swapped = true;
   }
-  FRatioTemp.reset();
+  RecalculatePeriods(false);
 }
 
 void TFinance::RemoveFilterTemp() {
