@@ -1,5 +1,6 @@
 // The engine over a million rows: the row periods, every segment's counts and the choice of
-// shown segments of ten columns of 2 to 10,000 distinct values; the pass flags of user filters.
+// shown segments of ten columns of 2 to 10,000 distinct values; the pass flags of user filters;
+// the period segments and period columns.
 
 #include "KDXKdxFile.h"
 #include "KernelFin.h"
@@ -160,6 +161,29 @@ void BM_ReadUserFilters(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ReadUserFilters)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// The standard period segments of the time column and every period column, built afresh.
+void BM_PeriodSegmentsAndColumns(benchmark::State& state) {
+  const std::unique_ptr<TFinance> fin = SalesEngine(int32_t(state.range(0)));
+  fin->SetDateTimeMin(fin->Timons().front().Time);
+  fin->SetDateTimeMax(fin->Timons().back().Time);
+  const TPeriodClustersType kinds[] = {TPeriodClustersType::Months, TPeriodClustersType::WeekDays,
+                                       TPeriodClustersType::Days,   TPeriodClustersType::Hours,
+                                       TPeriodClustersType::Weeks,  TPeriodClustersType::Total};
+  for (TPeriodClustersType kind : kinds)
+    fin->AddPeriodClusters(kind);
+  for (auto _ : state) {
+    ClearParameterSegments(*fin->ParameterTime());
+    fin->CreateTimePeriods();
+    // Off and on again: rebuilt.
+    for (TPeriodClustersType kind : kinds) {
+      fin->AddPeriodClusters(kind);
+      fin->AddPeriodClusters(kind);
+    }
+  }
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_PeriodSegmentsAndColumns)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
