@@ -810,6 +810,24 @@ TDateTime StrToDateTimeISO(QStringView AText) {
   return ComposeDateTime(date.value_or(0), time.value_or(0));
 }
 
+std::optional<TDateTime> TryStrToDateTimeISO(QStringView AText) {
+  const QStringView text = AText.trimmed();
+  const auto isTimeMark = [](QChar c) { return c == u'T' || c == u't'; };
+  if (text.size() > 2 && isTimeMark(text[0]) && text[1].isDigit())
+    return TryStrToTime(WithoutZone(text.sliced(1)), IsoSettings());
+  if (text.size() < 10)
+    return std::nullopt;
+  const auto date = TryStrToDate(text.left(10), IsoSettings());
+  if (!date || text.size() == 10)
+    return date;
+  if (!isTimeMark(text[10]) && text[10] != u' ')
+    return std::nullopt;
+  const auto time = TryStrToTime(WithoutZone(text.sliced(11)), IsoSettings());
+  if (!time)
+    return std::nullopt;
+  return ComposeDateTime(*date, *time);
+}
+
 QString DateToDayMonthStr(bool AWithYear, TDateTime ADate) {
   const TDateParts date = DecodeDate(ADate);
   QString result = Padded(date.Day, 2) + u'.' + Padded(date.Month, 2);

@@ -181,5 +181,9 @@ TDateTime StrToDateTimeFmt(QStringView AText, const QString& ADateFormat,
 // ("Z", "+03:00", "-0500"). The zone is dropped: the moment keeps the time of day as written.
 // A part that does not convert counts as 0.
 TDateTime StrToDateTimeISO(QStringView AText);
+// The strict form: "yyyy-mm-dd", optionally followed by "T" or a blank and "hh:mm" with optional
+// seconds, fraction and zone, or "T" and such a time alone. The zone is dropped as above.
+// nullopt for any other text.
+std::optional<TDateTime> TryStrToDateTimeISO(QStringView AText);
 // "05.03", or "05.03.2021" with AWithYear.
 QString DateToDayMonthStr(bool AWithYear, TDateTime ADate);

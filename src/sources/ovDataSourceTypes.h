@@ -53,6 +53,9 @@ struct TMessageWithValue {
 // The message that carries a progress text to a connection form.
 inline constexpr uint16_t ProgressMessageID = 1025;
 
+// The text of a cell covered by a merged cell of a spreadsheet; the loader reads it as empty.
+inline const QString MergedCellMark = QStringLiteral("\u00A0 ");
+
 // A loaded data source as projects and the workspace see it.
 class IDocument {
 public:

@@ -397,6 +397,36 @@ TEST(DateUtils, ReadsIsoMoments) {
   }
 }
 
+TEST(DateUtils, ReadsStrictIsoDateTimes) {
+  struct Case {
+    const char* Text;
+    std::optional<TDateTime> Expected;
+  };
+  const TDateTime moment = At(2023, 1, 5, 10, 0, 0);
+  const Case cases[] = {
+      {"2023-01-05T10:00:00Z", moment},
+      {"2023-01-05T10:00:00.250Z", At(2023, 1, 5, 10, 0, 0, 250)},
+      {"2023-01-05T10:00:00+03:00", moment},
+      {"2023-01-05T10:00:00-0500", moment},
+      {"2023-01-05 10:00", moment},
+      {" 2023-01-05 ", EncodeDate(2023, 1, 5)},
+      {"T10:30", At(1899, 12, 30, 10, 30)},
+      {"2023-01-05Tgarbage", std::nullopt},
+      {"2023-02-30T10:00:00", std::nullopt},
+      {"2023-01-05X10:00", std::nullopt},
+      {"T", std::nullopt},
+      {"Total", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Text);
+    const std::optional<TDateTime> actual = TryStrToDateTimeISO(QString::fromUtf8(c.Text));
+    ASSERT_EQ(actual.has_value(), c.Expected.has_value());
+    if (actual)
+      ExpectMoment(*actual, *c.Expected);
+  }
+}
+
 TEST(DateUtils, ReadsDateTimesInAUserFormat) {
   const FormatSettings russian = FormatSettings::ForLocale(QLocale(QStringLiteral("ru-RU")));
   struct Case {

@@ -1,0 +1,774 @@
+#include "FinanceDataLoader.h"
+
+#include "DocCSV.h"
+#include "FloatText.h"
+#include "KDXKdxFile.h"
+#include "ParallelFor.h"
+#include "ovClock.h"
+#include "ovConstants.h"
+#include "ovDataSourceTypes.h"
+#include "ovDateUtils.h"
+#include "ovDbgReports.h"
+#include "ovFunctions.h"
+#include "ovNoValue.h"
+
+#include <QHash>
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace {
+
+const QString InitializationContext =
+    QStringLiteral("TFinanceDataLoader.LoadFromArray: Initialization");
+const QString FinalizationError =
+    QStringLiteral("ERROR: [TFinanceDataLoader.LoadFromArray] - finalization");
+
+// The decimal separator may switch this many times net in one direction during a load.
+constexpr int MaxSeparatorSwitches = 20;
+// The largest amount of a fixed-point currency value.
+constexpr double CurrencyLimit = 922337203685477.5807;
+
+// Puts the engine's decimal separator back when the load ends, however it ends.
+class TDecimalSeparatorGuard {
+public:
+  explicit TDecimalSeparatorGuard(FormatSettings& ASettings)
+      : FSettings(ASettings), FSaved(ASettings.DecimalSeparator) {}
+  ~TDecimalSeparatorGuard() { FSettings.DecimalSeparator = FSaved; }
+  TDecimalSeparatorGuard(const TDecimalSeparatorGuard&) = delete;
+  TDecimalSeparatorGuard& operator=(const TDecimalSeparatorGuard&) = delete;
+
+private:
+  FormatSettings& FSettings;
+  QChar FSaved;
+};
+
+// The engine is loading for the scope.
+class TLoadingGuard {
+public:
+  explicit TLoadingGuard(TFinance& AKernel) : FKernel(AKernel) { FKernel.SetIsLoading(true); }
+  ~TLoadingGuard() { FKernel.SetIsLoading(false); }
+  TLoadingGuard(const TLoadingGuard&) = delete;
+  TLoadingGuard& operator=(const TLoadingGuard&) = delete;
+
+private:
+  TFinance& FKernel;
+};
+
+// A text read as a number once: under which decimal separators it reads, and its value (the
+// same under each of them).
+struct TParsedNumber {
+  enum : uint8_t { ByDot = 1, ByComma = 2, ByOwn = 4 };
+  uint8_t Separators = 0;
+  double Value = 0;
+};
+
+// The forgiving number rule of a load: a text that does not read with the engine's decimal
+// separator is read with the other one of "," and "."; on success the engine keeps that one.
+// After MaxSeparatorSwitches net switches in one direction no more switching is tried.
+class TNumberReader {
+public:
+  explicit TNumberReader(FormatSettings& ASettings)
+      : FSettings(ASettings), FOwn(ASettings.DecimalSeparator) {}
+
+  // An empty text reads as 0 unless AEmptyFails.
+  TParsedNumber Parse(QStringView AText, bool AEmptyFails = false) const {
+    TParsedNumber result;
+    if (AText.trimmed().isEmpty()) {
+      if (!AEmptyFails)
+        result.Separators = TParsedNumber::ByDot | TParsedNumber::ByComma | TParsedNumber::ByOwn;
+      return result;
+    }
+    const auto read = [&](QChar ASeparator, uint8_t ABit) {
+      if (const std::optional<double> value = TryTextToFloat(AText, ASeparator)) {
+        result.Separators |= ABit;
+        result.Value = *value;
+      }
+    };
+    read(u'.', TParsedNumber::ByDot);
+    read(u',', TParsedNumber::ByComma);
+    if (FOwn != u'.' && FOwn != u',')
+      read(FOwn, TParsedNumber::ByOwn);
+    return result;
+  }
+
+  // Applies the rule to a parsed text: True and its value, or False and 0.
+  bool Take(const TParsedNumber& AParsed, double& AValue) {
+    AValue = 0;
+    const QChar current = FSettings.DecimalSeparator;
+    if (AParsed.Separators & Bit(current)) {
+      AValue = AParsed.Value;
+      return true;
+    }
+    if (std::abs(FSwitches) >= MaxSeparatorSwitches)
+      return false;
+    const QChar other = current == u'.' ? u',' : u'.';
+    if (!(AParsed.Separators & Bit(other)))
+      return false;
+    FSettings.DecimalSeparator = other;
+    FSwitches += other == u'.' ? 1 : -1;
+    AValue = AParsed.Value;
+    return true;
+  }
+
+  // TryStrToNumberCell: an empty text gives 0 and True.
+  bool ReadNumber(QStringView AText, double& AValue) { return Take(Parse(AText), AValue); }
+
+  // TryStrToMoneyCell: a currency reading (within the range of a fixed-point amount); an empty
+  // text gives False.
+  bool ReadMoney(QStringView AText, double& AValue) {
+    TParsedNumber parsed = Parse(AText, true);
+    if (std::fabs(parsed.Value) > CurrencyLimit)
+      parsed.Separators = 0;
+    return Take(parsed, AValue);
+  }
+
+  // Whether the reading of the text depends on the separator in force.
+  static bool DependsOnSeparator(const TParsedNumber& AParsed) {
+    const uint8_t all = TParsedNumber::ByDot | TParsedNumber::ByComma;
+    return (AParsed.Separators & all) != 0 && (AParsed.Separators & all) != all;
+  }
+
+private:
+  uint8_t Bit(QChar ASeparator) const {
+    return ASeparator == u'.'   ? TParsedNumber::ByDot
+           : ASeparator == u',' ? TParsedNumber::ByComma
+           : ASeparator == FOwn ? TParsedNumber::ByOwn
+                                : 0;
+  }
+
+  FormatSettings& FSettings;
+  const QChar FOwn;
+  int32_t FSwitches = 0;
+};
+
+// TryStrToDateCell: the engine's format, then ISO 8601 (not for amoCRM), then the short
+// formats "yyyy.mm.dd" and "dd.mm.yyyy" with "-", "." and "/", then a month and year such as
+// "03.2022" as the first of that month. A two-digit year of the first two ways is this
+// century's.
+class TDateReader {
+public:
+  TDateReader(const FormatSettings& ASettings, bool AIsoAllowed)
+      : FSettings(ASettings), FIsoAllowed(AIsoAllowed) {
+    for (const QString& format : {QStringLiteral("yyyy.mm.dd"), QStringLiteral("dd.mm.yyyy")}) {
+      for (const QChar separator : {u'-', u'.', u'/'}) {
+        FormatSettings& settings = FFormats.emplace_back(ASettings);
+        settings.ShortDateFormat = format;
+        settings.DateSeparator = separator;
+      }
+    }
+  }
+
+  std::optional<TDateTime> Read(QStringView AText) const {
+    const QStringView text = AText.trimmed();
+    if (text.isEmpty())
+      return std::nullopt;
+    std::optional<TDateTime> date = TryStrToDateTime(text, FSettings);
+    if (!date && FIsoAllowed)
+      date = TryStrToDateTimeISO(text);
+    if (date)
+      return WithCentury(*date);
+    for (const FormatSettings& settings : FFormats) {
+      if ((date = TryStrToDateTime(text, settings)))
+        return date;
+    }
+    if (IsMonthYear(text))
+      return TryStrToDate(QStringLiteral("01.") + text.toString(), FFormats[4]);
+    return std::nullopt;
+  }
+
+  // Seven characters with "." third, such as 03.2022.
+  static bool IsMonthYear(QStringView AText) { return AText.size() == 7 && AText[2] == u'.'; }
+
+private:
+  static TDateTime WithCentury(TDateTime ADate) {
+    const std::optional<TDayStamp> stamp = TrySplitDateTime(ADate);
+    if (stamp && DecodeDate(ADate).Year < 100)
+      return IncMonth(ADate, 24000);
+    return ADate;
+  }
+
+  FormatSettings FSettings;
+  std::vector<FormatSettings> FFormats;
+  bool FIsoAllowed;
+};
+
+// A date not read, in the per-text date caches.
+constexpr TDateTime NoDate = std::numeric_limits<double>::quiet_NaN();
+
+bool IsFileDocument(const IDocument* ADocument) {
+  if (!ADocument)
+    return false;
+  const QString name = ADocument->ClassName();
+  return name == TDocCSV::Class().Name || name == QLatin1String("TDocExcel") ||
+         name == QLatin1String("TDocHTML");
+}
+
+QString OneLine(QStringView AText) {
+  QString result = AText.toString();
+  result.replace(u'\r', u' ');
+  result.replace(u'\n', u' ');
+  return result;
+}
+
+double RoundToCents(double AValue) {
+  return std::nearbyint(AValue * 100) / 100;
+}
+
+// One column's part of the row pass.
+struct TColumnPass {
+  TParameter* Parameter = nullptr;
+  const TStringColumn* Column = nullptr;
+  std::optional<TStringColumn::TId> Mark;
+  bool Numerical = false;
+  bool Dates = false;
+  bool Texts = false;
+  std::vector<TParsedNumber> Numbers;
+  std::vector<TDateTime> DateById;
+
+  bool IsMark(TStringColumn::TId AId) const { return Mark && *Mark == AId; }
+};
+
+class TLoad {
+public:
+  TLoad(TFinance& AKernel, IDocument* ADocument, bool AShowSettings, IDataErrorQuestion& AQuestion)
+      : FKernel(AKernel), FDocument(ADocument), FShowSettings(AShowSettings), FQuestion(AQuestion),
+        FSeparatorGuard(AKernel.FormatSet()), FNumbers(AKernel.FormatSet()),
+        FDates(AKernel.FormatSet(),
+               !ADocument || ADocument->ClassName() != QLatin1String("TAmoCrmClient")) {
+    if (FDocument && FDocument->GetColumnTypes().Count() > 0)
+      FKinds = &FDocument->GetColumnTypes();
+  }
+
+  TFinStatus Run();
+
+private:
+  // First phase; false when the load ends with FStatus.
+  bool Initialize();
+  void MakeTitlesUnique();
+  void CreateColumns();
+  void ClassifyColumns();
+  bool ClassifyColumnByKind(TParameter& AColumn);
+  bool ApplyColumnSettings();
+  bool ShowSettings();
+  // Second phase; false when the load ends with FStatus.
+  bool ReadRows();
+  void RunEngineSteps();
+
+  TFieldType KindOf(int AColumn) const {
+    return FKinds && AColumn < FKinds->Count() ? (*FKinds)[AColumn] : TFieldType::ftUnknown;
+  }
+  bool HasKinds() const { return FKinds != nullptr; }
+  QStringView Cell(qsizetype ARow, int AColumn) const {
+    return FKernel.InitialData().Cell(ARow, AColumn);
+  }
+  void AddSummable(TParameter& AColumn) {
+    AColumn.SetParameterType(TParameterType::ptNumerical);
+    FKernel.ParametersSumPossible().push_back(&AColumn);
+  }
+  void AddDateCapable(TParameter& AColumn) {
+    AColumn.NewDateTimes();
+    FKernel.ParametersTimePossible().push_back(&AColumn);
+  }
+
+  TFinance& FKernel;
+  IDocument* FDocument;
+  const bool FShowSettings;
+  IDataErrorQuestion& FQuestion;
+  TDecimalSeparatorGuard FSeparatorGuard;
+  TNumberReader FNumbers;
+  TDateReader FDates;
+  TOvFieldTypes* FKinds = nullptr;
+  TFinStatus FStatus = TFinStatus::FinNone;
+  bool FIgnoreAll = false;
+  bool FSettingsShown = false;
+  int FIgnored = 0;
+  std::optional<TCursorSaver> FWaitCursor;
+};
+
+TFinStatus TLoad::Run() {
+  if (auto* crm = dynamic_cast<ICrmDocument*>(FDocument))
+    crm->SaveUserFields();
+  const TLoadingGuard loading(FKernel);
+  try {
+    if (!Initialize())
+      return FStatus;
+  } catch (const std::exception& e) {
+    if (TOvLog* log = TOvLog::Instance())
+      log->ExceptionHandlerWarn(QStringLiteral("TFinanceDataLoader"), e, InitializationContext);
+    return TFinStatus::FinNone;
+  }
+  try {
+    const bool complete = ReadRows();
+    FQuestion.RowsIgnored(FIgnored);
+    if (!complete)
+      return FStatus;
+    RunEngineSteps();
+  } catch (const std::exception& e) {
+    const auto* exception = dynamic_cast<const Exception*>(&e);
+    ShowError(FinalizationError + u' ' +
+              (exception ? exception->Message() : QString::fromUtf8(e.what())));
+    return FStatus;
+  }
+  if (FStatus == TFinStatus::FinNone)
+    FStatus = TFinStatus::FinOk;
+  return FStatus;
+}
+
+bool TLoad::Initialize() {
+  FKernel.Clear(false);
+  if (FShowSettings)
+    FKernel.CreateStandardRatios();
+  const TStringTable& data = FKernel.InitialData();
+  if (data.RowCount() < 2)
+    return false;
+  FKernel.SetCols(data.ColumnCount());
+  MakeTitlesUnique();
+  if (FKernel.ParametersInitial().empty())
+    CreateColumns();
+  if (FShowSettings) {
+    ClassifyColumns();
+    const bool applied = ApplyColumnSettings();
+    if ((!applied || FKernel.IsTemplate() || FKernel.IsTutorialForm()) && !ShowSettings()) {
+      FStatus = TFinStatus::FinSettingsCancel;
+      return false;
+    }
+  }
+  if (FKernel.Parameters().empty())
+    throw EFinanceDataLoader(QStringLiteral("Initialization"),
+                             QStringLiteral("Parameters.Count = 0"));
+  FWaitCursor.emplace();
+  return true;
+}
+
+void TLoad::MakeTitlesUnique() {
+  TStringTable& data = FKernel.InitialData();
+  QHash<QString, int> seen; // lower-cased title, times seen
+  for (int c = 0; c < data.ColumnCount(); ++c) {
+    QString title = OneLine(data.Cell(0, c));
+    int& count = seen[title.toLower()];
+    if (++count > 1)
+      title += QStringLiteral(" <%1>").arg(count);
+    data.SetCell(0, c, title);
+  }
+}
+
+void TLoad::CreateColumns() {
+  TStringTable& data = FKernel.InitialData();
+  for (int c = data.ColumnCount() - 1; c >= 0; --c) {
+    const TStringColumn& column = data.Column(c);
+    std::vector<TStringColumn::TId> broken;
+    for (TStringColumn::TId id = 0; id < column.DistinctCount(); ++id) {
+      const QStringView value = column.Value(id);
+      if (value.contains(u'\r') || value.contains(u'\n'))
+        broken.push_back(id);
+    }
+    if (broken.empty())
+      continue;
+    std::vector<qsizetype> rows;
+    column.ForEachId([&](qsizetype row, TStringColumn::TId id) {
+      if (std::find(broken.begin(), broken.end(), id) != broken.end())
+        rows.push_back(row);
+    });
+    for (qsizetype row : rows)
+      data.SetCell(row, c, OneLine(data.Cell(row, c)));
+  }
+  for (int c = 0; c < data.ColumnCount(); ++c) {
+    auto parameter = std::make_unique<TParameter>(FKernel);
+    parameter->SetName(data.CellText(0, c));
+    parameter->SetIndexInDataSet(c);
+    if (HasKinds()) {
+      const TFieldType kind = KindOf(c);
+      if (kind == TFieldType::ftStages || kind == TFieldType::ftFunnel)
+        parameter->SetIsStages(true);
+      parameter->SetFieldType(kind);
+    }
+    FKernel.AddParameterInitial(std::move(parameter));
+  }
+}
+
+void TLoad::ClassifyColumns() {
+  FKernel.ParametersSumPossible().clear();
+  FKernel.ParametersTimePossible().clear();
+  const TStringTable& data = FKernel.InitialData();
+  const bool hasRow2 = data.RowCount() > 2;
+  for (const std::unique_ptr<TParameter>& owned : FKernel.ParametersInitial()) {
+    TParameter& column = *owned;
+    const int c = column.IndexInDataSet();
+    if (column.IsVirtual() || c < 0 || c >= data.ColumnCount())
+      continue;
+    const QStringView value = Cell(1, c);
+    const TFieldType kind = KindOf(c);
+    double number = 0;
+    if (HasKinds() && (kind == TFieldType::ftInteger || kind == TFieldType::ftDouble)) {
+      AddSummable(column);
+    } else if (ClassifyColumnByKind(column)) {
+    } else if (TDateReader::IsMonthYear(value) && FDates.Read(value)) {
+      // Before the number rule, which would read 03.2022 as 3.2022.
+      if (!FKernel.ParameterTime())
+        FKernel.SetParameterTime(&column);
+      AddDateCapable(column);
+    } else if (FNumbers.ReadMoney(value, number)) {
+      AddSummable(column);
+    } else if (FDates.Read(value) && hasRow2 &&
+               (FDates.Read(Cell(2, c)) || Cell(2, c) == MergedCellMark)) {
+      AddDateCapable(column);
+      column.SetParameterType(TParameterType::ptDate);
+      if (!FKernel.ParameterTime()) {
+        const int timeIndex = FKernel.TimeIndex();
+        const auto& initial = FKernel.ParametersInitial();
+        FKernel.SetParameterTime(timeIndex >= 0 && std::size_t(timeIndex) < initial.size()
+                                     ? initial[std::size_t(timeIndex)].get()
+                                     : &column);
+      }
+    }
+  }
+}
+
+bool TLoad::ClassifyColumnByKind(TParameter& AColumn) {
+  const TFieldType kind = KindOf(AColumn.IndexInDataSet());
+  if (HasKinds() && DateFieldTypes.Contains(kind)) {
+    AColumn.SetParameterType(TParameterType::ptDate);
+    AColumn.SetFieldType(TFieldType::ftDatetime);
+    AddDateCapable(AColumn);
+    return true;
+  }
+  if (AColumn.Name() == GlobalStrings.PhoneNumber || AColumn.Name() == GlobalStrings.TelNumber) {
+    AColumn.SetParameterType(TParameterType::ptString);
+    return true;
+  }
+  if (HasKinds() && DurationFieldTypes.Contains(kind)) {
+    AColumn.SetFieldType(kind);
+    AddSummable(AColumn);
+    return true;
+  }
+  if (AColumn.Name() == GlobalStrings.Duration) {
+    AColumn.SetFieldType(TFieldType::ftDuration);
+    AddSummable(AColumn);
+    return true;
+  }
+  if (HasKinds() && IndexFieldTypes.Contains(kind)) {
+    AColumn.SetParameterType(TParameterType::ptString);
+    AColumn.SetFieldType(kind);
+    return true;
+  }
+  return false;
+}
+
+bool TLoad::ApplyColumnSettings() {
+  const std::shared_ptr<TKDXKdxFile> kdxFile = FKernel.KdxFile();
+  if (!kdxFile || !kdxFile->IsFromFile)
+    return false;
+  const std::shared_ptr<TKDXKernel> kdx = kdxFile->Kernel();
+  FKernel.SetURL(kdx->URL);
+  FKernel.SetCurrencyString(kdx->FormatSettings()->CurrencyString);
+  FKernel.UpdateTimeMoney();
+  const TKDXColumnsList& settings = *kdxFile->ColumnsList();
+  for (const std::unique_ptr<TParameter>& column : FKernel.ParametersInitial()) {
+    const std::shared_ptr<TKDXCN> element = settings.ElementsByName(column->Name());
+    if (!element)
+      continue;
+    if (element->Width != NoValueFloat)
+      column->SetColWidth(element->Width);
+    column->SetColVisible(element->Visible);
+    column->LoadFromKDX();
+  }
+  std::vector<TParameter*>& analysed = FKernel.Parameters();
+  for (const TKDXCN& element : settings.All()) {
+    if (!element.Visible)
+      continue;
+    TParameter* column = FKernel.FindParameterFromAll(element.Name);
+    if (column && std::find(analysed.begin(), analysed.end(), column) == analysed.end())
+      analysed.push_back(column);
+  }
+  return true;
+}
+
+bool TLoad::ShowSettings() {
+  FSettingsShown = true;
+  const std::shared_ptr<TKDXKdxFile> kdxFile = FKernel.KdxFile();
+  if (!kdxFile || !kdxFile->IsFromFile) {
+    if (!FKernel.ParametersTimePossible().empty())
+      FKernel.SetParameterTime(FKernel.ParametersTimePossible().front());
+    const std::shared_ptr<TKDXKernel> kdx = FKernel.KDX();
+    if (!FKernel.ParametersSumPossible().empty() &&
+        !(kdx && kdx->Money == QLatin1String("DontUse")))
+      FKernel.SetParameterMoney(FKernel.ParametersSumPossible().front());
+  }
+  if (const TFinance::TOnShowSettingsEvent& show = FKernel.OnShowSettings()) {
+    if (!show(FKernel))
+      return false;
+  }
+  if (TRatio* trend = FKernel.RatioCountTrend(); trend && FKernel.IsMoneyUsed())
+    trend->Controls.Exclude(TRatioControl::rcFullPivot);
+  return true;
+}
+
+bool TLoad::ReadRows() {
+  TParameter* time = FKernel.ParameterTime();
+  TParameter* money = FKernel.ParameterMoney();
+  if (time) {
+    time->SetParameterType(TParameterType::ptDate);
+    if (!time->HasDateTimes())
+      time->NewDateTimes();
+  }
+  const TStringTable& data = FKernel.InitialData();
+  const qsizetype rowCount = data.RowCount();
+  FKernel.SetRows(0);
+
+  // Every text of a column is read once: numbers and dates by distinct value, in parallel.
+  std::vector<TColumnPass> passes;
+  for (const std::unique_ptr<TParameter>& column : FKernel.ParametersInitial()) {
+    const int c = column->IndexInDataSet();
+    if (column->IsVirtual() || c < 0 || c >= data.ColumnCount())
+      continue;
+    TColumnPass& pass = passes.emplace_back();
+    pass.Parameter = column.get();
+    pass.Column = &data.Column(c);
+    pass.Mark = pass.Column->Find(MergedCellMark);
+    pass.Numerical =
+        column->ParameterType() == TParameterType::ptNumerical || column.get() == money;
+    pass.Dates = column->HasDateTimes();
+    pass.Texts = column->ParameterType() == TParameterType::ptString;
+  }
+  ParallelFor(int(passes.size()), [&](int AIndex) {
+    TColumnPass& pass = passes[std::size_t(AIndex)];
+    const TStringColumn::TId distinct = pass.Column->DistinctCount();
+    if (pass.Numerical) {
+      pass.Numbers.resize(distinct);
+      for (TStringColumn::TId id = 0; id < distinct; ++id)
+        pass.Numbers[id] = FNumbers.Parse(pass.Column->Value(id));
+    }
+    if (pass.Dates) {
+      pass.DateById.resize(distinct);
+      for (TStringColumn::TId id = 0; id < distinct; ++id)
+        pass.DateById[id] = FDates.Read(pass.Column->Value(id)).value_or(NoDate);
+    }
+  });
+  const auto passOf = [&](const TParameter* AColumn) -> TColumnPass* {
+    for (TColumnPass& pass : passes) {
+      if (pass.Parameter == AColumn)
+        return &pass;
+    }
+    return nullptr;
+  };
+  const TStringColumn& first = data.Column(0);
+  const std::optional<TStringColumn::TId> firstMark = first.Find(MergedCellMark);
+  const TColumnPass* timePass = passOf(time);
+  const TColumnPass* moneyPass = passOf(money);
+
+  // Numerical columns whose texts read only with one of the separators follow the separator
+  // switches row by row; the others are filled after the rows, in parallel.
+  std::vector<TColumnPass*> switching;
+  for (TColumnPass& pass : passes) {
+    if (pass.Parameter->ParameterType() == TParameterType::ptNumerical &&
+        std::any_of(pass.Numbers.begin(), pass.Numbers.end(), TNumberReader::DependsOnSeparator))
+      switching.push_back(&pass);
+  }
+  for (TColumnPass& pass : passes) {
+    if (pass.Parameter->ParameterType() == TParameterType::ptNumerical)
+      pass.Parameter->Values().reserve(std::size_t(rowCount));
+  }
+
+  const bool fileDocument = IsFileDocument(FDocument);
+  const THeaderData& header = FKernel.HeaderData();
+  FKernel.ReserveTimons(std::size_t(rowCount - 1));
+  FKernel.All().ReserveTimons(std::size_t(rowCount - 1));
+  for (qsizetype r = 1; r < rowCount; ++r) {
+    const auto isMark = [r](const TColumnPass* APass) {
+      return APass && APass->IsMark(APass->Column->Id(r));
+    };
+    if (firstMark && first.Id(r) == *firstMark && (!timePass || isMark(timePass)) &&
+        (!moneyPass || isMark(moneyPass))) {
+      FKernel.SetRows(FKernel.Rows() + 1);
+      continue;
+    }
+    double amount = 0;
+    bool bad = false;
+    if (moneyPass) {
+      if (FNumbers.Take(moneyPass->Numbers[moneyPass->Column->Id(r)], amount))
+        amount = RoundToCents(amount);
+      else
+        bad = true;
+    }
+    TDateTime moment = 0;
+    if (timePass && !isMark(timePass)) {
+      const TDateTime date = timePass->DateById[timePass->Column->Id(r)];
+      moment = std::isnan(date) ? 0 : date;
+    }
+    if (bad && fileDocument) {
+      if (!FIgnoreAll) {
+        FStatus = TFinStatus::FinPartDataErr;
+        const QString message = u'"' + moneyPass->Column->Cell(r).toString() + u'"' + u' ' +
+                                GlobalStrings.IsNotValidNum;
+        const int rowNumber = header.HeaderTop == -1 ? int(r) + 1 : header.HeaderBottom + int(r);
+        switch (FQuestion.Ask(rowNumber, money->Name(), message)) {
+        case TDataErrorResult::erCancel:
+          FStatus = FSettingsShown ? TFinStatus::FinSettingsRepeat : TFinStatus::FinDataErr;
+          return false;
+        case TDataErrorResult::erIgnoreAll:
+          FIgnoreAll = true;
+          break;
+        case TDataErrorResult::erIgnore:
+          break;
+        }
+      }
+      ++FIgnored;
+      continue;
+    }
+    TTimon& timon = FKernel.AddTimon();
+    timon.Time = moment;
+    if (FKernel.IsMoneyUsed())
+      timon.Money = amount;
+    timon.Row = int32_t(r);
+    timon.Filter = 1;
+    timon.Cross = 0;
+    timon.Period = TPeriodType::ptDefault;
+    FKernel.All().AddTimon(timon.Index);
+    for (TColumnPass* pass : switching) {
+      double value = 0;
+      const TStringColumn::TId id = pass->Column->Id(r);
+      if (!pass->IsMark(id))
+        FNumbers.Take(pass->Numbers[id], value);
+      pass->Parameter->Values().push_back(value);
+    }
+    FKernel.SetRows(FKernel.Rows() + 1);
+  }
+
+  // Values, dates and segments of every column over the rows kept.
+  const std::vector<TTimon>& timons = FKernel.Timons();
+  const TDateTime earliest = EncodeDate(1975, 1, 1);
+  const TDateTime latest = EncodeDate(DecodeDate(Clock().Now()).Year + 2, 1, 1);
+  TDateTime minimum = 0;
+  TDateTime maximum = 0;
+  ParallelFor(int(passes.size()), [&](int AIndex) {
+    TColumnPass& pass = passes[std::size_t(AIndex)];
+    TParameter& column = *pass.Parameter;
+    const TStringColumn& cells = *pass.Column;
+    if (column.ParameterType() == TParameterType::ptNumerical &&
+        std::find(switching.begin(), switching.end(), &pass) == switching.end()) {
+      std::vector<double>& values = column.Values();
+      values.resize(timons.size());
+      for (std::size_t i = 0; i < timons.size(); ++i) {
+        const TStringColumn::TId id = cells.Id(timons[i].Row);
+        values[i] = !pass.IsMark(id) && pass.Numbers[id].Separators ? pass.Numbers[id].Value : 0;
+      }
+    }
+    if (pass.Dates) {
+      std::vector<TDateTime>& dates = column.DateTimes();
+      dates.resize(timons.size());
+      TDateTime low = 0;
+      TDateTime high = 0;
+      for (std::size_t i = 0; i < timons.size(); ++i) {
+        const TStringColumn::TId id = cells.Id(timons[i].Row);
+        const TDateTime date = pass.IsMark(id) ? NoDate : pass.DateById[id];
+        dates[i] = std::isnan(date) ? 0 : date;
+        if (std::isnan(date))
+          continue;
+        if (date >= earliest && (low == 0 || date < low))
+          low = date;
+        if (date < latest && (high == 0 || date > high))
+          high = date;
+      }
+      if (&column == time) {
+        minimum = low;
+        maximum = high;
+      }
+    }
+    if (pass.Texts) {
+      // Segment names are compared ignoring case; a segment takes the text first met.
+      std::vector<TCluster*> byId(cells.DistinctCount(), nullptr);
+      QHash<QString, TCluster*> byName;
+      std::vector<std::unique_ptr<TCluster>> made;
+      TCluster* last = nullptr;
+      for (const TTimon& timon : timons) {
+        const TStringColumn::TId id = cells.Id(timon.Row);
+        if (pass.IsMark(id))
+          continue;
+        TCluster*& cluster = byId[id];
+        if (!cluster) {
+          const QStringView text = cells.Value(id);
+          TCluster*& named = byName[text.toString().toLower()];
+          if (!named) {
+            auto segment = std::make_unique<TCluster>(FKernel);
+            segment->SetParameter(&column);
+            segment->SetName(text.toString());
+            named = made.emplace_back(std::move(segment)).get();
+          }
+          cluster = named;
+        }
+        cluster->AddTimon(timon.Index);
+        last = cluster;
+      }
+      std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) {
+        return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
+      });
+      for (std::unique_ptr<TCluster>& segment : made)
+        column.AddClusterInitial(std::move(segment));
+      column.SetLastCluster(last);
+    }
+  });
+  // As if each date of the time column lowered the minimum and raised the maximum in turn.
+  if (minimum != 0 && (FKernel.DateTimeMin() == 0 || FKernel.DateTimeMin() >= minimum))
+    FKernel.SetDateTimeMin(minimum);
+  if (maximum != 0 && (FKernel.DateTimeMax() == 0 || FKernel.DateTimeMax() <= maximum))
+    FKernel.SetDateTimeMax(maximum);
+  return true;
+}
+
+void TLoad::RunEngineSteps() {
+  const std::map<QString, TStatusInfo> noStatuses;
+  auto* document = dynamic_cast<TDocument*>(FDocument);
+  const std::map<QString, TStatusInfo>& statuses =
+      document ? document->StatusesFunnel() : noStatuses;
+  FKernel.NormalizeParameters();
+  FKernel.SortClustersByTime();
+  if (FKernel.IsTimeUsed()) {
+    FKernel.CreateTimePeriods();
+    std::vector<TParameter*>& analysed = FKernel.Parameters();
+    const auto found = std::find(analysed.begin(), analysed.end(), FKernel.ParameterTime());
+    if (found == analysed.end())
+      throw EFinanceDataLoader(QStringLiteral("Finalization"),
+                               QStringLiteral("the time column is not analysed"));
+    std::iter_swap(analysed.begin(), found);
+  } else {
+    FKernel.All().RecalculatePeriods();
+  }
+  FKernel.SplitMultipleValues();
+  FKernel.CalcStages(statuses);
+  FKernel.RecalculatePeriods(true);
+  FKernel.CalcFunnel(statuses);
+  const std::shared_ptr<TKDXKernel> kdx = FKernel.KDX();
+  if (kdx && !kdx->AutoFilter.isEmpty())
+    FKernel.AddAutoFilter();
+  // On a reload each period column is still analysed: the first call removes it, the second
+  // builds it again from the new rows.
+  const auto periodColumn = [&](TPeriodClustersType AKind) {
+    FKernel.AddPeriodClusters(AKind);
+    if (!FShowSettings)
+      FKernel.AddPeriodClusters(AKind);
+  };
+  periodColumn(TPeriodClustersType::Total);
+  if (const std::shared_ptr<TKDXKdxFile> kdxFile = FKernel.KdxFile()) {
+    for (const TKDXCN& element : kdxFile->ColumnsList()->All()) {
+      if (element.PeriodClustersType != TPeriodClustersType::None &&
+          element.PeriodClustersType != TPeriodClustersType::Total)
+        periodColumn(element.PeriodClustersType);
+    }
+  }
+  FKernel.ReadUserFilters();
+  FKernel.ReadUserRatios();
+  if (!FKernel.IsTimeUsed() && !FKernel.Parameters().empty())
+    FKernel.All().SetParameter(FKernel.Parameters().front());
+}
+
+} // namespace
+
+EFinanceDataLoader::EFinanceDataLoader(const QString& APlace, const QString& AMessage)
+    : Exception(QStringLiteral("%1: %2").arg(APlace, AMessage)) {}
+
+TFinStatus TFinanceDataLoader::LoadFromArray(TFinance& AKernel, IDocument* ADocument,
+                                             bool AShowSettings, IDataErrorQuestion& AQuestion) {
+  return TLoad(AKernel, ADocument, AShowSettings, AQuestion).Run();
+}

@@ -1,0 +1,445 @@
+#include "FinanceDataLoader.h"
+
+#include "DocCSV.h"
+#include "KDXKdxFile.h"
+#include "QtPrinters.h"
+#include "RecordingDesktop.h"
+#include "ovClock.h"
+#include "ovConstants.h"
+#include "ovDataSourceTypes.h"
+#include "ovDateUtils.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A document that is not a file: a database or CRM source.
+class TServerDocument final : public TDocument {
+public:
+  QString ClassName() const override { return QStringLiteral("TDocSQLite"); }
+};
+
+// Answers the data error question from a script and records what it was asked.
+class TScriptedQuestion final : public IDataErrorQuestion {
+public:
+  struct TAsked {
+    int Row;
+    QString Column;
+    QString Message;
+  };
+
+  explicit TScriptedQuestion(std::deque<TDataErrorResult> AAnswers = {})
+      : FAnswers(std::move(AAnswers)) {}
+  TDataErrorResult Ask(int ARow, const QString& AColumn, const QString& AMessage) override {
+    Asked.push_back({ARow, AColumn, AMessage});
+    if (FAnswers.empty())
+      return TDataErrorResult::erIgnore;
+    const TDataErrorResult answer = FAnswers.front();
+    FAnswers.pop_front();
+    return answer;
+  }
+  void RowsIgnored(int ACount) override { Ignored += ACount; }
+
+  std::vector<TAsked> Asked;
+  int Ignored = 0;
+
+private:
+  std::deque<TDataErrorResult> FAnswers;
+};
+
+class FinanceDataLoaderTest : public ::testing::Test {
+protected:
+  FinanceDataLoaderTest() {
+    SetClock(std::make_shared<TFixedClock>(EncodeDateTime(2024, 6, 15, 12, 0, 0, 0)));
+    FormatSettings& format = Fin.FormatSet();
+    format.DecimalSeparator = u'.';
+    format.DateSeparator = u'.';
+    format.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+    // The options step analyses every column.
+    Fin.SetOnShowSettings([this](TFinance& AKernel) {
+      ++OptionsShown;
+      if (!ConfirmOptions)
+        return false;
+      if (AnalyseColumns) {
+        for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
+          AKernel.Parameters().push_back(column.get());
+      }
+      return true;
+    });
+  }
+  ~FinanceDataLoaderTest() override { SetClock(nullptr); }
+
+  void Table(std::initializer_list<std::initializer_list<QString>> ARows) {
+    for (const auto& row : ARows) {
+      std::vector<QStringView> cells(row.begin(), row.end());
+      Fin.InitialData().AppendRow(cells);
+    }
+  }
+
+  TFinStatus Load(bool AShowSettings = true) {
+    return TFinanceDataLoader::LoadFromArray(Fin, Document.get(), AShowSettings, Question);
+  }
+
+  TParameter& Column(const QString& AName) {
+    TParameter* column = Fin.FindParameterFromInitial(AName);
+    EXPECT_NE(column, nullptr) << AName.toStdString();
+    return *column;
+  }
+
+  // Sorted: the engine orders the segments by their ratios after the rows are read.
+  QStringList SegmentNames(const QString& AName) {
+    QStringList names;
+    for (const std::unique_ptr<TCluster>& cluster : Column(AName).ClustersInitial())
+      names << cluster->Name();
+    names.sort(Qt::CaseInsensitive);
+    return names;
+  }
+
+  const TCluster* Segment(const QString& AColumn, const QString& AName) {
+    for (const std::unique_ptr<TCluster>& cluster : Column(AColumn).ClustersInitial()) {
+      if (cluster->Name() == AName)
+        return cluster.get();
+    }
+    return nullptr;
+  }
+
+  std::vector<int32_t> KeptRows() const {
+    std::vector<int32_t> rows;
+    for (const TTimon& timon : Fin.Timons())
+      rows.push_back(timon.Row);
+    return rows;
+  }
+
+  TScopedRecordingDesktop Desktop;
+  TFinance Fin;
+  std::shared_ptr<TDocument> Document = std::make_shared<TDocCSV>();
+  TScriptedQuestion Question;
+  int OptionsShown = 0;
+  bool ConfirmOptions = true;
+  bool AnalyseColumns = true;
+};
+
+TEST_F(FinanceDataLoaderTest, TitlesBecomeOneLineAndUnique) {
+  Table({{"Amount", "amount", "Amount", "Line\nbreak", "Amount"},
+         {"1", "2", "3", "x\r\ny", "4"},
+         {"5", "6", "7", "z", "8"}});
+  EXPECT_EQ(Load(), TFinStatus::FinOk);
+  QStringList names;
+  for (const std::unique_ptr<TParameter>& column : Fin.ParametersInitial()) {
+    if (!column->IsVirtual())
+      names << column->Name();
+  }
+  EXPECT_EQ(names, QStringList({"Amount", "amount <2>", "Amount <3>", "Line break", "Amount <4>"}));
+  EXPECT_EQ(Fin.InitialData().CellText(0, 2), "Amount <3>");
+  EXPECT_EQ(Fin.InitialData().CellText(1, 3), "x  y");
+}
+
+TEST_F(FinanceDataLoaderTest, ColumnsAreClassifiedFromTheFirstDataRows) {
+  struct TCase {
+    const char* Name;
+    QString Row1;
+    QString Row2;
+    TParameterType Type;
+    bool Summable;
+    bool DateCapable;
+  };
+  const std::vector<TCase> cases{
+      {"number", "12", "x", TParameterType::ptNumerical, true, false},
+      {"decimal comma", "12,50", "3.25", TParameterType::ptNumerical, true, false},
+      {"date twice", "05.01.2023", "06.01.2023", TParameterType::ptDate, false, true},
+      {"date then mark", "05.01.2023", MergedCellMark, TParameterType::ptDate, false, true},
+      {"date then text", "05.01.2023", "soon", TParameterType::ptString, false, false},
+      {"ISO timestamps", "2023-01-05T10:00:00Z", "2023-01-06T11:30:00.250+03:00",
+       TParameterType::ptDate, false, true},
+      {"month and year", "03.2022", "04.2022", TParameterType::ptDate, false, true},
+      {"text", "North", "South", TParameterType::ptString, false, false},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFinance fin;
+    fin.FormatSet() = Fin.FormatSet();
+    fin.SetOnShowSettings([](TFinance& AKernel) {
+      AKernel.Parameters().push_back(AKernel.ParametersInitial().front().get());
+      return true;
+    });
+    fin.InitialData().AppendRow({u"Value"});
+    fin.InitialData().AppendRow({c.Row1});
+    fin.InitialData().AppendRow({c.Row2});
+    TFinanceDataLoader::LoadFromArray(fin, Document.get(), true, Question);
+    const TParameter& column = *fin.ParametersInitial().front();
+    EXPECT_EQ(column.ParameterType(), c.Type);
+    EXPECT_EQ(fin.ParametersSumPossible().size(), c.Summable ? 1u : 0u);
+    EXPECT_EQ(fin.ParametersTimePossible().size(), c.DateCapable ? 1u : 0u);
+    EXPECT_EQ(fin.ParameterTime() == &column, c.DateCapable);
+  }
+}
+
+TEST_F(FinanceDataLoaderTest, MonthAndYearMakesTheTimeColumnAndReadsAsTheFirstOfTheMonth) {
+  Table({{"Month", "Region"}, {"03.2022", "North"}, {"04.2022", "South"}});
+  AnalyseColumns = false;
+  Fin.SetOnShowSettings([](TFinance& AKernel) {
+    // Its type stays text until the rows are read.
+    EXPECT_EQ(AKernel.ParametersInitial()[0]->ParameterType(), TParameterType::ptString);
+    for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
+      AKernel.Parameters().push_back(column.get());
+    return true;
+  });
+  EXPECT_EQ(Load(), TFinStatus::FinOk);
+  ASSERT_EQ(Fin.ParameterTime(), &Column("Month"));
+  ASSERT_EQ(Fin.Timons().size(), 2u);
+  EXPECT_EQ(Fin.Timons()[0].Time, EncodeDate(2022, 3, 1));
+  EXPECT_EQ(Fin.Timons()[1].Time, EncodeDate(2022, 4, 1));
+}
+
+TEST_F(FinanceDataLoaderTest, OneDataRowMakesNoDateColumn) {
+  Table({{"Date", "Amount"}, {"05.01.2023", "10"}});
+  EXPECT_EQ(Load(), TFinStatus::FinOk);
+  EXPECT_TRUE(Fin.ParametersTimePossible().empty());
+  EXPECT_EQ(Fin.ParameterTime(), nullptr);
+}
+
+TEST_F(FinanceDataLoaderTest, RowsBecomeRowObjectsValuesDatesAndSegments) {
+  Table({{"Date", "Region", "Amount"},
+         {"05.01.2023", "North", "0.125"},
+         {"06.01.23", "south", "20,5"},
+         {"2023-01-07T10:00:00Z", "South", "3.25"},
+         {"", "North", ""}});
+  EXPECT_EQ(Load(), TFinStatus::FinOk);
+  EXPECT_EQ(Fin.ParameterTime(), &Column("Date"));
+  EXPECT_EQ(Fin.ParameterMoney(), &Column("Amount"));
+  ASSERT_EQ(KeptRows(), (std::vector<int32_t>{1, 2, 3, 4}));
+  for (std::size_t i = 0; i < Fin.Timons().size(); ++i) {
+    EXPECT_EQ(Fin.Timons()[i].Index, int32_t(i));
+    EXPECT_EQ(Fin.Timons()[i].Filter, 1);
+  }
+  // Two-digit years are this century's; ISO timestamps keep their time of day.
+  EXPECT_EQ(Fin.Timons()[0].Time, EncodeDate(2023, 1, 5));
+  EXPECT_EQ(Fin.Timons()[1].Time, EncodeDate(2023, 1, 6));
+  EXPECT_DOUBLE_EQ(Fin.Timons()[2].Time, EncodeDateTime(2023, 1, 7, 10, 0, 0, 0));
+  EXPECT_EQ(Fin.Timons()[3].Time, 0);
+  // Amounts are rounded to cents, half to even; an empty amount is 0.
+  EXPECT_DOUBLE_EQ(Fin.Timons()[0].Money, 0.12);
+  EXPECT_DOUBLE_EQ(Fin.Timons()[1].Money, 20.5);
+  EXPECT_DOUBLE_EQ(Fin.Timons()[2].Money, 3.25);
+  EXPECT_DOUBLE_EQ(Fin.Timons()[3].Money, 0);
+  EXPECT_EQ(Column("Amount").Values(), (std::vector<double>{0.125, 20.5, 3.25, 0}));
+  EXPECT_EQ(Fin.DateTimeMin(), EncodeDate(2023, 1, 5));
+  EXPECT_DOUBLE_EQ(Fin.DateTimeMax(), EncodeDateTime(2023, 1, 7, 10, 0, 0, 0));
+  // Segment names are compared ignoring case; the first text met names the segment.
+  EXPECT_EQ(SegmentNames("Region"), QStringList({"North", "south"}));
+  ASSERT_NE(Segment("Region", "south"), nullptr);
+  EXPECT_EQ(Segment("Region", "south")->Timons(), (TRowList{1, 2}));
+  EXPECT_EQ(Fin.All().Timons().size(), 4u);
+  EXPECT_EQ(Fin.Rows(), 4);
+  // The time column is the first analysed column.
+  EXPECT_EQ(Fin.Parameters().front(), &Column("Date"));
+  // The separator switched for "20,5" is the engine's own again.
+  EXPECT_EQ(Fin.FormatSet().DecimalSeparator, u'.');
+}
+
+TEST_F(FinanceDataLoaderTest, MergedCellRowsMakeNoRowObjectsButKeepTheArraysAligned) {
+  const QString mark = MergedCellMark;
+  Table({{"Region", "Date", "Amount", "Count"},
+         {"North", "05.01.2023", "10", "1"},
+         {mark, mark, mark, "2"},
+         {mark, "06.01.2023", "20", mark},
+         {"South", mark, "30", "4"}});
+  EXPECT_EQ(Load(), TFinStatus::FinOk);
+  EXPECT_EQ(KeptRows(), (std::vector<int32_t>{1, 3, 4}));
+  EXPECT_EQ(Fin.Rows(), 4);
+  EXPECT_EQ(Column("Count").Values(), (std::vector<double>{1, 0, 4}));
+  EXPECT_EQ(Column("Date").DateTimes(),
+            (std::vector<TDateTime>{EncodeDate(2023, 1, 5), EncodeDate(2023, 1, 6), 0}));
+  EXPECT_EQ(SegmentNames("Region"), QStringList({"North", "South"}));
+}
+
+TEST_F(FinanceDataLoaderTest, BadAmountsFollowTheAnswerOfTheQuestion) {
+  struct TCase {
+    const char* Name;
+    std::deque<TDataErrorResult> Answers;
+    bool ShowSettings;
+    TFinStatus Status;
+    std::size_t Asked;
+    std::vector<int32_t> Kept;
+  };
+  const std::vector<TCase> cases{
+      {"ignore each",
+       {TDataErrorResult::erIgnore, TDataErrorResult::erIgnore},
+       true,
+       TFinStatus::FinPartDataErr,
+       2,
+       {1, 3}},
+      {"ignore all", {TDataErrorResult::erIgnoreAll}, true, TFinStatus::FinPartDataErr, 1, {1, 3}},
+      {"cancel after the options",
+       {TDataErrorResult::erCancel},
+       true,
+       TFinStatus::FinSettingsRepeat,
+       1,
+       {1}},
+      {"cancel on a reload", {TDataErrorResult::erCancel}, false, TFinStatus::FinDataErr, 1, {1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFinance fin;
+    fin.FormatSet() = Fin.FormatSet();
+    fin.SetOnShowSettings([](TFinance& AKernel) {
+      for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
+        AKernel.Parameters().push_back(column.get());
+      return true;
+    });
+    fin.InitialData().AppendRow({u"Region", u"Amount"});
+    fin.InitialData().AppendRow({u"North", u"10"});
+    fin.InitialData().AppendRow({u"South", u"abc"});
+    fin.InitialData().AppendRow({u"East", u"20"});
+    fin.InitialData().AppendRow({u"West", u"x1"});
+    if (!c.ShowSettings) {
+      TScriptedQuestion ignoring;
+      ASSERT_EQ(TFinanceDataLoader::LoadFromArray(fin, Document.get(), true, ignoring),
+                TFinStatus::FinPartDataErr);
+    }
+    TScriptedQuestion question(c.Answers);
+    EXPECT_EQ(TFinanceDataLoader::LoadFromArray(fin, Document.get(), c.ShowSettings, question),
+              c.Status);
+    ASSERT_EQ(question.Asked.size(), c.Asked);
+    EXPECT_EQ(question.Asked[0].Row, 3);
+    EXPECT_EQ(question.Asked[0].Column, "Amount");
+    EXPECT_EQ(question.Asked[0].Message, "\"abc\" " + GlobalStrings.IsNotValidNum);
+    std::vector<int32_t> kept;
+    for (const TTimon& timon : fin.Timons())
+      kept.push_back(timon.Row);
+    EXPECT_EQ(kept, c.Kept);
+    if (c.Status == TFinStatus::FinPartDataErr) {
+      EXPECT_EQ(question.Ignored, 2);
+    }
+  }
+}
+
+TEST_F(FinanceDataLoaderTest, TheRowNumberOfABadAmountCountsTheSheetHeader) {
+  Table({{"Region", "Amount"}, {"North", "10"}, {"South", "abc"}});
+  THeaderData header;
+  header.HeaderTop = 3;
+  header.HeaderBottom = 4;
+  Fin.SetHeaderData(header);
+  EXPECT_EQ(Load(), TFinStatus::FinPartDataErr);
+  ASSERT_EQ(Question.Asked.size(), 1u);
+  EXPECT_EQ(Question.Asked[0].Row, 6);
+}
+
+TEST_F(FinanceDataLoaderTest, ASilentRunIgnoresEveryBadAmountAndCountsThem) {
+  Table({{"Region", "Amount"}, {"North", "10"}, {"South", "abc"}, {"East", "?"}});
+  TSilentDataErrorQuestion silent;
+  EXPECT_EQ(TFinanceDataLoader::LoadFromArray(Fin, Document.get(), true, silent),
+            TFinStatus::FinPartDataErr);
+  EXPECT_EQ(silent.Asked(), 1);
+  EXPECT_EQ(silent.Ignored(), 2);
+  EXPECT_EQ(KeptRows(), (std::vector<int32_t>{1}));
+}
+
+TEST_F(FinanceDataLoaderTest, BadAmountsOfServerDocumentsCountAsZero) {
+  Document = std::make_shared<TServerDocument>();
+  Table({{"Region", "Amount"}, {"North", "10"}, {"South", "abc"}});
+  EXPECT_EQ(Load(), TFinStatus::FinOk);
+  EXPECT_TRUE(Question.Asked.empty());
+  ASSERT_EQ(Fin.Timons().size(), 2u);
+  EXPECT_EQ(Fin.Timons()[1].Money, 0);
+}
+
+TEST_F(FinanceDataLoaderTest, DocumentKindsDecideTheColumns) {
+  Table({{"Id", "Created", "Stage", "Sum", "Phone number"},
+         {"17", "05.01.2023", "New", "5", "12345"},
+         {"18", "06.01.2023", "Won", "6", "67890"}});
+  TOvFieldTypes& kinds = Document->GetColumnTypes();
+  for (TFieldType kind : {TFieldType::ftIndexDeals, TFieldType::ftDatetime, TFieldType::ftStages,
+                          TFieldType::ftInteger, TFieldType::ftString})
+    kinds.Add(kind);
+  EXPECT_EQ(Load(), TFinStatus::FinOk);
+  EXPECT_EQ(Column("Id").ParameterType(), TParameterType::ptString);
+  EXPECT_EQ(Column("Id").FieldType(), TFieldType::ftIndexDeals);
+  EXPECT_EQ(Column("Created").FieldType(), TFieldType::ftDatetime);
+  EXPECT_TRUE(Column("Stage").IsStages());
+  EXPECT_EQ(Column("Sum").ParameterType(), TParameterType::ptNumerical);
+  EXPECT_EQ(Column("Phone number").ParameterType(), TParameterType::ptString);
+  EXPECT_EQ(Fin.ParameterTime(), &Column("Created"));
+  EXPECT_EQ(Fin.ParameterMoney(), &Column("Sum"));
+}
+
+TEST_F(FinanceDataLoaderTest, AFailedOrCancelledFirstPhaseIsNeverALoad) {
+  Table({{"Region", "Amount"}, {"North", "10"}});
+  AnalyseColumns = false;
+  EXPECT_EQ(Load(), TFinStatus::FinNone);
+  EXPECT_TRUE(Fin.Timons().empty());
+  ConfirmOptions = false;
+  EXPECT_EQ(Load(), TFinStatus::FinSettingsCancel);
+  EXPECT_FALSE(Fin.IsLoading());
+
+  TFinance empty;
+  empty.InitialData().AppendRow({u"Region"});
+  EXPECT_EQ(TFinanceDataLoader::LoadFromArray(empty, Document.get(), true, Question),
+            TFinStatus::FinNone);
+}
+
+TEST_F(FinanceDataLoaderTest, TheSeparatorIsRestoredAlsoWhenTheSecondPhaseFails) {
+  Table({{"Date", "Amount"}, {"05.01.2023", "12,50"}, {"06.01.2023", "1,5"}});
+  // A time column that is not analysed fails the second phase.
+  AnalyseColumns = false;
+  Fin.SetOnShowSettings([this](TFinance& AKernel) {
+    AKernel.Parameters().push_back(&Column("Amount"));
+    return true;
+  });
+  EXPECT_EQ(Load(), TFinStatus::FinNone);
+  ASSERT_FALSE(Desktop->Messages.empty());
+  EXPECT_TRUE(Desktop->Messages.back().Text.startsWith(
+      "ERROR: [TFinanceDataLoader.LoadFromArray] - finalization"));
+  EXPECT_EQ(Fin.FormatSet().DecimalSeparator, u'.');
+  EXPECT_FALSE(Fin.IsLoading());
+}
+
+TEST_F(FinanceDataLoaderTest, AReloadKeepsTheColumnsAndTheChoices) {
+  Table(
+      {{"Date", "Region", "Amount"}, {"05.01.2023", "North", "10"}, {"06.01.2023", "South", "20"}});
+  ASSERT_EQ(Load(), TFinStatus::FinOk);
+  TParameter* time = Fin.ParameterTime();
+  const std::size_t ratios = Fin.Ratios().size();
+  EXPECT_EQ(Load(false), TFinStatus::FinOk);
+  EXPECT_EQ(OptionsShown, 1);
+  EXPECT_EQ(Fin.ParameterTime(), time);
+  EXPECT_EQ(Fin.Ratios().size(), ratios);
+  EXPECT_EQ(Fin.Timons().size(), 2u);
+  EXPECT_EQ(SegmentNames("Region"), QStringList({"North", "South"}));
+  EXPECT_EQ(Column("Amount").Values().size(), 2u);
+}
+
+TEST_F(FinanceDataLoaderTest, AProjectFileChoosesTheColumnsWithoutTheOptions) {
+  Table(
+      {{"Date", "Region", "Amount"}, {"05.01.2023", "North", "10"}, {"06.01.2023", "South", "20"}});
+  auto kdxFile = std::make_shared<TKDXKdxFile>();
+  kdxFile->IsFromFile = true;
+  kdxFile->Kernel()->Time = "date";
+  kdxFile->Kernel()->Money = "Amount";
+  kdxFile->Kernel()->URL = "https://example.org";
+  for (const char* name : {"Region", "Date", "Hidden"}) {
+    auto element = std::make_shared<TKDXCN>();
+    element->Name = name;
+    element->Visible = true;
+    element->Width = 120;
+    kdxFile->ColumnsList()->Add(element);
+  }
+  Fin.SetKdxFile(kdxFile);
+  Fin.SetKDX(kdxFile->Kernel());
+  EXPECT_EQ(Load(), TFinStatus::FinOk);
+  EXPECT_EQ(OptionsShown, 0);
+  EXPECT_EQ(Fin.URL(), "https://example.org");
+  EXPECT_EQ(Fin.ParameterTime(), &Column("Date"));
+  EXPECT_EQ(Fin.ParameterMoney(), &Column("Amount"));
+  // The period column of the whole data comes second.
+  EXPECT_EQ(
+      Fin.Parameters(),
+      (std::vector<TParameter*>{&Column("Date"), &Column(GlobalStrings.Total), &Column("Region")}));
+  EXPECT_EQ(Column("Region").ColWidth(), 120);
+}
+
+} // namespace
