@@ -1,6 +1,7 @@
 #include "Project.h"
 
 #include "FileNameParts.h"
+#include "FinanceDataLoader.h"
 #include "TimeMoneyOptions.h"
 #include "ovConstants.h"
 #include "ovException.h"
@@ -160,6 +161,70 @@ bool TProject::LoadFromFile(const QString& AFileName) {
     return false;
   FNeedSave = false;
   return true;
+}
+
+TFinStatus TProject::UpdateFinance(bool AShowSettings) {
+  return LoadEngine(FDocuments.front(), AShowSettings, true,
+                    QStringLiteral("ERROR: [TProject.DoUpdateFinance] "));
+}
+
+TFinStatus TProject::LoadFinanceFromDocument(const std::shared_ptr<IDocument>& ADocument,
+                                             bool AShowSettings) {
+  return LoadEngine(ADocument, AShowSettings, false,
+                    QStringLiteral("ERROR: [TProject.LoadFinanceFromDocument] "));
+}
+
+TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, bool AShowSettings,
+                                bool AWithRatingColumn, const QString& AWhere) {
+  const TStringTable& data = ADocument->GetData();
+  if (data.RowCount() < 2) {
+    ShowError(GlobalStrings.Error + QStringLiteral(": ") + GlobalStrings.NoData);
+    return TFinStatus::FinFatal;
+  }
+  // Columns built from another table would read cells by positions this one does not have.
+  const QStringList titles = TableTitles(data);
+  if (!FFin->ParametersInitial().empty() && TitlesDiffer(FLoadedTitles, titles)) {
+    FNeedConfig = true;
+    FFin->Clear(true);
+    AShowSettings = true;
+  }
+  const int columns = data.ColumnCount();
+  TStringTable& initial = FFin->InitialData();
+  initial = data;
+  if (AWithRatingColumn) {
+    initial.SetColumnCount(columns + 1);
+    initial.SetCell(0, columns, GlobalStrings.CorvexRating);
+    TOvFieldTypes& kinds = ADocument->GetColumnTypes();
+    if (kinds.Count() == columns)
+      kinds.Add(TFieldType::ftDouble);
+  }
+  FLoadedTitles = titles;
+  try {
+    FFin->SetKdxFile(FKdxFile);
+    FFin->SetKDX(FKdxFile->Kernel());
+    TFinStatus status;
+    do
+      status = TFinanceDataLoader::LoadFromArray(*FFin, ADocument.get(), AShowSettings,
+                                                 *FDataErrorQuestion);
+    while (status == TFinStatus::FinSettingsRepeat);
+    if (status == TFinStatus::FinSettingsCancel || status == TFinStatus::FinDataErr) {
+      FFin->Clear(true);
+      FLoadedTitles.clear();
+    }
+    if (status == TFinStatus::FinSettingsCancel) {
+      FNewIniForm = !FNoIniForm;
+      return status;
+    }
+    if (FFin->IsComparePeriods())
+      SetComparePeriod(FKDX->ComparePeriod);
+    else
+      SetPeriodFast(FKDX->PeriodFast);
+    FFin->RecalculatePeriods(true);
+    return status;
+  } catch (Exception& e) {
+    e.SetMessage(AWhere + e.Message());
+    throw;
+  }
 }
 
 void TProject::AddDocument(const std::shared_ptr<IDocument>& ADocument) {

@@ -3,6 +3,7 @@
 // One open analysis: the project file model, the source document, the engine and its cell
 // presenter.
 
+#include "DataErrorQuestion.h"
 #include "FinanceDataPresentation.h"
 #include "KDXKdxFile.h"
 #include "KernelFin.h"
@@ -38,6 +39,19 @@ public:
   // Writes the project file atomically. False, with a message, when the file cannot be written:
   // the previous file stays whole and the project keeps its state.
   bool SaveToFile(const QString& AFileName);
+  // Copies the first document's table into the engine, with an empty rating column at its end,
+  // and loads it; then applies the stored compare mode or fast period. A table whose columns are
+  // not those the engine was built from is loaded afresh, with the options step (NeedConfig is
+  // set). With fewer than two rows: a message and FinFatal. Raises, with the place in front of
+  // the message, what the load raised.
+  TFinStatus UpdateFinance(bool AShowSettings);
+  // The same for ADocument's table as it is: no rating column.
+  TFinStatus LoadFinanceFromDocument(const std::shared_ptr<IDocument>& ADocument,
+                                     bool AShowSettings);
+  // Asked about rows whose amount does not read as a number; silent (ignore all) until set.
+  void SetDataErrorQuestion(std::shared_ptr<IDataErrorQuestion> AQuestion) {
+    FDataErrorQuestion = std::move(AQuestion);
+  }
   // Keeps ADocument as the project's only document and names the project after it.
   void AddDocument(const std::shared_ptr<IDocument>& ADocument);
   // Reloads every document; True when all of them reloaded. NeedConfig tells afterwards whether
@@ -106,6 +120,10 @@ public:
   const QString& FileFullName() const { return FFileFullName; }
 
 private:
+  // Copies the table into the engine (with the rating column when asked), loads it and sets the
+  // periods; AWhere names the operation in the message of a failure.
+  TFinStatus LoadEngine(const std::shared_ptr<IDocument>& ADocument, bool AShowSettings,
+                        bool AWithRatingColumn, const QString& AWhere);
   // The engine's options step.
   bool ShowSettings(TFinance& AKernel);
   void SetPeriods(TDateTime ACurFrom, TDateTime ACurTo, TDateTime ABaseFrom, TDateTime ABaseTo);
@@ -126,6 +144,8 @@ private:
   bool FIsSilentMode = false;
   QString FFileFullName;
   bool FIsReLoading = false;
+  std::shared_ptr<IDataErrorQuestion> FDataErrorQuestion =
+      std::make_shared<TSilentDataErrorQuestion>();
   // The titles of the table the engine's columns were built from.
   QStringList FLoadedTitles;
 };

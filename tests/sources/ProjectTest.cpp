@@ -3,7 +3,9 @@
 #include "QtPrinters.h"
 #include "RecordingDesktop.h"
 #include "TestSupport.h"
+#include "TimeMoneyOptions.h"
 #include "ovClock.h"
+#include "ovConstants.h"
 #include "ovDataSourceReg.h"
 #include "ovDateUtils.h"
 
@@ -438,6 +440,191 @@ TEST_F(ProjectTest, ReloadTellsWhetherTheColumnTitlesChanged) {
   EXPECT_EQ(Messages().size(), 1);
   EXPECT_FALSE(project->NeedConfig());
   EXPECT_EQ(project->Documents().front()->GetData().RowCount(), 4);
+}
+
+// --- Loading the engine -------------------------------------------------------------------------
+
+const char* const DealsCsv = "Date;Manager;Amount\n"
+                             "2023-02-01;Ann;10.5\n"
+                             "2023-02-02;Bob;7\n"
+                             "2023-02-03;Ann;3\n";
+
+// The options dialog of a test: confirms with every column analysed, or cancels; records the
+// columns it was shown.
+class TFakeOptions final : public ITimeMoneyOptions {
+public:
+  bool ExecuteCommon(TFinance& AKernel, bool ASilentMode,
+                     const std::shared_ptr<IDocument>& ADocument) override {
+    Shown.push_back({});
+    for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
+      Shown.back().append(column->Name());
+    Silent = ASilentMode;
+    WithDocument = ADocument != nullptr;
+    if (!Confirm)
+      return false;
+    for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
+      AKernel.Parameters().push_back(column.get());
+    return true;
+  }
+
+  bool Confirm = true;
+  std::vector<QStringList> Shown;
+  bool Silent = false;
+  bool WithDocument = false;
+};
+
+class ProjectLoad : public ProjectTest {
+protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    FPrevious = SetTimeMoneyOptions(FOptions);
+  }
+  void TearDown() override {
+    SetTimeMoneyOptions(FPrevious);
+    ProjectTest::TearDown();
+  }
+
+  // A project over a CSV file of the temporary folder.
+  std::unique_ptr<TProject> OpenCsv(const QByteArray& AText) {
+    std::unique_ptr<TProject> project;
+    if (!TProject::CreateFromFileName(Write(QStringLiteral("deals.csv"), AText), project))
+      throw Exception(QStringLiteral("The CSV file did not open"));
+    return project;
+  }
+  // The columns of the loaded table (the period columns are the engine's own).
+  static QStringList ColumnNames(const TFinance& AFin) {
+    QStringList names;
+    for (const std::unique_ptr<TParameter>& column : AFin.ParametersInitial())
+      if (!column->IsVirtual())
+        names.append(column->Name());
+    return names;
+  }
+
+  std::shared_ptr<TFakeOptions> FOptions = std::make_shared<TFakeOptions>();
+  std::shared_ptr<ITimeMoneyOptions> FPrevious;
+};
+
+TEST_F(ProjectLoad, UpdateFinanceLoadsTheTableWithARatingColumn) {
+  const std::unique_ptr<TProject> project = OpenCsv(DealsCsv);
+  project->SetIsSilentMode(true);
+  ASSERT_EQ(project->UpdateFinance(true), TFinStatus::FinOk);
+  const TFinance& fin = project->Fin();
+  EXPECT_EQ(TableTitles(fin.InitialData()),
+            (QStringList{"Date", "Manager", "Amount", "Corvex Rating"}));
+  EXPECT_EQ(fin.InitialData().RowCount(), 4);
+  EXPECT_EQ(fin.Timons().size(), 3u);
+  ASSERT_EQ(FOptions->Shown.size(), 1u);
+  EXPECT_TRUE(FOptions->Silent);
+  EXPECT_FALSE(FOptions->WithDocument);
+  ASSERT_NE(fin.ParameterTime(), nullptr);
+  EXPECT_EQ(fin.ParameterTime()->Name(), "Date");
+  ASSERT_NE(fin.ParameterMoney(), nullptr);
+  EXPECT_EQ(fin.ParameterMoney()->Name(), "Amount");
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+
+  // The document's own table is left as it is.
+  EXPECT_EQ(TableTitles(project->Documents().front()->GetData()),
+            (QStringList{"Date", "Manager", "Amount"}));
+}
+
+TEST_F(ProjectLoad, LoadFinanceFromDocumentTakesTheTableAsItIs) {
+  const std::unique_ptr<TProject> project = OpenCsv(DealsCsv);
+  ASSERT_EQ(project->LoadFinanceFromDocument(project->Documents().front(), true),
+            TFinStatus::FinOk);
+  EXPECT_EQ(TableTitles(project->Fin().InitialData()), (QStringList{"Date", "Manager", "Amount"}));
+  EXPECT_EQ(project->Fin().Timons().size(), 3u);
+}
+
+TEST_F(ProjectLoad, CancelledOptionsLeaveAnEmptyEngine) {
+  FOptions->Confirm = false;
+  for (const bool noIniForm : {false, true}) {
+    SCOPED_TRACE(noIniForm);
+    const std::unique_ptr<TProject> project = OpenCsv(DealsCsv);
+    project->SetNoIniForm(noIniForm);
+    EXPECT_EQ(project->UpdateFinance(true), TFinStatus::FinSettingsCancel);
+    EXPECT_TRUE(project->Fin().ParametersInitial().empty());
+    EXPECT_EQ(project->Fin().InitialData().RowCount(), 0);
+    EXPECT_EQ(project->NewIniForm(), !noIniForm);
+  }
+}
+
+// A source that holds only its title row.
+class TTitlesOnlyDocument final : public TDocument {
+public:
+  TTitlesOnlyDocument() { Data().AppendRow({u"Date", u"Amount"}); }
+  QString ClassName() const override { return QStringLiteral("TTitlesOnly"); }
+};
+
+TEST_F(ProjectLoad, ADocumentWithoutDataRowsIsReported) {
+  TProject project;
+  project.AddDocument(std::make_shared<TTitlesOnlyDocument>());
+  EXPECT_EQ(project.UpdateFinance(true), TFinStatus::FinFatal);
+  EXPECT_EQ(Messages(), QStringList{"Error: No data"});
+  FDesktop->Messages.clear();
+  EXPECT_EQ(project.LoadFinanceFromDocument(project.Documents().front(), true),
+            TFinStatus::FinFatal);
+  EXPECT_EQ(Messages(), QStringList{"Error: No data"});
+  EXPECT_TRUE(FOptions->Shown.empty());
+}
+
+TEST_F(ProjectLoad, AReloadedTableWithOtherColumnsIsLoadedAfreshWithTheOptions) {
+  const struct {
+    const char* Case;
+    QByteArray Text;
+    QStringList Columns;
+  } cases[] = {
+      {"a column less",
+       "Date;Amount\n2023-02-01;1\n2023-02-02;2\n2023-02-03;3\n",
+       {"Date", "Amount", "Corvex Rating"}},
+      {"a column more",
+       "Date;Manager;City;Amount\n2023-02-01;Ann;X;1\n2023-02-02;Bob;Y;2\n2023-02-03;Eve;Z;3\n",
+       {"Date", "Manager", "City", "Amount", "Corvex Rating"}},
+      {"columns swapped",
+       "Amount;Date;Manager\n1;2023-02-01;Ann\n2;2023-02-02;Bob\n3;2023-02-03;Eve\n",
+       {"Amount", "Date", "Manager", "Corvex Rating"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Case);
+    FOptions->Shown.clear();
+    const std::unique_ptr<TProject> project = OpenCsv(DealsCsv);
+    ASSERT_EQ(project->UpdateFinance(true), TFinStatus::FinOk);
+    Write(QStringLiteral("deals.csv"), c.Text);
+    ASSERT_TRUE(project->Reload(false));
+    EXPECT_TRUE(project->NeedConfig());
+    // The workspace loads again without asking for the options; the changed columns ask anew.
+    EXPECT_EQ(project->UpdateFinance(false), TFinStatus::FinOk);
+    EXPECT_EQ(FOptions->Shown.size(), 2u);
+    EXPECT_EQ(ColumnNames(project->Fin()), c.Columns);
+    EXPECT_EQ(project->Fin().Timons().size(), 3u);
+    ASSERT_NE(project->Fin().ParameterMoney(), nullptr);
+    EXPECT_EQ(project->Fin().ParameterMoney()->Name(), "Amount");
+    EXPECT_EQ(project->Fin().ParameterMoney()->Values(), (std::vector<double>{1, 2, 3}));
+    EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
+  }
+}
+
+TEST_F(ProjectLoad, AReloadWithTheSameColumnsKeepsTheOptions) {
+  const std::unique_ptr<TProject> project = OpenCsv(DealsCsv);
+  ASSERT_EQ(project->UpdateFinance(true), TFinStatus::FinOk);
+  Write(QStringLiteral("deals.csv"), "date;MANAGER;Amount\n2023-03-01;Ann;5\n2023-03-02;Bob;6\n"
+                                     "2023-03-03;Eve;7\n2023-03-04;Ann;8\n");
+  ASSERT_TRUE(project->Reload(false));
+  EXPECT_FALSE(project->NeedConfig());
+  EXPECT_EQ(project->UpdateFinance(false), TFinStatus::FinOk);
+  EXPECT_EQ(FOptions->Shown.size(), 1u);
+  EXPECT_EQ(project->Fin().Timons().size(), 4u);
+  EXPECT_EQ(project->Fin().ParameterMoney()->Values(), (std::vector<double>{5, 6, 7, 8}));
+}
+
+TEST_F(ProjectLoad, ChangedColumnsWhoseOptionsAreCancelledLeaveAnEmptyEngine) {
+  const std::unique_ptr<TProject> project = OpenCsv(DealsCsv);
+  ASSERT_EQ(project->UpdateFinance(true), TFinStatus::FinOk);
+  Write(QStringLiteral("deals.csv"), "Date;Amount\n2023-02-01;1\n2023-02-02;2\n2023-02-03;3\n");
+  ASSERT_TRUE(project->Reload(false));
+  FOptions->Confirm = false;
+  EXPECT_EQ(project->UpdateFinance(false), TFinStatus::FinSettingsCancel);
+  EXPECT_TRUE(project->Fin().ParametersInitial().empty());
+  EXPECT_TRUE(project->NewIniForm());
 }
 
 } // namespace
