@@ -164,6 +164,9 @@ bool TProject::LoadFromFile(const QString& AFileName) {
 }
 
 TFinStatus TProject::UpdateFinance(bool AShowSettings) {
+  if (FDocuments.empty())
+    throw Exception(
+        QStringLiteral("ERROR: [TProject.DoUpdateFinance] The project has no document"));
   return LoadEngine(FDocuments.front(), AShowSettings, true,
                     QStringLiteral("ERROR: [TProject.DoUpdateFinance] "));
 }

@@ -287,6 +287,96 @@ TEST_F(ProjectTest, ADataFileMakesAProjectThatNeedsSaving) {
   EXPECT_EQ(none, nullptr);
 }
 
+// A connection form that answers from a flag and records how it ran.
+class TFakeForm final : public IDocumentDialog {
+public:
+  static inline bool Confirm = true;
+  static inline std::vector<bool> Executed; // the AIsEditing of each run
+
+  void SetDocument(std::shared_ptr<TDocument> ADocument) override { FDocument = ADocument; }
+  std::shared_ptr<TDocument> GetDocument() const override { return FDocument; }
+  bool Execute(bool AIsEditing) override {
+    Executed.push_back(AIsEditing);
+    return Confirm;
+  }
+  bool ExecuteAndLoadEntity(const TovEntityBundle&) override { return false; }
+  bool Relogin() override { return false; }
+
+private:
+  std::shared_ptr<TDocument> FDocument;
+};
+
+// A source that holds only its title row.
+class TTitlesOnlyDocument final : public TDocument {
+public:
+  TTitlesOnlyDocument() { Data().AppendRow({u"Date", u"Amount"}); }
+  QString ClassName() const override { return QStringLiteral("TTitlesOnly"); }
+};
+
+// A web source kind with a connection form.
+class TWebDocument final : public TDocument {
+public:
+  QString ClassName() const override { return QStringLiteral("TWebDocument"); }
+  bool GetIsFile() const override { return false; }
+};
+
+class ProjectWithDialogs : public ProjectTest {
+protected:
+  void SetUp() override {
+    ProjectTest::SetUp();
+    TFakeForm::Confirm = true;
+    TFakeForm::Executed.clear();
+    const TDialogClass form{QStringLiteral("TFakeForm"),
+                            [] { return std::make_unique<TFakeForm>(); }};
+    TDataManager::RegisterDocument(QStringLiteral("WebKind"), QStringLiteral("Web kind"),
+                                   TDocumentClass{QStringLiteral("TWebDocument"),
+                                                  [] { return std::make_shared<TWebDocument>(); }},
+                                   TSourceType::WebData);
+    TDataManager::RegisterDialog(QStringLiteral("TWebDocument"), form);
+  }
+};
+
+TEST_F(ProjectWithDialogs, ADefineNameOpensItsConnectionDialog) {
+  std::unique_ptr<TProject> project;
+  ASSERT_TRUE(TProject::CreateFromDefineName(QStringLiteral("webkind"), project));
+  EXPECT_EQ(TFakeForm::Executed, std::vector<bool>{false});
+  ASSERT_EQ(project->Documents().size(), 1u);
+  EXPECT_EQ(project->Documents().front()->ClassName(), "TWebDocument");
+  EXPECT_TRUE(project->NeedSave());
+  EXPECT_FALSE(project->GetIsKdxFile());
+  EXPECT_EQ(project->GetDocumentFullName(), "");
+
+  TFakeForm::Confirm = false;
+  std::unique_ptr<TProject> cancelled;
+  EXPECT_FALSE(TProject::CreateFromDefineName(QStringLiteral("WebKind"), cancelled));
+  EXPECT_EQ(cancelled, nullptr);
+  // A kind without a connection dialog opens nothing; an unknown one is an error.
+  TDataManager::RegisterDocument(
+      QStringLiteral("PlainKind"), QStringLiteral("Plain kind"),
+      TDocumentClass{QStringLiteral("TTitlesOnly"),
+                     [] { return std::make_shared<TTitlesOnlyDocument>(); }},
+      TSourceType::WebData);
+  EXPECT_FALSE(TProject::CreateFromDefineName(QStringLiteral("PlainKind"), cancelled));
+  EXPECT_EQ(TFakeForm::Executed.size(), 2u);
+  EXPECT_EQ(MessageOf([&] { TProject::CreateFromDefineName(QStringLiteral("nosuch"), cancelled); }),
+            "TDataManager.CreateDocument nosuch is not supported");
+}
+
+TEST_F(ProjectWithDialogs, ADataFileWithAConnectionDialogOpensWhenTheUserConfirms) {
+  const QString csv = Write(QStringLiteral("sales.csv"), SalesCsv);
+  const TDialogClass form{QStringLiteral("TFakeForm"),
+                          [] { return std::make_unique<TFakeForm>(); }};
+  TDataManager::RegisterDialog(QStringLiteral("TDocCSV"), form);
+  std::unique_ptr<TProject> project;
+  ASSERT_TRUE(TProject::CreateFromFileName(csv, project));
+  EXPECT_EQ(project->Documents().front()->GetFullPath(), csv);
+  TFakeForm::Confirm = false;
+  std::unique_ptr<TProject> cancelled;
+  EXPECT_FALSE(TProject::CreateFromFileName(csv, cancelled));
+  EXPECT_EQ(cancelled, nullptr);
+  EXPECT_EQ(TFakeForm::Executed, (std::vector<bool>{false, false}));
+}
+
 TEST_F(ProjectTest, AVersionOtherThan43IsRefused) {
   const QString csv = Write(QStringLiteral("sales.csv"), SalesCsv);
   for (int version : {41, 44, 0}) {
@@ -548,13 +638,6 @@ TEST_F(ProjectLoad, CancelledOptionsLeaveAnEmptyEngine) {
   }
 }
 
-// A source that holds only its title row.
-class TTitlesOnlyDocument final : public TDocument {
-public:
-  TTitlesOnlyDocument() { Data().AppendRow({u"Date", u"Amount"}); }
-  QString ClassName() const override { return QStringLiteral("TTitlesOnly"); }
-};
-
 TEST_F(ProjectLoad, ADocumentWithoutDataRowsIsReported) {
   TProject project;
   project.AddDocument(std::make_shared<TTitlesOnlyDocument>());
@@ -601,6 +684,36 @@ TEST_F(ProjectLoad, AReloadedTableWithOtherColumnsIsLoadedAfreshWithTheOptions) 
     EXPECT_EQ(project->Fin().ParameterMoney()->Values(), (std::vector<double>{1, 2, 3}));
     EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
   }
+}
+
+TEST_F(ProjectLoad, ColumnSettingsFollowTheAnalysedColumnsAndTheGridWidths) {
+  const std::unique_ptr<TProject> project = OpenCsv(DealsCsv);
+  TKDXColumnsList& list = *project->KdxFile()->ColumnsList();
+  for (const char* name : {"Old", "Manager"}) {
+    auto element = std::make_shared<TKDXCN>();
+    element->Name = QString::fromUtf8(name);
+    element->Visible = true;
+    element->Width = 10;
+    list.Add(element);
+  }
+  ASSERT_EQ(project->UpdateFinance(true), TFinStatus::FinOk);
+  const std::vector<TParameter*>& analysed = project->Fin().Parameters();
+  ASSERT_GE(analysed.size(), 3u);
+
+  project->SaveColumnSettingAndCache({120, 80, 60});
+  ASSERT_EQ(list.Count(), int(analysed.size()) + 1);
+  for (int i = 0; i < int(analysed.size()); ++i) {
+    SCOPED_TRACE(i);
+    const TKDXCN& element = *list.Elements(i);
+    EXPECT_EQ(element.Name, analysed[std::size_t(i)]->Name());
+    EXPECT_TRUE(element.Visible);
+    // The grid's last column is its filler: the columns from there on get the default width.
+    EXPECT_EQ(element.Width, i == 0 ? 120 : i == 1 ? 80 : 350);
+  }
+  const TKDXCN& old = *list.Elements(list.Count() - 1);
+  EXPECT_EQ(old.Name, "Old");
+  EXPECT_FALSE(old.Visible);
+  EXPECT_EQ(old.Width, 10);
 }
 
 TEST_F(ProjectLoad, AReloadWithTheSameColumnsKeepsTheOptions) {
