@@ -388,6 +388,14 @@ TEST_F(ProjectTest, AVersionOtherThan43IsRefused) {
     EXPECT_EQ(Messages(), QStringList{"Incompatible version KDX file"});
     EXPECT_TRUE(project.Documents().empty());
   }
+  // A project file that does not read is reported the same way.
+  for (const QString& kdx :
+       {Path("missing.kdx"), Write("broken.kdx", "<KdxFile KdxVersion=\"43\">")}) {
+    FDesktop->Messages.clear();
+    TProject project;
+    EXPECT_FALSE(project.LoadFromFile(kdx));
+    EXPECT_EQ(Messages().size(), 1) << kdx.toStdString();
+  }
   // Version 42 is converted on reading and opens.
   const QString v42 = Write(QStringLiteral("v42.kdx"),
                             QStringLiteral("<KdxFile KdxVersion=\"42\"><DataSources>"
