@@ -625,7 +625,6 @@ bool TLoad::ReadRows() {
     timon.Filter = 1;
     timon.Cross = 0;
     timon.Period = TPeriodType::ptDefault;
-    FKernel.All().AddTimon(timon.Index);
     for (TColumnPass* pass : switching) {
       double value = 0;
       const TStringColumn::TId id = pass->Column->Id(r);
@@ -638,6 +637,17 @@ bool TLoad::ReadRows() {
 
   // Values, dates and segments of every column over the rows kept.
   const std::vector<TTimon>& timons = FKernel.Timons();
+  // With a time column, All and every segment take their rows in time order at once (as the
+  // stable sorts by time of the later passes would leave them), so those sorts find them sorted.
+  TRowList order(timons.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = int32_t(i);
+  if (time) {
+    std::stable_sort(order.begin(), order.end(), [&timons](int32_t a, int32_t b) {
+      return timons[std::size_t(a)].Time < timons[std::size_t(b)].Time;
+    });
+  }
+  FKernel.All().AddTimons(order);
   const TDateTime earliest = EncodeDate(1975, 1, 1);
   const TDateTime latest = EncodeDate(DecodeDate(Clock().Now()).Year + 2, 1, 1);
   TDateTime minimum = 0;
@@ -677,7 +687,8 @@ bool TLoad::ReadRows() {
       }
     }
     if (pass.Texts) {
-      // Segment names are compared ignoring case; a segment takes the text first met.
+      // Segment names are compared ignoring case; a segment takes the text first met in the
+      // rows. The rows then join their segments in time order.
       std::vector<TCluster*> byId(cells.DistinctCount(), nullptr);
       QHash<QString, TCluster*> byName;
       std::vector<std::unique_ptr<TCluster>> made;
@@ -698,8 +709,11 @@ bool TLoad::ReadRows() {
           }
           cluster = named;
         }
-        cluster->AddTimon(timon.Index);
         last = cluster;
+      }
+      for (int32_t index : order) {
+        if (TCluster* cluster = byId[cells.Id(timons[std::size_t(index)].Row)])
+          cluster->AddTimon(index);
       }
       std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) {
         return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
