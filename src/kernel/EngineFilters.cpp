@@ -4,6 +4,7 @@
 #include "KernelFin.h"
 
 #include "DayRange.h"
+#include "FloatText.h"
 #include "KDXKdxFile.h"
 #include "ovClock.h"
 #include "ovConstants.h"
@@ -12,7 +13,6 @@
 #include "ovFunctions.h"
 #include "ovNoValue.h"
 
-#include <QDateTime>
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -68,24 +68,19 @@ struct TBallot {
 };
 
 double ReadNumber(QStringView AText, QChar ADecimalSeparator) {
-  QString text = AText.trimmed().toString();
-  if (ADecimalSeparator != u'.')
-    text.replace(ADecimalSeparator, u'.');
-  bool ok = false;
-  const double value = text.toDouble(&ok);
-  return ok && std::isfinite(value) ? value : NoValueFloat;
+  const std::optional<double> value = TryTextToFloat(AText, ADecimalSeparator);
+  return value && std::isfinite(*value) ? *value : NoValueFloat;
 }
 
+// A date-time in the user's format, or else in ISO 8601; 0 for anything else.
 TDateTime ReadDate(QStringView AText, const FormatSettings& AFormat) {
-  if (AText.trimmed().isEmpty())
+  const QStringView text = AText.trimmed();
+  if (text.isEmpty())
     return 0;
-  if (const std::optional<TDateTime> date = TryStrToDateTime(AText.trimmed(), AFormat))
-    return *date;
-  const QString text = AText.trimmed().toString();
-  const QDateTime moment = QDateTime::fromString(text, Qt::ISODate);
-  if (moment.isValid())
-    return QDateTimeToDateTime(moment);
-  return QDateToDateTime(QDate::fromString(text, Qt::ISODate));
+  std::optional<TDateTime> date = TryStrToDateTime(text, AFormat);
+  if (!date)
+    date = TryStrToDateTimeISO(text);
+  return date.value_or(0);
 }
 
 // The rows' values of one column as a condition reads them: the parsed numbers and dates the
