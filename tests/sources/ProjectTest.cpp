@@ -1,5 +1,6 @@
 #include "Project.h"
 #include "FileSizeLimit.h"
+#include "OpenFileDialog.h"
 #include "QtPrinters.h"
 #include "RecordingDesktop.h"
 #include "TestSupport.h"
@@ -375,6 +376,34 @@ TEST_F(ProjectWithDialogs, ADataFileWithAConnectionDialogOpensWhenTheUserConfirm
   EXPECT_FALSE(TProject::CreateFromFileName(csv, cancelled));
   EXPECT_EQ(cancelled, nullptr);
   EXPECT_EQ(TFakeForm::Executed, (std::vector<bool>{false, false}));
+}
+
+// Answers the open-file dialog with a file and records that it was asked.
+class TAnsweringOpenDialog final : public IOpenFileDialog {
+public:
+  explicit TAnsweringOpenDialog(QString AAnswer) : FAnswer(std::move(AAnswer)) {}
+  QString GetOpenFileName(const QString& AFilter, const QString&, const QString&) override {
+    Filter = AFilter;
+    return FAnswer;
+  }
+  QString Filter;
+
+private:
+  QString FAnswer;
+};
+
+TEST_F(ProjectTest, WithoutANameTheUserChoosesTheFile) {
+  const QString csv = Write(QStringLiteral("sales.csv"), SalesCsv);
+  auto dialog = std::make_shared<TAnsweringOpenDialog>(csv);
+  const std::shared_ptr<IOpenFileDialog> previous = SetOpenFileDialog(dialog);
+  std::unique_ptr<TProject> project;
+  const bool opened = TProject::CreateFromFileName(QString(), project);
+  SetOpenFileDialog(previous);
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(project->Documents().front()->GetFullPath(), csv);
+  // Every file kind is offered, project files among them.
+  EXPECT_TRUE(dialog->Filter.contains("*.kdx")) << dialog->Filter.toStdString();
+  EXPECT_TRUE(dialog->Filter.contains("*.csv")) << dialog->Filter.toStdString();
 }
 
 TEST_F(ProjectTest, AVersionOtherThan43IsRefused) {
