@@ -166,6 +166,11 @@ TEST_F(EngineFiltersTest, CyrillicTextsAndSegmentNamesIgnoreCase) {
   Fin().UserFilters().clear();
   Kdx().Filters()->Clear();
   EXPECT_EQ(Passing({Segments("Manager", {"Виктор"})}), (TRows{5}));
+
+  // Folded, not only lower-cased: a final sigma matches a capital one.
+  LoadFixture(Fin(), {{"2023-03-01", "ΣΟΦΟΣ", "", "", ""}, {"2023-03-02", "Anna", "", "", ""}});
+  Kdx().Filters()->Clear();
+  EXPECT_EQ(Passing({Segments("Manager", {"σοφος"})}), (TRows{0}));
 }
 
 TEST_F(EngineFiltersTest, EmptyIncludeAlsoPassesEmptyCells) {
