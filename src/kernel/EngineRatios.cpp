@@ -18,10 +18,10 @@ TParameter* ColumnByName(const TFinance& AFin, const QString& AName) {
 }
 
 // The column named so, or a warning naming it.
-TParameter* ColumnOrWarning(const TFinance& AFin, const QString& AName, const QString& AWhat) {
+TParameter* ColumnOrWarning(TFinance& AFin, const QString& AName, const QString& AWhat) {
   TParameter* column = ColumnByName(AFin, AName);
   if (!column)
-    ShowWarning(QStringLiteral("Warning: %1 '%2' is not found.").arg(AWhat, AName));
+    AFin.Warn(QStringLiteral("Warning: %1 '%2' is not found.").arg(AWhat, AName));
   return column;
 }
 
@@ -194,7 +194,7 @@ std::shared_ptr<TRatio> TFinance::AddCustomRatio(const std::shared_ptr<TKDXRatio
     if (const std::shared_ptr<TFilter> filter = FindUserFilter(element.Filter))
       ratio->SetUserFilter(filter);
     else
-      ShowWarning(QStringLiteral("Warning: filter '%1' is not found.").arg(element.Filter));
+      Warn(QStringLiteral("Warning: filter '%1' is not found.").arg(element.Filter));
   }
   if (!element.Symbol.isEmpty())
     ratio->SetUserSymbol(element.Symbol);
@@ -238,7 +238,7 @@ void TFinance::ReadUserRatios() {
       try {
         AddCustomRatio(element);
       } catch (const std::exception& e) {
-        ShowError(ReadUserRatiosError + element->Name + QStringLiteral(": ") + ExceptionMessage(e));
+        Warn(ReadUserRatiosError + element->Name + QStringLiteral(": ") + ExceptionMessage(e));
       }
     }
     // References to ratios defined later in the list.
@@ -252,7 +252,7 @@ void TFinance::ReadUserRatios() {
     }
     AddChangeRatios();
   } catch (const std::exception& e) {
-    ShowError(ReadUserRatiosError + ExceptionMessage(e));
+    Warn(ReadUserRatiosError + ExceptionMessage(e));
   }
 }
 

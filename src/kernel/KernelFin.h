@@ -338,8 +338,9 @@ public:
   void SetHeaderData(const THeaderData& AValue) { FHeaderData = AValue; }
   int32_t DataBottomAuto() const { return FDataBottomAuto; }
   void SetDataBottomAuto(int32_t AValue) { FDataBottomAuto = AValue; }
-  // Where the warnings of the engine's passes go (a column a filter names that the data lacks);
-  // without a receiver they are logged. Each text goes once per load.
+  // Where the engine's warnings go (a column or filter the project names that the data lacks, a
+  // custom ratio that cannot be built); without a receiver they are logged. Each text goes once
+  // per load.
   using TOnWarningEvent = std::function<void(const QString& AText)>;
   void SetOnWarning(TOnWarningEvent AValue) { FOnWarning = std::move(AValue); }
   void Warn(const QString& AText);

@@ -19,7 +19,10 @@ std::vector<TFixtureRow> SalesRows() {
 
 class EngineRatiosTest : public ::testing::Test {
 protected:
-  void SetUp() override { LoadFixture(Fin(), SalesRows()); }
+  void SetUp() override {
+    LoadFixture(Fin(), SalesRows());
+    Fin().SetOnWarning([this](const QString& AText) { FWarnings << AText; });
+  }
 
   TFinance& Fin() { return *FEngine.Fin; }
   TKDXCustomRatios& Elements() { return *FEngine.KdxFile->Kernel()->Code()->CustomRatios(); }
@@ -40,15 +43,12 @@ protected:
     return names;
   }
 
-  QStringList MessageTexts() const {
-    QStringList texts;
-    for (const TRecordingDesktop::TMessage& message : FDesktop->Messages)
-      texts << message.Text;
-    return texts;
-  }
+  // Warnings of the engine's notifier, in order.
+  QStringList MessageTexts() const { return FWarnings; }
 
   TFixtureEngine FEngine;
   TScopedRecordingDesktop FDesktop;
+  QStringList FWarnings;
 };
 
 struct TStandardKey {
@@ -221,7 +221,7 @@ TEST_F(EngineRatiosTest, ColumnsAreFoundIgnoringCaseAndMissingOnesAreWarnedOf) {
                                          "Warning: plan parameter 'Target' is not found.",
                                          "Warning: second parameter 'Cost' is not found.",
                                          "Warning: filter 'Big deals' is not found."}));
-  EXPECT_EQ(FDesktop->Messages[0].Kind, TMessageKind::mkWarning);
+  EXPECT_TRUE(FDesktop->Messages.empty());
 }
 
 TEST_F(EngineRatiosTest, RatioThatCannotBeBuiltIsReportedAndTheOthersAreBuilt) {
@@ -233,11 +233,10 @@ TEST_F(EngineRatiosTest, RatioThatCannotBeBuiltIsReportedAndTheOthersAreBuilt) {
   EXPECT_EQ(RatioNames().mid(0, 5),
             (QStringList{"First", "First, change", "Last", "Last, change", "Count"}));
   EXPECT_EQ(Fin().FindRatio("By manager date"), nullptr);
-  ASSERT_EQ(FDesktop->Messages.size(), 1u);
-  EXPECT_EQ(FDesktop->Messages[0].Kind, TMessageKind::mkError);
-  EXPECT_TRUE(
-      FDesktop->Messages[0].Text.startsWith("ERROR: [TFinance.ReadUserRatios] By manager date: "));
-  EXPECT_TRUE(FDesktop->Messages[0].Text.contains("Manager"));
+  ASSERT_EQ(MessageTexts().size(), 1);
+  EXPECT_TRUE(MessageTexts()[0].startsWith("ERROR: [TFinance.ReadUserRatios] By manager date: "));
+  EXPECT_TRUE(MessageTexts()[0].contains("Manager"));
+  EXPECT_TRUE(FDesktop->Messages.empty());
 }
 
 TEST_F(EngineRatiosTest, DatesOfTheRatioWidenTheEnginesRange) {

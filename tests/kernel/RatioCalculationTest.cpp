@@ -270,12 +270,14 @@ TEST_F(RatioCalculationTest, EdgeCasesOfTheFinalValue) {
     const std::shared_ptr<TRatio> ratio = Custom(c.Type, c.Setup);
     double value = -1;
     const QString text = Segment(c.Segment).CalculateRatio(*ratio, value, false, true);
-    if (std::isnan(c.Value))
+    if (std::isnan(c.Value)) {
       EXPECT_TRUE(std::isnan(value)) << value;
-    else
+    } else {
       EXPECT_DOUBLE_EQ(value, c.Value);
-    if (c.Text)
+    }
+    if (c.Text) {
       EXPECT_EQ(text, c.Text);
+    }
   }
 }
 
