@@ -4,6 +4,7 @@
 #include "FinanceDataLoader.h"
 #include "TimeMoneyOptions.h"
 #include "ovConstants.h"
+#include "ovDbgReports.h"
 #include "ovException.h"
 #include "ovFunctions.h"
 #include "ovSettings.h"
@@ -54,12 +55,30 @@ TProject::TProject()
   FFin->SetKdxFile(FKdxFile);
   FFinUi = std::make_unique<TFinanceDataPresentation>(*FFin);
   FFin->SetOnShowSettings([this](TFinance& AKernel) { return ShowSettings(AKernel); });
+  FFin->SetOnWarning([this](const QString& AText) { FWarnings << AText; });
 }
 
 TProject::~TProject() {
   FFinUi.reset();
   FFin.reset();
   FDocuments.clear();
+}
+
+void TProject::ReportWarnings() {
+  if (FWarnings.isEmpty())
+    return;
+  const QString text = FWarnings.join(u'\n');
+  FWarnings.clear();
+  try {
+    if (FIsSilentMode) {
+      if (TOvLog* log = TOvLog::Instance())
+        log->Warn(text);
+    } else {
+      ShowWarning(text);
+    }
+  } catch (...) {
+    // Called while a failed load unwinds: the failure is what the user must see.
+  }
 }
 
 bool TProject::ShowSettings(TFinance& AKernel) {
@@ -202,6 +221,8 @@ TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, boo
       kinds.Add(TFieldType::ftDouble);
   }
   FLoadedTitles = titles;
+  // The engine's warnings of this load are told once it has ended, however it ends.
+  const TWarningsReport report(*this);
   try {
     FFin->SetKdxFile(FKdxFile);
     FFin->SetKDX(FKdxFile->Kernel());

@@ -126,6 +126,14 @@ private:
                         bool AWithRatingColumn, const QString& AWhere);
   // The engine's options step.
   bool ShowSettings(TFinance& AKernel);
+  // Tells the engine's warnings gathered since the last report in one message (logged in
+  // silent mode), so that no box opens in the middle of a calculation.
+  void ReportWarnings();
+  struct TWarningsReport {
+    explicit TWarningsReport(TProject& AProject) : Project(AProject) {}
+    ~TWarningsReport() { Project.ReportWarnings(); }
+    TProject& Project;
+  };
   void SetPeriods(TDateTime ACurFrom, TDateTime ACurTo, TDateTime ABaseFrom, TDateTime ABaseTo);
   // The data file a project file names: its path when a regular file is there (a relative path
   // taken from the project's folder), else the file of that name beside the project file, else
@@ -148,6 +156,8 @@ private:
       std::make_shared<TSilentDataErrorQuestion>();
   // The titles of the table the engine's columns were built from.
   QStringList FLoadedTitles;
+  // The engine's warnings not yet told.
+  QStringList FWarnings;
 };
 
 // Whether two title rows name different columns: another number of titles, or a title that

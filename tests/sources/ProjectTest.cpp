@@ -1,5 +1,7 @@
 #include "Project.h"
 #include "FileSizeLimit.h"
+#include "KDXKernel.h"
+#include "KDXRatio.h"
 #include "OpenFileDialog.h"
 #include "QtPrinters.h"
 #include "RecordingDesktop.h"
@@ -652,6 +654,33 @@ TEST_F(ProjectLoad, UpdateFinanceLoadsTheTableWithARatingColumn) {
   // The document's own table is left as it is.
   EXPECT_EQ(TableTitles(project->Documents().front()->GetData()),
             (QStringList{"Date", "Manager", "Amount"}));
+}
+
+TEST_F(ProjectLoad, TheEnginesWarningsAreToldOnceAfterTheLoad) {
+  for (const bool silent : {false, true}) {
+    SCOPED_TRACE(silent);
+    FDesktop->Messages.clear();
+    const std::unique_ptr<TProject> project = OpenCsv(DealsCsv);
+    project->SetIsSilentMode(silent);
+    TKDXCustomRatios& ratios = *project->KdxFile()->Kernel()->Code()->CustomRatios();
+    for (const QString& name : {QStringLiteral("By price"), QStringLiteral("By price too")}) {
+      auto element = std::make_shared<TKDXRatio>();
+      element->Name = name;
+      element->RatioType = TRatioType::Sum;
+      element->SumParam = QStringLiteral("Price");
+      ratios.Add(element);
+    }
+    ASSERT_EQ(project->UpdateFinance(true), TFinStatus::FinOk);
+    if (silent) {
+      EXPECT_TRUE(Messages().isEmpty());
+    } else {
+      // One box after the load, each text once.
+      ASSERT_EQ(FDesktop->Messages.size(), 1u);
+      EXPECT_EQ(FDesktop->Messages[0].Kind, TMessageKind::mkWarning);
+      EXPECT_EQ(Messages()[0], "Warning: parameter 'Price' is not found.");
+    }
+    EXPECT_NE(project->Fin().FindRatio("By price too"), nullptr);
+  }
 }
 
 TEST_F(ProjectLoad, LoadFinanceFromDocumentTakesTheTableAsItIs) {
