@@ -3,6 +3,7 @@
 // rows.
 
 #include "EngineFixture.h"
+#include "IndependentRatios.h"
 #include "KernelFin.h"
 #include "PeriodTimes.h"
 #include "ovConstants.h"
@@ -10,7 +11,6 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -118,24 +118,8 @@ double Plain(const TExpected& AExpected, const TRatio& ARatio, const TPeriods& A
   default:
     break;
   }
-  const double c = AExpected.Current.Of(type);
-  const double b = AExpected.Base.Of(type);
-  if (b == 0)
-    return c == 0 ? std::numeric_limits<double>::quiet_NaN()
-                  : std::numeric_limits<double>::infinity();
-  const double currentDays = double(APeriods.CurFrom.daysTo(APeriods.CurTo) + 1);
-  const double baseDays = double(APeriods.BaseFrom.daysTo(APeriods.BaseTo) + 1);
-  const double scaled = b * currentDays / baseDays;
-  return (c - scaled) / scaled;
-}
-
-bool Agrees(double AActual, double AExpected) {
-  if (std::isnan(AExpected) || std::isnan(AActual))
-    return std::isnan(AExpected) && std::isnan(AActual);
-  if (std::isinf(AExpected) || std::isinf(AActual))
-    return AExpected == AActual;
-  // The engine rounds to four decimals.
-  return std::abs(AActual - AExpected) <= 0.5e-4 + 1e-9 * std::abs(AExpected);
+  return IndependentChange(AExpected.Current.Of(type), AExpected.Base.Of(type), APeriods.CurFrom,
+                           APeriods.CurTo, APeriods.BaseFrom, APeriods.BaseTo);
 }
 
 } // namespace
@@ -198,7 +182,7 @@ TEST(RatioCrossCheck, StandardRatiosOfEverySegmentAgreeWithAPlainCount) {
           }
           const double actual = ASegment.CalculateRatioAsDouble(*ratio);
           ++checked;
-          if (!Agrees(actual, expected))
+          if (!AgreesWithEngine(actual, expected))
             mismatches << QStringLiteral("%1: %2 / %3 / %4: engine %5, counted %6")
                               .arg(variant, AColumn, ASegment.Name(), ratio->Name())
                               .arg(actual, 0, 'g', 12)
