@@ -24,7 +24,7 @@ template <typename E> QString EnumToString(E AValue, bool ATranslate) {
   return ATranslate ? TranslateText(name) : name;
 }
 
-// An entity kind with a sub-kind and a report specification, such as deals with their status
+// An entity kind with a sub-kind and a report definition, such as deals with their status
 // events.
 struct TovEntityBundle {
   TovEntityType Typ = TovEntityType::Void;

@@ -116,7 +116,7 @@ TDateTime Today();
 // An invalid date gives 0; a value outside years 1 to 9999 gives an invalid QDate.
 TDateTime QDateToDateTime(const QDate& ADate);
 QDate DateTimeToQDate(TDateTime AValue);
-// The wall-clock time of AValue as it stands in its own time spec; an invalid value gives 0.
+// The wall-clock time of AValue as it stands in its own time zone; an invalid value gives 0.
 TDateTime QDateTimeToDateTime(const QDateTime& AValue);
 // The wall-clock time of AValue in local time, or in UTC.
 TDateTime QDateTimeToLocalDateTime(const QDateTime& AValue);
