@@ -271,6 +271,7 @@ void TCluster::RecalculatePeriods() {
       FParameter->SetEmptyCluster(this);
   }
   ClearCounts();
+  FFin->ForgetSegmentCash(*this);
   if (auto* period = dynamic_cast<TPeriodTimes*>(this)) {
     const TTimeType type = period->TimeType();
     if (type == TTimeType::ttCurPeriod || type == TTimeType::ttBasePeriod) {

@@ -179,10 +179,20 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
     if (!IsTimeUsed())
       FAll->UpdateCounts();
     if (AIsCalcClusters) {
+      // Each segment keeps its own cache while its column is recalculated.
+      struct TSegmentCashes {
+        TFinance& Fin;
+        explicit TSegmentCashes(TFinance& AFin) : Fin(AFin) { Fin.FSegmentCashesUsed = true; }
+        ~TSegmentCashes() {
+          Fin.FSegmentCashesUsed = false;
+          Fin.FSegmentCashes.clear();
+        }
+      } cashes(*this);
       for (TParameter* parameter : FParameters) {
         for (const std::unique_ptr<TCluster>& cluster : parameter->ClustersInitial())
           cluster->RecalculatePeriods();
         parameter->CalcClusters(-1);
+        FSegmentCashes.clear();
       }
     }
     RebuildInitialDataFiltered();

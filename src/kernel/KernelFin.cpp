@@ -199,6 +199,18 @@ void TFinance::ForgetCluster(const TCluster* ACluster) {
     if (cash->Cluster() == ACluster)
       cash->SetCluster(nullptr);
   }
+  FSegmentCashes.erase(ACluster);
+}
+
+TCash& TFinance::CashFor(const TCluster& ACluster) {
+  if (&ACluster == FAll.get())
+    return FCashAll;
+  if (!FSegmentCashesUsed)
+    return FCash;
+  std::unique_ptr<TCash>& cash = FSegmentCashes[&ACluster];
+  if (!cash)
+    cash = std::make_unique<TCash>();
+  return *cash;
 }
 
 TParameter* TFinance::AddParameterInitial(std::unique_ptr<TParameter> AParameter) {

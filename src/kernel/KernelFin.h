@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TGridArrayWrapper;
@@ -299,8 +300,11 @@ public:
 
   TCash& Cash() { return FCash; }
   TCash& CashAll() { return FCashAll; }
-  // The cache of a segment: CashAll for All, Cash for every other.
-  TCash& CashFor(const TCluster& ACluster) { return &ACluster == FAll.get() ? FCashAll : FCash; }
+  // The cache of a segment: CashAll for All; while the periods recalculate a column's segments,
+  // each segment's own; else Cash.
+  TCash& CashFor(const TCluster& ACluster);
+  // Drops the segment's own cache: its rows are about to change.
+  void ForgetSegmentCash(const TCluster& ACluster) { FSegmentCashes.erase(&ACluster); }
   // Opens the working database file (the previous one is closed).
   void SetDbConnectionString(const QString& ADataBase);
   TSQLiteConnection& Connection() { return FConnection; }
@@ -406,6 +410,10 @@ private:
 
   TCash FCash;
   TCash FCashAll;
+  // The segments' own caches while a column's segments are recalculated: their counts, shown
+  // segments and changes then reuse one pass over each segment's rows.
+  std::unordered_map<const TCluster*, std::unique_ptr<TCash>> FSegmentCashes;
+  bool FSegmentCashesUsed = false;
   std::shared_ptr<TFilterTime> FPeriodCurrent;
   std::shared_ptr<TFilterTime> FPeriodBase;
   std::vector<std::shared_ptr<TFilter>> FUserFilters;

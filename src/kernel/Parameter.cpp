@@ -382,7 +382,7 @@ void TParameter::SelectClustersAuto(int AClustersNum,
     TCluster* cluster = FClustersInitial[i].get();
     int32_t count = cluster->GetCount();
     if (count == 0 && FFin->IsComparePeriods())
-      count = FFin->Cash().BasePeriod().Count();
+      count = FFin->CashFor(*cluster).BasePeriod().Count();
     const bool chosen = Contains(FClustersVisibleByUser, cluster);
     if (!chosen && count > 0) {
       const int shown = int(FClusters.size());
