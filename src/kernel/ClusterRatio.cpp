@@ -185,7 +185,18 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
   const std::vector<TDateTime>& dates = dateColumn->DateTimes();
   const double curFirst = WholeDay(curFrom), curLast = WholeDay(curTo);
   const double baseFirst = WholeDay(baseFrom), baseLast = WholeDay(baseTo);
-  for (int32_t index : rows) {
+  // Rows are taken in time order, so their dates and numbers lie scattered: those of a row
+  // further on are fetched ahead while this one is added.
+  constexpr std::size_t Ahead = 16;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i + Ahead < rows.size()) {
+      const std::size_t next = std::size_t(rows[i + Ahead]);
+      if (next < dates.size())
+        __builtin_prefetch(&dates[next]);
+      if (next < values.size())
+        __builtin_prefetch(&values[next]);
+    }
+    const int32_t index = rows[i];
     // A row without a date in the column belongs to neither period.
     if (std::size_t(index) >= dates.size())
       continue;
