@@ -128,19 +128,8 @@ void TCashPeriod::Add(bool AFirst, double AValue, qsizetype ARow) {
       FText += u' ';
     }
   }
-  if (AValue == NoValueFloat)
-    return;
-  if (isNew)
-    FSum += AValue;
-  if (!FHasValue) {
-    FMax = FMin = AValue;
-    FHasValue = true;
-  } else {
-    if (FMax < AValue)
-      FMax = AValue;
-    if (FMin > AValue)
-      FMin = AValue;
-  }
+  if (AValue != NoValueFloat)
+    AddValue(AValue, isNew);
 }
 
 void TCashPeriod::Assign(const TCashPeriod& ASource) {

@@ -6,6 +6,7 @@
 #include "KdxTypes.h"
 #include "StringColumn.h"
 #include "ovDateTimeType.h"
+#include "ovNoValue.h"
 
 #include <QString>
 #include <cstdint>
@@ -30,6 +31,14 @@ public:
   // first row added. The no-value marker adds only to the count; with a unique-count column a
   // row whose text was seen before, or is empty, adds only to the maximum and the minimum.
   void Add(bool AFirst, double AValue, qsizetype ARow);
+  // The same for a period bound to no unique-count and no text column.
+  void AddPlain(bool AFirst, double AValue) {
+    if (AFirst)
+      FHasValue = false;
+    ++FCount;
+    if (AValue != NoValueFloat)
+      AddValue(AValue, true);
+  }
   void Assign(const TCashPeriod& ASource);
   // The value of a ratio type: count, sum, average, maximum or minimum; 0 for other types.
   double GetValue(TRatioType ARatioType) const;
@@ -55,6 +64,20 @@ public:
 private:
   // Whether the row's text in the unique-count column is new (and not empty); marks it seen.
   bool IsNewUnique(qsizetype ARow);
+  // A number to the sum (when ANew) and to the maximum and the minimum.
+  void AddValue(double AValue, bool ANew) {
+    if (ANew)
+      FSum += AValue;
+    if (!FHasValue) {
+      FMax = FMin = AValue;
+      FHasValue = true;
+    } else {
+      if (FMax < AValue)
+        FMax = AValue;
+      if (FMin > AValue)
+        FMin = AValue;
+    }
+  }
 
   double FMax = 0;
   double FMin = 0;

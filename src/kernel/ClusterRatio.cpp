@@ -185,6 +185,10 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
   const std::vector<TDateTime>& dates = dateColumn->DateTimes();
   const double curFirst = WholeDay(curFrom), curLast = WholeDay(curTo);
   const double baseFirst = WholeDay(baseFrom), baseLast = WholeDay(baseTo);
+  // Without filters, a second column, unique counts or texts, and with every number at hand,
+  // a row adds its number to the period directly.
+  const bool plain = !own && !sum2 && !readsCells && !fin.Filter() && !fin.FilterTemp() &&
+                     (!sum || values.size() >= dates.size());
   // Rows are taken in time order, so their dates and numbers lie scattered: those of a row
   // further on are fetched ahead while this one is added.
   constexpr std::size_t Ahead = 16;
@@ -201,9 +205,23 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
     if (std::size_t(index) >= dates.size())
       continue;
     const double day = WholeDay(dates[std::size_t(index)]);
-    if (day >= curFirst && day <= curLast)
+    const bool inCurrent = day >= curFirst && day <= curLast;
+    const bool inBase = day >= baseFirst && day <= baseLast;
+    if (plain) {
+      const double value = sum ? values[std::size_t(index)] : NoValueFloat;
+      if (inCurrent) {
+        current.AddPlain(firstCurrent, value);
+        firstCurrent = false;
+      }
+      if (inBase) {
+        base.AddPlain(firstBase, value);
+        firstBase = false;
+      }
+      continue;
+    }
+    if (inCurrent)
       add(index, false);
-    if (day >= baseFirst && day <= baseLast)
+    if (inBase)
       add(index, true);
   }
 }
