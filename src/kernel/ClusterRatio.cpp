@@ -148,6 +148,28 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
     first = false;
   };
 
+  // Without filters, a second column, unique counts or texts, a row whose number is at hand
+  // adds it to the period directly.
+  const bool plain = !own && !sum2 && !readsCells && !fin.Filter() && !fin.FilterTemp();
+  // Rows are mostly taken in time order, so their numbers lie scattered: those of a row further
+  // on are fetched ahead while this one is added.
+  constexpr std::size_t Ahead = 16;
+  auto addRows = [&](const TRowList& ARows, bool AToBase) {
+    bool& first = AToBase ? firstBase : firstCurrent;
+    TCashPeriod& period = AToBase ? base : current;
+    for (std::size_t i = 0; i < ARows.size(); ++i) {
+      if (i + Ahead < ARows.size() && std::size_t(ARows[i + Ahead]) < values.size())
+        __builtin_prefetch(&values[std::size_t(ARows[i + Ahead])]);
+      const std::size_t index = std::size_t(ARows[i]);
+      if (plain && (!sum || index < values.size())) {
+        period.AddPlain(first, sum ? values[index] : NoValueFloat);
+        first = false;
+      } else {
+        add(int32_t(index), AToBase);
+      }
+    }
+  };
+
   if (own && own->IsTimeUsed() && own->IsTimeUsedAndReloadNeeded()) {
     // The filter's current and base flags decide.
     for (int32_t index : FTimons)
@@ -157,15 +179,12 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
     return;
   }
   if (!dateColumn) {
-    for (int32_t index : FTimons)
-      add(index, false);
+    addRows(FTimons, false);
     return;
   }
   if (ownPeriod && !ARatio.IsTimeChanged() && !dynamic_cast<TPeriodTimesSpecial*>(this)) {
-    for (int32_t index : FTimons)
-      add(index, false);
-    for (int32_t index : periodTimes->TimonsBase())
-      add(index, true);
+    addRows(FTimons, false);
+    addRows(periodTimes->TimonsBase(), true);
     return;
   }
   if (dynamic_cast<const TParameterAllDates*>(dateColumn)) {
@@ -185,13 +204,8 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
   const std::vector<TDateTime>& dates = dateColumn->DateTimes();
   const double curFirst = WholeDay(curFrom), curLast = WholeDay(curTo);
   const double baseFirst = WholeDay(baseFrom), baseLast = WholeDay(baseTo);
-  // Without filters, a second column, unique counts or texts, and with every number at hand,
-  // a row adds its number to the period directly.
-  const bool plain = !own && !sum2 && !readsCells && !fin.Filter() && !fin.FilterTemp() &&
-                     (!sum || values.size() >= dates.size());
-  // Rows are taken in time order, so their dates and numbers lie scattered: those of a row
-  // further on are fetched ahead while this one is added.
-  constexpr std::size_t Ahead = 16;
+  // Every number is at hand for the rows with a date.
+  const bool plainRows = plain && (!sum || values.size() >= dates.size());
   for (std::size_t i = 0; i < rows.size(); ++i) {
     if (i + Ahead < rows.size()) {
       const std::size_t next = std::size_t(rows[i + Ahead]);
@@ -207,7 +221,7 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
     const double day = WholeDay(dates[std::size_t(index)]);
     const bool inCurrent = day >= curFirst && day <= curLast;
     const bool inBase = day >= baseFirst && day <= baseLast;
-    if (plain) {
+    if (plainRows) {
       const double value = sum ? values[std::size_t(index)] : NoValueFloat;
       if (inCurrent) {
         current.AddPlain(firstCurrent, value);
