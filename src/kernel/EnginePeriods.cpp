@@ -218,17 +218,24 @@ void TFinance::RebuildInitialDataFiltered() {
     seen.assign(uniqueColumn->DistinctCount(), 0);
   }
   const bool filterByTime = FFilter && FFilter->IsTimeUsed();
+  // The rows in the table's order, whatever the order of the row objects.
+  std::vector<uint8_t> passing(std::size_t(std::max<qsizetype>(FInitialData.RowCount(), 0)), 0);
   for (const TTimon& timon : FTimons) {
-    if (!IsFilterAllowed(timon) ||
-        !(timon.Period == TPeriodType::ptCurrent || !IsTimeUsed() || filterByTime))
+    if (IsFilterAllowed(timon) &&
+        (timon.Period == TPeriodType::ptCurrent || !IsTimeUsed() || filterByTime) &&
+        std::size_t(timon.Row) < passing.size())
+      passing[std::size_t(timon.Row)] = 1;
+  }
+  for (std::size_t row = 0; row < passing.size(); ++row) {
+    if (!passing[row])
       continue;
     if (uniqueColumn) {
-      const TStringColumn::TId id = uniqueColumn->Id(timon.Row);
+      const TStringColumn::TId id = uniqueColumn->Id(qsizetype(row));
       if (id == TStringColumn::EmptyId || seen[id])
         continue;
       seen[id] = 1;
     }
-    FInitialDataFiltered.push_back(timon.Row);
+    FInitialDataFiltered.push_back(int32_t(row));
   }
 }
 

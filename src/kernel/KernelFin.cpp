@@ -170,6 +170,16 @@ TTimon& TFinance::AddTimon() {
   return timon;
 }
 
+void TFinance::ReorderTimons(const std::vector<int32_t>& AOrder) {
+  std::vector<TTimon> reordered;
+  reordered.reserve(FTimons.size());
+  for (int32_t index : AOrder) {
+    TTimon& timon = reordered.emplace_back(std::move(FTimons[std::size_t(index)]));
+    timon.Index = int32_t(reordered.size() - 1);
+  }
+  FTimons = std::move(reordered);
+}
+
 QStringView TFinance::CellText(const TTimon& ATimon, const TParameter& AParameter) const {
   const int column = AParameter.IndexInDataSet();
   if (column < 0 || column >= FInitialData.ColumnCount() || ATimon.Row < 0 ||

@@ -635,18 +635,34 @@ bool TLoad::ReadRows() {
     FKernel.SetRows(FKernel.Rows() + 1);
   }
 
-  // Values, dates and segments of every column over the rows kept.
+  // With a time column the rows are stored in time order (ties in the table's order), as the
+  // stable sorts by time of the later passes would leave All and every segment: segments then
+  // read every per-row array front to back, and those sorts find them sorted.
   const std::vector<TTimon>& timons = FKernel.Timons();
-  // With a time column, All and every segment take their rows in time order at once (as the
-  // stable sorts by time of the later passes would leave them), so those sorts find them sorted.
   TRowList order(timons.size());
   for (std::size_t i = 0; i < order.size(); ++i)
     order[i] = int32_t(i);
+  // The rows in the table's order.
+  TRowList tableOrder = order;
   if (time) {
     std::stable_sort(order.begin(), order.end(), [&timons](int32_t a, int32_t b) {
       return timons[std::size_t(a)].Time < timons[std::size_t(b)].Time;
     });
+    FKernel.ReorderTimons(order);
+    for (TColumnPass* pass : switching) {
+      std::vector<double>& values = pass->Parameter->Values();
+      std::vector<double> reordered(values.size());
+      for (std::size_t i = 0; i < order.size(); ++i)
+        reordered[i] = values[std::size_t(order[i])];
+      values = std::move(reordered);
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      tableOrder[std::size_t(order[i])] = int32_t(i);
+      order[i] = int32_t(i);
+    }
   }
+
+  // Values, dates and segments of every column over the rows kept.
   FKernel.All().AddTimons(order);
   const TDateTime earliest = EncodeDate(1975, 1, 1);
   const TDateTime latest = EncodeDate(DecodeDate(Clock().Now()).Year + 2, 1, 1);
@@ -693,8 +709,8 @@ bool TLoad::ReadRows() {
       QHash<QString, TCluster*> byName;
       std::vector<std::unique_ptr<TCluster>> made;
       TCluster* last = nullptr;
-      for (const TTimon& timon : timons) {
-        const TStringColumn::TId id = cells.Id(timon.Row);
+      for (int32_t index : tableOrder) {
+        const TStringColumn::TId id = cells.Id(timons[std::size_t(index)].Row);
         if (pass.IsMark(id))
           continue;
         TCluster*& cluster = byId[id];

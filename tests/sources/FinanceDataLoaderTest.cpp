@@ -113,6 +113,17 @@ protected:
       rows.push_back(timon.Row);
     return rows;
   }
+  // The row object of a table row; raises when the row was not kept.
+  const TTimon& RowObject(int32_t ARow) const {
+    for (const TTimon& timon : Fin.Timons())
+      if (timon.Row == ARow)
+        return timon;
+    throw Exception(QStringLiteral("Row %1 was not kept").arg(ARow));
+  }
+  // A per-row array's entry of a table row.
+  template <typename T> T At(const std::vector<T>& AValues, int32_t ARow) const {
+    return AValues.at(std::size_t(RowObject(ARow).Index));
+  }
 
   TScopedRecordingDesktop Desktop;
   TFinance Fin;
@@ -211,34 +222,55 @@ TEST_F(FinanceDataLoaderTest, RowsBecomeRowObjectsValuesDatesAndSegments) {
   EXPECT_EQ(Load(), TFinStatus::FinOk);
   EXPECT_EQ(Fin.ParameterTime(), &Column("Date"));
   EXPECT_EQ(Fin.ParameterMoney(), &Column("Amount"));
-  ASSERT_EQ(KeptRows(), (std::vector<int32_t>{1, 2, 3, 4}));
+  // Rows are stored in time order, a row without a date first.
+  ASSERT_EQ(KeptRows(), (std::vector<int32_t>{4, 1, 2, 3}));
   for (std::size_t i = 0; i < Fin.Timons().size(); ++i) {
     EXPECT_EQ(Fin.Timons()[i].Index, int32_t(i));
     EXPECT_EQ(Fin.Timons()[i].Filter, 1);
   }
   // Two-digit years are this century's; ISO timestamps keep their time of day.
-  EXPECT_EQ(Fin.Timons()[0].Time, EncodeDate(2023, 1, 5));
-  EXPECT_EQ(Fin.Timons()[1].Time, EncodeDate(2023, 1, 6));
-  EXPECT_DOUBLE_EQ(Fin.Timons()[2].Time, EncodeDateTime(2023, 1, 7, 10, 0, 0, 0));
-  EXPECT_EQ(Fin.Timons()[3].Time, 0);
+  EXPECT_EQ(RowObject(1).Time, EncodeDate(2023, 1, 5));
+  EXPECT_EQ(RowObject(2).Time, EncodeDate(2023, 1, 6));
+  EXPECT_DOUBLE_EQ(RowObject(3).Time, EncodeDateTime(2023, 1, 7, 10, 0, 0, 0));
+  EXPECT_EQ(RowObject(4).Time, 0);
   // Amounts are rounded to cents, half to even; an empty amount is 0.
-  EXPECT_DOUBLE_EQ(Fin.Timons()[0].Money, 0.12);
-  EXPECT_DOUBLE_EQ(Fin.Timons()[1].Money, 20.5);
-  EXPECT_DOUBLE_EQ(Fin.Timons()[2].Money, 3.25);
-  EXPECT_DOUBLE_EQ(Fin.Timons()[3].Money, 0);
-  EXPECT_EQ(Column("Amount").Values(), (std::vector<double>{0.125, 20.5, 3.25, 0}));
+  const std::vector<double> money{0.12, 20.5, 3.25, 0};
+  const std::vector<double> values{0.125, 20.5, 3.25, 0};
+  for (int32_t row = 1; row <= 4; ++row) {
+    EXPECT_DOUBLE_EQ(RowObject(row).Money, money[std::size_t(row - 1)]) << row;
+    EXPECT_EQ(At(Column("Amount").Values(), row), values[std::size_t(row - 1)]) << row;
+  }
   EXPECT_EQ(Fin.DateTimeMin(), EncodeDate(2023, 1, 5));
   EXPECT_DOUBLE_EQ(Fin.DateTimeMax(), EncodeDateTime(2023, 1, 7, 10, 0, 0, 0));
   // Segment names are compared ignoring case; the first text met names the segment.
   EXPECT_EQ(SegmentNames("Region"), QStringList({"North", "south"}));
   ASSERT_NE(Segment("Region", "south"), nullptr);
-  EXPECT_EQ(Segment("Region", "south")->Timons(), (TRowList{1, 2}));
+  EXPECT_EQ(Segment("Region", "south")->Timons(),
+            (TRowList{RowObject(2).Index, RowObject(3).Index}));
   EXPECT_EQ(Fin.All().Timons().size(), 4u);
   EXPECT_EQ(Fin.Rows(), 4);
   // The time column is the first analysed column.
   EXPECT_EQ(Fin.Parameters().front(), &Column("Date"));
   // The separator switched for "20,5" is the engine's own again.
   EXPECT_EQ(Fin.FormatSet().DecimalSeparator, u'.');
+}
+
+TEST_F(FinanceDataLoaderTest, RowsAreStoredInTimeOrderAndListedInTheTablesOrder) {
+  Table({{"Date", "Region", "Amount"},
+         {"07.01.2023", "North", "1"},
+         {"05.01.2023", "South", "2"},
+         {"06.01.2023", "North", "4"},
+         {"05.01.2023", "North", "8"}});
+  EXPECT_EQ(Load(), TFinStatus::FinOk);
+  // Equal times keep the table's order.
+  EXPECT_EQ(KeptRows(), (std::vector<int32_t>{2, 4, 3, 1}));
+  EXPECT_EQ(Segment("Region", "North")->Timons(), (TRowList{1, 2, 3}));
+  EXPECT_EQ(At(Column("Amount").Values(), 1), 1);
+  EXPECT_EQ(At(Column("Amount").Values(), 4), 8);
+  Fin.SetCurPeriodFrom(EncodeDate(2023, 1, 1));
+  Fin.SetCurPeriodTo(EncodeDate(2023, 1, 31));
+  Fin.RecalculatePeriods(false);
+  EXPECT_EQ(Fin.InitialDataFiltered(), (std::vector<int32_t>{1, 2, 3, 4}));
 }
 
 TEST_F(FinanceDataLoaderTest, MergedCellRowsMakeNoRowObjectsButKeepTheArraysAligned) {
@@ -249,11 +281,16 @@ TEST_F(FinanceDataLoaderTest, MergedCellRowsMakeNoRowObjectsButKeepTheArraysAlig
          {mark, "06.01.2023", "20", mark},
          {"South", mark, "30", "4"}});
   EXPECT_EQ(Load(), TFinStatus::FinOk);
-  EXPECT_EQ(KeptRows(), (std::vector<int32_t>{1, 3, 4}));
+  EXPECT_EQ(KeptRows(), (std::vector<int32_t>{4, 1, 3}));
   EXPECT_EQ(Fin.Rows(), 4);
-  EXPECT_EQ(Column("Count").Values(), (std::vector<double>{1, 0, 4}));
-  EXPECT_EQ(Column("Date").DateTimes(),
-            (std::vector<TDateTime>{EncodeDate(2023, 1, 5), EncodeDate(2023, 1, 6), 0}));
+  ASSERT_EQ(Column("Count").Values().size(), 3u);
+  ASSERT_EQ(Column("Date").DateTimes().size(), 3u);
+  EXPECT_EQ(At(Column("Count").Values(), 1), 1);
+  EXPECT_EQ(At(Column("Count").Values(), 3), 0);
+  EXPECT_EQ(At(Column("Count").Values(), 4), 4);
+  EXPECT_EQ(At(Column("Date").DateTimes(), 1), EncodeDate(2023, 1, 5));
+  EXPECT_EQ(At(Column("Date").DateTimes(), 3), EncodeDate(2023, 1, 6));
+  EXPECT_EQ(At(Column("Date").DateTimes(), 4), 0);
   EXPECT_EQ(SegmentNames("Region"), QStringList({"North", "South"}));
 }
 
