@@ -1,18 +1,11 @@
 #include "CursorService.h"
 
-namespace {
-
-std::shared_ptr<ICursorService>& InstalledService() {
-  static std::shared_ptr<ICursorService> service;
-  return service;
-}
-
-} // namespace
+#include "InstalledService.h"
 
 std::shared_ptr<ICursorService> CursorService() {
-  return InstalledService();
+  return TInstalledService<ICursorService>::Get();
 }
 
 void SetCursorService(std::shared_ptr<ICursorService> AService) {
-  InstalledService() = std::move(AService);
+  TInstalledService<ICursorService>::Set(std::move(AService));
 }

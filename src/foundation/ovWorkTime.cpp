@@ -1,5 +1,6 @@
 #include "ovWorkTime.h"
 
+#include "InstalledService.h"
 #include "ovDateUtils.h"
 
 #include <QRegularExpression>
@@ -313,21 +314,11 @@ double MonthWorkingDaysPassed() {
   return MonthDays.Passed;
 }
 
-namespace {
-
-std::shared_ptr<TCalculateWorkTime>& ProcessWorkTime() {
-  static std::shared_ptr<TCalculateWorkTime> calculator;
-  return calculator;
-}
-
-} // namespace
-
 std::shared_ptr<TCalculateWorkTime> WorkTimeCalculator() {
-  return ProcessWorkTime();
+  return TInstalledService<TCalculateWorkTime>::Get();
 }
 
 std::shared_ptr<TCalculateWorkTime>
 SetWorkTimeCalculator(std::shared_ptr<TCalculateWorkTime> ACalculator) {
-  std::swap(ProcessWorkTime(), ACalculator);
-  return ACalculator;
+  return TInstalledService<TCalculateWorkTime>::Set(std::move(ACalculator));
 }

@@ -1,22 +1,15 @@
 #include "OpenFileDialog.h"
 
+#include "InstalledService.h"
+
 #include <QStringList>
 
-namespace {
-
-std::shared_ptr<IOpenFileDialog>& Installed() {
-  static std::shared_ptr<IOpenFileDialog> dialog;
-  return dialog;
-}
-
-} // namespace
-
 std::shared_ptr<IOpenFileDialog> OpenFileDialog() {
-  return Installed();
+  return TInstalledService<IOpenFileDialog>::Get();
 }
 
 std::shared_ptr<IOpenFileDialog> SetOpenFileDialog(std::shared_ptr<IOpenFileDialog> ADialog) {
-  return std::exchange(Installed(), std::move(ADialog));
+  return TInstalledService<IOpenFileDialog>::Set(std::move(ADialog));
 }
 
 QString FilterToQtFilter(const QString& AFilter) {

@@ -1,28 +1,20 @@
 #include "TimeMoneyOptions.h"
 
+#include "InstalledService.h"
 #include "KernelFin.h"
 
-namespace {
-
-std::shared_ptr<ITimeMoneyOptions>& Installed() {
-  static std::shared_ptr<ITimeMoneyOptions> options;
-  return options;
-}
-
-} // namespace
-
 std::shared_ptr<ITimeMoneyOptions> TimeMoneyOptions() {
-  return Installed();
+  return TInstalledService<ITimeMoneyOptions>::Get();
 }
 
 std::shared_ptr<ITimeMoneyOptions>
 SetTimeMoneyOptions(std::shared_ptr<ITimeMoneyOptions> AOptions) {
-  return std::exchange(Installed(), std::move(AOptions));
+  return TInstalledService<ITimeMoneyOptions>::Set(std::move(AOptions));
 }
 
 bool ExecuteTimeMoneyOptions(TFinance& AKernel, bool ASilentMode,
                              const std::shared_ptr<IDocument>& ADocument) {
-  if (const std::shared_ptr<ITimeMoneyOptions> options = Installed())
+  if (const std::shared_ptr<ITimeMoneyOptions> options = TimeMoneyOptions())
     return options->ExecuteCommon(AKernel, ASilentMode, ADocument);
   return !AKernel.Parameters().empty();
 }
