@@ -7,7 +7,6 @@
 #include "ValueTexts.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"
-#include "ovFunctions.h"
 #include "ovSQLite.h"
 #include "ovSettings.h"
 
@@ -576,7 +575,7 @@ void TParameter::LoadFromKDX() {
     if (const std::optional<double> value = ReadFileNumber(piece))
       FManualVertex.push_back(*value);
     else
-      ShowWarning(QStringLiteral("Warning: segment boundary '%1' of parameter '%2' is not a "
+      FFin->Warn(QStringLiteral("Warning: segment boundary '%1' of parameter '%2' is not a "
                                  "number and is skipped.")
                       .arg(piece, FName));
   }

@@ -214,12 +214,15 @@ TEST(ParameterProjectFile, BadBoundaryIsSkippedWithAWarning) {
   element->ManualVertex = "10 ten  20,5";
   engine.KdxFile->ColumnsList()->Add(element);
   LoadFixture(fin, TeamRows());
+  QStringList warnings;
+  fin.SetOnWarning([&warnings](const QString& AText) { warnings << AText; });
   TParameter& amount = *fin.ParameterMoney();
   amount.LoadFromKDX();
   EXPECT_EQ(amount.ManualVertex(), (std::vector<double>{10, 20.5}));
-  ASSERT_EQ(desktop->Messages.size(), 1u);
-  EXPECT_TRUE(desktop->Messages[0].Text.contains("'ten'"))
-      << desktop->Messages[0].Text.toStdString();
+  // Through the engine's notifier, not a box in the middle of a load.
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings[0].contains("'ten'")) << warnings[0].toStdString();
+  EXPECT_TRUE(desktop->Messages.empty());
 }
 
 TEST(ParameterUserPeriod, HoldsTheRowsOfItsDaysAndIsReused) {
