@@ -225,7 +225,7 @@ QString TParameter::RangeBoundText(double AValue) const {
   TRatio sum(FFin);
   sum.SetRatioType(TRatioType::Sum);
   sum.SetUserSumParameter(const_cast<TParameter*>(this));
-  return FormatRatioValue(&sum, false, AValue).trimmed();
+  return FormatRatioValue(&sum, false, AValue);
 }
 
 void TParameter::BuildRangeClusters() {
@@ -269,10 +269,11 @@ void TParameter::ApplyVisibleText() {
   if (FVisibleTempStr.isEmpty())
     return;
   FClustersVisibleByUser.clear();
+  // The stored text puts a blank after every name, and range names end in one of their own.
   for (const QString& piece : FVisibleTempStr.split(u';', Qt::SkipEmptyParts)) {
     const QString name = piece.trimmed();
     for (const std::unique_ptr<TCluster>& cluster : FClustersInitial) {
-      if (cluster->Name() == name) {
+      if (QStringView(cluster->Name()).trimmed() == name) {
         FClustersVisibleByUser.push_back(cluster.get());
         break;
       }

@@ -5,6 +5,8 @@
 #include "RecordingDesktop.h"
 #include "ovDateUtils.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,7 +66,7 @@ TEST(ParameterNormalize, EightDistinctValuesMakeRanges) {
   EXPECT_TRUE(amount.IsNormalized());
   EXPECT_EQ(amount.ValuesVertexes(), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
   EXPECT_EQ(InitialNames(amount),
-            QStringList({"Less 2", "2 - 3", "3 - 4", "4 - 5", "5 - 6", "6 - 7", "More 7"}));
+            QStringList({"Less 2 ", "2  - 3 ", "3  - 4 ", "4  - 5 ", "5  - 6 ", "6  - 7 ", "More 7 "}));
 }
 
 TEST(ParameterNormalize, OneToHundredGivesEightRanges) {
@@ -73,10 +75,10 @@ TEST(ParameterNormalize, OneToHundredGivesEightRanges) {
   TParameter& amount = *engine.Fin->ParameterMoney();
   EXPECT_EQ(amount.ValuesVertexes(), (std::vector<double>{1, 15, 29, 43, 57, 71, 85, 99, 100}));
   ASSERT_EQ(amount.ClustersInitialCount(), 8);
-  EXPECT_EQ(amount.ClusterInitial(0)->Name(), "Less 15");
-  EXPECT_EQ(amount.ClusterInitial(1)->Name(), "15 - 29");
+  EXPECT_EQ(amount.ClusterInitial(0)->Name(), "Less 15 ");
+  EXPECT_EQ(amount.ClusterInitial(1)->Name(), "15  - 29 ");
   TCluster* last = amount.ClusterInitial(7);
-  EXPECT_EQ(last->Name(), "More 99");
+  EXPECT_EQ(last->Name(), "More 99 ");
   EXPECT_EQ(last->Timons(), (TRowList{98, 99})); // 99 and 100
   EXPECT_EQ(amount.ClusterInitial(0)->Timons().size(), 14u);
   std::size_t placed = 0;
@@ -94,7 +96,7 @@ TEST(ParameterNormalize, ManualBoundariesAreWidenedToTheData) {
   amount.Normalize();
   EXPECT_TRUE(amount.IsNormalized());
   EXPECT_EQ(amount.ValuesVertexes(), (std::vector<double>{0, 10, 20, 31}));
-  EXPECT_EQ(InitialNames(amount), QStringList({"Less 10", "10 - 20", "More 20"}));
+  EXPECT_EQ(InitialNames(amount), QStringList({"Less 10 ", "10  - 20 ", "More 20 "}));
   EXPECT_EQ(amount.ClusterInitial(0)->Timons(), (TRowList{0, 1}));
   EXPECT_EQ(amount.ClusterInitial(1)->Timons(), (TRowList{2, 3}));
   EXPECT_EQ(amount.ClusterInitial(2)->Timons(), (TRowList{4, 5}));
@@ -203,6 +205,62 @@ TEST(ParameterProjectFile, VisibleSegmentsAndBoundariesRoundTrip) {
   manager->CalcClusters(2);
   EXPECT_EQ(Names(manager->ClustersVisibleByUser()), chosen);
   EXPECT_EQ(fin.ParameterMoney()->ManualVertex(), (std::vector<double>{10, 20.5}));
+}
+
+// A project file written by an earlier version names range segments as it formed them, with
+// the number texts' own blanks: "Less 15 ", "15  - 29 ", "More 99 ".
+TEST(ParameterProjectFile, AnOlderProjectNamesRangeSegmentsInTheirStoredForm) {
+  QTemporaryDir folder;
+  const QString path = folder.filePath("old.kdx");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(R"(<?xml version="1.0" encoding="utf-8"?>
+<KdxFile KdxVersion="43">
+  <ColumnsList>
+    <CN Name="Amount" VisibleClasters="15  - 29  ;More 99  " ManualVertex=""/>
+  </ColumnsList>
+  <Kernel Time="Date" Money="Amount">
+    <Code>
+      <Filters>
+        <Filter Name="Small and large">
+          <Parameters>
+            <Parameter Name="Amount">
+              <Segments>
+                <Segment Name="Less 15 "/>
+                <Segment Name="More 99 "/>
+              </Segments>
+            </Parameter>
+          </Parameters>
+        </Filter>
+      </Filters>
+    </Code>
+  </Kernel>
+</KdxFile>
+)");
+  file.close();
+
+  TFixtureEngine engine;
+  engine.KdxFile->LoadFromFile(path);
+  TFinance& fin = *engine.Fin;
+  fin.SetKDX(engine.KdxFile->Kernel());
+  LoadFixture(fin, AmountRows(Range(1, 100)));
+  TParameter& amount = *fin.ParameterMoney();
+  ASSERT_TRUE(amount.IsNormalized());
+
+  // The filter condition selects the rows of both segments: amounts 1 to 14, 99 and 100.
+  fin.ReadUserFilters();
+  const std::shared_ptr<TFilter> filter = fin.FindUserFilter("Small and large");
+  ASSERT_NE(filter, nullptr);
+  std::vector<int32_t> expected;
+  for (int32_t row = 0; row < 14; ++row)
+    expected.push_back(row);
+  expected.insert(expected.end(), {98, 99});
+  EXPECT_EQ(PassingRows(filter->Filter()), expected);
+
+  // The saved choice of shown segments is restored, a blank after every name notwithstanding.
+  amount.LoadFromKDX();
+  amount.CalcClusters(2);
+  EXPECT_EQ(Names(amount.ClustersVisibleByUser()), QStringList({"15  - 29 ", "More 99 "}));
 }
 
 TEST(ParameterProjectFile, BadBoundaryIsSkippedWithAWarning) {
