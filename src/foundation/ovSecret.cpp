@@ -1,5 +1,6 @@
 #include "ovSecret.h"
 
+#include "AtomicFile.h"
 #include "ovDbgReports.h"
 #include "ovException.h"
 
@@ -7,7 +8,6 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimer>
 #include <cstring>
 #include <qt6keychain/keychain.h>
@@ -136,19 +136,13 @@ TLookup ReadKeyFile(const QString& APath, TWiped& AKey) {
   return KeyFromText(text.Data(), AKey);
 }
 
-bool WriteKeyFile(const QString& AFolder, const QString& APath, const QByteArray& AKey) {
+// Raises Exception with the reason when the key cannot be kept; a key file already there
+// stays as it was.
+void WriteKeyFile(const QString& AFolder, const QString& APath, const QByteArray& AKey) {
   if (!QDir().mkpath(AFolder))
-    return false;
-  QSaveFile file(APath);
-  if (!file.open(QIODevice::WriteOnly))
-    return false;
-  if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-    file.cancelWriting();
-    return false;
-  }
+    throw Exception(QStringLiteral("The folder cannot be made"));
   TWiped text(AKey.toBase64());
-  file.write(text.Data());
-  return file.commit();
+  WriteFileAtomic(APath, text.Data(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace
@@ -198,8 +192,12 @@ const TSecret::TKey& TSecret::Key() {
     if (inFile == TLookup::Failed)
       throw Exception(QStringLiteral("The secret key file %1 cannot be read").arg(path));
     key.Data() = NewKey();
-    if (!WriteKeyFile(FKeyFolder, path, key.Data()))
-      throw Exception(QStringLiteral("The secret key cannot be kept in %1").arg(path));
+    try {
+      WriteKeyFile(FKeyFolder, path, key.Data());
+    } catch (const Exception& e) {
+      throw Exception(
+          QStringLiteral("The secret key cannot be kept in %1: %2").arg(path, e.Message()));
+    }
   }
   FKey = std::make_unique<TKey>(key.Data());
   return *FKey;

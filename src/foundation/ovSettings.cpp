@@ -1,5 +1,6 @@
 #include "ovSettings.h"
 
+#include "AtomicFile.h"
 #include "UserSecret.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"
@@ -12,7 +13,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLocale>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
@@ -607,11 +607,6 @@ void TSettings::SetContexMenuEnabled(bool AValue) {
 
 void TSettings::WriteDesktopEntry() const {
   const QString& folder = FEnvironment.ApplicationsFolder;
-  QSaveFile file(QDir(folder).filePath(DesktopEntryFileName));
-  if (!QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)) {
-    Warn(QStringLiteral("The \"Open with\" entry cannot be written to ") + folder);
-    return;
-  }
   const QString entry = QStringLiteral("[Desktop Entry]\n"
                                        "Type=Application\n"
                                        "Name=Open with Talwaris\n"
@@ -621,9 +616,14 @@ void TSettings::WriteDesktopEntry() const {
                                        "MimeType=application/octet-stream;text/plain;\n"
                                        "NoDisplay=true\n"
                                        "Terminal=false\n");
-  file.write(entry.toUtf8());
-  if (!file.commit())
-    Warn(QStringLiteral("The \"Open with\" entry cannot be written to ") + folder);
+  try {
+    if (!QDir().mkpath(folder))
+      throw Exception(QStringLiteral("The folder cannot be made"));
+    WriteFileAtomic(QDir(folder).filePath(DesktopEntryFileName), entry.toUtf8());
+  } catch (const Exception& e) {
+    Warn(QStringLiteral("The \"Open with\" entry cannot be written to %1: %2")
+             .arg(folder, e.Message()));
+  }
 }
 
 void TSettings::RemoveDesktopEntry() const {

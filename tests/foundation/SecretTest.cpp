@@ -1,5 +1,6 @@
 #include "ovSecret.h"
 
+#include "FileSizeLimit.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "ovException.h"
@@ -88,6 +89,27 @@ TEST_F(SecretTest, ADamagedKeyFileIsReplaced) {
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.write("damaged");
   file.close();
+  const QString stored = FSecret.Protect(QStringLiteral("secret"));
+  EXPECT_EQ(TSecret(FFolder.path(), false).Unprotect(stored), "secret");
+}
+
+TEST_F(SecretTest, AKeyThatCannotBeWrittenWholeIsNeitherKeptNorUsed) {
+  QFile file(KeyFile());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("damaged");
+  file.close();
+  {
+    // The new key's text is longer than the disk lets the file grow.
+    const TFileSizeLimit limit(16);
+    const QString message = MessageOf([&] { FSecret.Protect(QStringLiteral("secret")); });
+    EXPECT_TRUE(message.startsWith("The secret key cannot be kept in")) << message.toStdString();
+  }
+  EXPECT_EQ(QString::fromLatin1(FileBytes(KeyFile())), "damaged")
+      << "the file that was there stays whole";
+  EXPECT_EQ(QDir(FFolder.path()).entryList(QDir::Files), QStringList{TSecret::KeyFileName})
+      << "no temporary file is left behind";
+
+  // With room on the disk a key is made, and the next start reads it.
   const QString stored = FSecret.Protect(QStringLiteral("secret"));
   EXPECT_EQ(TSecret(FFolder.path(), false).Unprotect(stored), "secret");
 }

@@ -1,5 +1,6 @@
 #include "ovSettings.h"
 
+#include "FileSizeLimit.h"
 #include "QtPrinters.h"
 #include "TestSupport.h"
 #include "ovConstants.h"
@@ -485,6 +486,26 @@ TEST_F(SettingsTest, TheOpenWithEntryFollowsTheSetting) {
   auto settings = Open();
   EXPECT_TRUE(settings->ContexMenuEnabled());
   EXPECT_TRUE(QFile::exists(DesktopEntry())) << "a stored True writes the entry again at start";
+}
+
+TEST_F(SettingsTest, AnOpenWithEntryThatCannotBeWrittenWholeLeavesTheOldOne) {
+  const QByteArray old = "[Desktop Entry]\nExec=/old/corvex %f\n";
+  MakeFile(DesktopEntry());
+  QFile file(DesktopEntry());
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(old);
+  file.close();
+  Store({{"Common/ContexMenuEnabled", QStringLiteral("1")}});
+  {
+    // The new entry is longer than the disk lets a file grow.
+    const TFileSizeLimit limit(rlim_t(old.size()));
+    auto settings = Open();
+    EXPECT_TRUE(settings->ContexMenuEnabled());
+    EXPECT_EQ(QString::fromUtf8(FileBytes(DesktopEntry())), QString::fromUtf8(old));
+  }
+  EXPECT_EQ(QDir(QFileInfo(DesktopEntry()).path()).entryList(QDir::Files),
+            QStringList{TSettings::DesktopEntryFileName})
+      << "no temporary file is left behind";
 }
 
 TEST_F(SettingsTest, TemplatesComeFromTheUserOrTheProgram) {

@@ -65,8 +65,8 @@ TEST(ParameterNormalize, EightDistinctValuesMakeRanges) {
   TParameter& amount = *engine.Fin->ParameterMoney();
   EXPECT_TRUE(amount.IsNormalized());
   EXPECT_EQ(amount.ValuesVertexes(), (std::vector<double>{1, 2, 3, 4, 5, 6, 7, 8}));
-  EXPECT_EQ(InitialNames(amount),
-            QStringList({"Less 2 ", "2  - 3 ", "3  - 4 ", "4  - 5 ", "5  - 6 ", "6  - 7 ", "More 7 "}));
+  EXPECT_EQ(InitialNames(amount), QStringList({"Less 2 ", "2  - 3 ", "3  - 4 ", "4  - 5 ",
+                                               "5  - 6 ", "6  - 7 ", "More 7 "}));
 }
 
 TEST(ParameterNormalize, OneToHundredGivesEightRanges) {
