@@ -16,6 +16,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
+#include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -636,31 +638,34 @@ void TSettings::RemoveDesktopEntry() const {
 
 namespace {
 
-std::unique_ptr<TSettings>& SettingsInstance() {
-  static std::unique_ptr<TSettings> instance;
-  return instance;
-}
+// A plain pointer: the settings go when FreeSettings runs, never in the unordered destruction of
+// the process's statics.
+constinit TSettings* Instance = nullptr;
 
 } // namespace
 
 TSettings* Settings() {
-  return SettingsInstance().get();
+  return Instance;
 }
 
 TSettings& CreateSettings() {
-  if (Settings())
-    return *Settings();
+  if (Instance)
+    return *Instance;
   return CreateSettings(TSettingsEnvironment::ForUser(), UserSecret());
 }
 
 TSettings& CreateSettings(TSettingsEnvironment AEnvironment, TSecret& ASecret) {
-  if (!SettingsInstance())
-    SettingsInstance() = std::make_unique<TSettings>(std::move(AEnvironment), ASecret);
-  return *SettingsInstance();
+  if (!Instance) {
+    Instance = new TSettings(std::move(AEnvironment), ASecret);
+    // Registered after ASecret was made: a process that ends with the settings alive (exit()
+    // of a command run) frees them before the secret is destroyed, and they free the engine.
+    std::atexit(&FreeSettings);
+  }
+  return *Instance;
 }
 
 void FreeSettings() {
-  SettingsInstance().reset();
+  delete std::exchange(Instance, nullptr);
 }
 
 int& MissedTutorsShownCount() {

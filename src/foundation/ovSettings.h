@@ -250,5 +250,7 @@ TSettings* Settings();
 // current user's folders and secret service, or over the given ones.
 TSettings& CreateSettings();
 TSettings& CreateSettings(TSettingsEnvironment AEnvironment, TSecret& ASecret);
-// Saves and frees the process-wide settings.
+// Saves and frees the process-wide settings. It also runs at the end of a process that exits
+// with them alive, before the services they use are gone: the settings save through their
+// secret and then free the translation engine they made.
 void FreeSettings();

@@ -2,13 +2,12 @@
 
 #include "FormatText.h"
 
-#include <memory>
+#include <utility>
 
 namespace {
-std::unique_ptr<TTranslate>& Instance() {
-  static std::unique_ptr<TTranslate> instance;
-  return instance;
-}
+// A plain pointer: the engine is never destroyed by the process's end, only by whoever made it
+// (the settings free the one they made), so nothing that runs at the end finds it gone.
+constinit TTranslate* Instance = nullptr;
 } // namespace
 
 TTranslate::TTranslate(const QString& ADictFileName, const QString& ADefaultLanguage)
@@ -51,17 +50,17 @@ void TTranslate::UITextRegister(const QString& ASystemText, const QString& AUITe
 }
 
 TTranslate* TranslateInstance() {
-  return Instance().get();
+  return Instance;
 }
 
 TTranslate& CreateTranslateInstance(const QString& ADictFileName, const QString& ADefaultLanguage) {
-  if (!Instance())
-    Instance() = std::make_unique<TTranslate>(ADictFileName, ADefaultLanguage);
-  return *Instance();
+  if (!Instance)
+    Instance = new TTranslate(ADictFileName, ADefaultLanguage);
+  return *Instance;
 }
 
 void FreeTranslateInstance() {
-  Instance().reset();
+  delete std::exchange(Instance, nullptr);
 }
 
 QString TranslateText(const QString& AText) {

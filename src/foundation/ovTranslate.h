@@ -45,7 +45,8 @@ private:
   mutable QReadWriteLock FSystemToUITextLock;
 };
 
-// The process-wide engine; null until CreateTranslateInstance.
+// The process-wide engine; null until CreateTranslateInstance. It lives until
+// FreeTranslateInstance: the end of the process does not destroy it.
 TTranslate* TranslateInstance();
 // Creates the process-wide engine when there is none yet, and answers it.
 TTranslate& CreateTranslateInstance(const QString& ADictFileName, const QString& ADefaultLanguage);

@@ -550,6 +550,28 @@ TEST_F(SettingsTest, WindowRectangles) {
   EXPECT_EQ(Open()->LoadRect(QStringLiteral("Main"), fallback), QRect(10, 20, 800, 600));
 }
 
+// A command run that fails ends the process with exit code 1 while the settings are alive. The
+// services are made in the program's order: the settings' slot is asked first, the secret is
+// made after it, and the settings make the translation engine.
+TEST_F(SettingsTest, AProcessEndingWithTheSettingsAliveSavesThemThroughLiveServices) {
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const TSettingsEnvironment environment = Environment();
+  EXPECT_EXIT(
+      {
+        ASSERT_EQ(Settings(), nullptr);
+        ASSERT_EQ(TranslateInstance(), nullptr);
+        static TSecret secret(environment.ConfigFolder, false);
+        TSettings& settings = CreateSettings(environment, secret);
+        settings.SetPassword(QStringLiteral("secret"));
+        settings.SetClustersNumber(21);
+        std::exit(1);
+      },
+      testing::ExitedWithCode(1), "");
+  EXPECT_EQ(Stored("Common/ClustersNumber"), "21") << "saved at the end of the process";
+  EXPECT_EQ(TSecret(ConfigFolder(), false).Unprotect(Stored("Common/Password")), "secret")
+      << "protected by the secret while it was alive";
+}
+
 TEST_F(SettingsTest, TheProcessWideSettings) {
   EXPECT_EQ(Settings(), nullptr);
   TSettings& settings = CreateSettings(Environment(), FSecret);
