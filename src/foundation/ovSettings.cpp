@@ -6,6 +6,7 @@
 #include "ovDateUtils.h"
 #include "ovDbgReports.h"
 #include "ovException.h"
+#include "ovInstallLayout.h"
 #include "ovSecret.h"
 #include "ovTranslate.h"
 
@@ -170,16 +171,15 @@ QString DesktopExecArgument(const QString& APath) {
   return quoted;
 }
 
-// The folder of the program's resources: beside the executable, or a build tree's "resources".
+// The folder of the program's resources: beside the executable (a copy of the program with its
+// folders), else the data folder of the installed layout, which the build tree mirrors.
 QString FindProgramFolder(const QString& AExecutableFolder) {
-  if (QDir(AExecutableFolder).exists(QStringLiteral("Translations")))
+  const QString resourceProbe = QStringLiteral("Translations");
+  if (QDir(AExecutableFolder).exists(resourceProbe))
     return AExecutableFolder;
-  for (QDir dir(AExecutableFolder);;) {
-    if (dir.exists(QStringLiteral("resources/Translations")))
-      return dir.filePath(QStringLiteral("resources"));
-    if (!dir.cdUp())
-      return AExecutableFolder;
-  }
+  const QString data = QDir::cleanPath(
+      QDir(AExecutableFolder).filePath(QString::fromUtf8(CorvexDataFolderFromPrograms)));
+  return QDir(data).exists(resourceProbe) ? data : AExecutableFolder;
 }
 
 } // namespace

@@ -33,8 +33,8 @@ struct TSettingsEnvironment {
   QString SystemLanguage;
 
   // The current user's folders and the running program. The program folder is the executable's
-  // folder when "Translations" lies beside it, else the nearest "resources" folder above it (a
-  // build tree).
+  // folder when "Translations" lies beside it, else "share/corvex" beside the executable's folder
+  // (an installation, and every build tree, which mirrors it).
   static TSettingsEnvironment ForUser();
 };
 

@@ -14,6 +14,7 @@ TEST(Exception, CarriesMessageAndStackOfItsOrigin) {
   } catch (const Exception& e) {
     EXPECT_EQ(e.Message(), "boom");
     EXPECT_STREQ(e.what(), "boom");
-    EXPECT_TRUE(e.StackTrace().contains("ExceptionTest.cpp")) << e.StackTrace().toStdString();
+    EXPECT_TRUE(e.StackTrace().contains("CarriesMessageAndStackOfItsOrigin_Test::TestBody"))
+        << e.StackTrace().toStdString();
   }
 }

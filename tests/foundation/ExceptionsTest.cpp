@@ -54,7 +54,8 @@ TEST(AmoApiException, RaisedErrorCarriesTheStackOfItsOrigin) {
   } catch (const Exception& e) {
     const QString stack = e.StackTrace();
     EXPECT_TRUE(stack.contains("EAmoApiException::EAmoApiException")) << stack.toStdString();
-    EXPECT_TRUE(stack.contains("ExceptionsTest.cpp")) << stack.toStdString();
+    EXPECT_TRUE(stack.contains("RaisedErrorCarriesTheStackOfItsOrigin_Test::TestBody"))
+        << stack.toStdString();
     return;
   }
   FAIL() << "nothing raised";

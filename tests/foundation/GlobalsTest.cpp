@@ -60,7 +60,8 @@ TEST(SysUtils, RaisedErrorCarriesTheStackOfItsOrigin) {
     EXPECT_EQ(e.ClassName(), "Exception");
     const QString stack = e.StackTrace();
     EXPECT_TRUE(stack.contains("TovSysUtils::RaiseUnknownError")) << stack.toStdString();
-    EXPECT_TRUE(stack.contains("GlobalsTest.cpp")) << stack.toStdString();
+    EXPECT_TRUE(stack.contains("RaisedErrorCarriesTheStackOfItsOrigin_Test::TestBody"))
+        << stack.toStdString();
     return;
   }
   FAIL() << "nothing raised";

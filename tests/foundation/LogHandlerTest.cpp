@@ -47,7 +47,8 @@ TEST_F(LogHandlerTest, ErrorIsLoggedWithItsStackAndShown) {
   const QString logged = Logged();
   EXPECT_TRUE(logged.contains(QStringLiteral(" error [TOvLog] - Exception boom\t\r\nSTACK:\r\n\t")))
       << logged.toStdString();
-  EXPECT_TRUE(logged.contains(QStringLiteral("LogHandlerTest.cpp"))) << logged.toStdString();
+  EXPECT_TRUE(logged.contains(QStringLiteral("ErrorIsLoggedWithItsStackAndShown_Test::TestBody")))
+      << logged.toStdString();
   ASSERT_EQ(FDialog->Shown.size(), 1u);
   EXPECT_EQ(FDialog->Shown[0].Text, QStringLiteral("Exception boom"));
   EXPECT_EQ(FDialog->Shown[0].LogFilePath, FLog->LogFilePath());

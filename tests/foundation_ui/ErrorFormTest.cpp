@@ -66,7 +66,8 @@ TEST_F(ErrorFormTest, ShowsClassMessageAndStackAndContinues) {
     EXPECT_EQ(Text("lbMsg"), QStringLiteral("Exception boom"));
     EXPECT_TRUE(Text("lbUrl").isEmpty());
     EXPECT_TRUE(Child<QWidget>("panStack")->isVisible());
-    EXPECT_TRUE(Child<QPlainTextEdit>("meStack")->toPlainText().contains("ErrorFormTest.cpp"));
+    EXPECT_TRUE(Child<QPlainTextEdit>("meStack")->toPlainText().contains(
+        "ShowsClassMessageAndStackAndContinues_Test::TestBody"));
     Child<QPushButton>("btContinueWithErrors")->click();
   });
   EXPECT_EQ(result, QDialog::Accepted);
