@@ -221,8 +221,11 @@ TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, boo
       kinds.Add(TFieldType::ftDouble);
   }
   FLoadedTitles = titles;
-  // The engine's warnings of this load are told once it has ended, however it ends.
+  // The document's and the engine's warnings of this load are told once it has ended, however
+  // it ends.
   const TWarningsReport report(*this);
+  for (const QString& warning : ADocument->GetLoadWarnings())
+    FFin->Warn(warning);
   try {
     FFin->SetKdxFile(FKdxFile);
     FFin->SetKDX(FKdxFile->Kernel());
