@@ -19,18 +19,19 @@ std::span<const uint8_t> Sample(const QByteArray& bytes) {
 }
 
 // UTF-16 without a mark: the high bytes of ASCII characters (delimiters, digits, line ends) are
-// NUL, and no low byte is.
+// NUL, at least one unit in sixteen, and few low bytes are (those of characters such as U+0400).
 std::optional<QStringConverter::Encoding> UnmarkedUtf16(const QByteArray& bytes) {
   const std::span<const uint8_t> sample = Sample(bytes);
   const size_t units = sample.size() / 2;
   std::array<size_t, 2> nuls{};
   for (size_t i = 0; i < units * 2; ++i)
     nuls[i % 2] += sample[i] == 0;
-  // One unit in sixteen an ASCII character at the least.
-  const auto enough = [units](size_t count) { return units > 0 && count * 16 >= units; };
-  if (enough(nuls[1]) && nuls[0] == 0)
+  const auto highBytes = [units](size_t high, size_t low) {
+    return units > 0 && high * 16 >= units && low * 16 <= high;
+  };
+  if (highBytes(nuls[1], nuls[0]))
     return QStringConverter::Utf16LE;
-  if (enough(nuls[0]) && nuls[1] == 0)
+  if (highBytes(nuls[0], nuls[1]))
     return QStringConverter::Utf16BE;
   return std::nullopt;
 }

@@ -463,8 +463,8 @@ TCsvDelimiter DetectInWindow(TView<Char> text, TLineEnds ends, qsizetype lines, 
   });
   TFieldCounts counts;
   ParallelFor(int(Candidates.size()), [&](int c) {
-    TRecordReader<Char> records(text, Char(Candidates[size_t(c)].Delimiter), quote, ends,
-                                startPos, startLine);
+    TRecordReader<Char> records(text, Char(Candidates[size_t(c)].Delimiter), quote, ends, startPos,
+                                startLine);
     while (records.Next() && records.RecordLine() <= hi)
       if (records.RecordLine() >= lo)
         counts[size_t(c)].push_back({records.Record().FieldCount(), records.Record().Lines()});
@@ -668,12 +668,12 @@ TCsvDelimiter DetectDelimiter(const QStringList& records, QChar quoteChar) {
   TFieldCounts counts;
   for (size_t c = 0; c < Candidates.size(); ++c)
     for (const QString& record : records) {
-      TRecordReader<char16_t> reader(TView<char16_t>(QStringView(record).utf16(), size_t(record.size())),
-                                     Candidates[c].Delimiter, quoteChar.unicode(),
-                                     TLineEnds::Any);
-      counts[c].push_back(reader.Next() ? TRecordShape{reader.Record().FieldCount(),
-                                                       reader.Record().Lines()}
-                                        : TRecordShape{0, 1});
+      TRecordReader<char16_t> reader(
+          TView<char16_t>(QStringView(record).utf16(), size_t(record.size())),
+          Candidates[c].Delimiter, quoteChar.unicode(), TLineEnds::Any);
+      counts[c].push_back(reader.Next()
+                              ? TRecordShape{reader.Record().FieldCount(), reader.Record().Lines()}
+                              : TRecordShape{0, 1});
     }
   return ChooseDelimiter(counts);
 }

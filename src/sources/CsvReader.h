@@ -28,9 +28,9 @@ struct TCsvReadStats {
 // its field and reads as a blank. A field that starts with the quote character (blanks before it
 // aside) is quoted up to the closing quote; a doubled quote inside stands for one, and a line
 // break inside reads as a blank. Each record is trimmed of blanks and control characters, except
-// a tab or other control-character delimiter, and loses a U+FEFF at its start. Empty records are skipped; records with a field
-// count other than the column count are dropped (a record with one more field, the last one
-// empty, keeps its other fields).
+// a tab or other control-character delimiter, and loses a U+FEFF at its start. Empty records are
+// skipped; records with a field count other than the column count are dropped (a record with one
+// more field, the last one empty, keeps its other fields).
 class TCsvReader {
 public:
   // The delimiter value that asks for detection: the delimiter and the column count are then

@@ -45,8 +45,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "UTF-8", "a\ufffd", 1},
         // Valid UTF-8 but for a few places stays UTF-8; the decoder may replace a place by more
         // than one U+FFFD.
-        TDecodeCase{"UTF-8, one invalid byte", "\xd0\x94\xd0\xb0\xd1\x82\xd0\xb0;\xff;x",
-                    "UTF-8", "Дата;\ufffd;x", 1},
+        TDecodeCase{"UTF-8, one invalid byte", "\xd0\x94\xd0\xb0\xd1\x82\xd0\xb0;\xff;x", "UTF-8",
+                    "Дата;\ufffd;x", 1},
         TDecodeCase{"UTF-8, truncated sequences",
                     "\xd0\x94\xd0\xb0\xd1\x82\xd0\xb0\xd0;\xd0\xa1\xd1\x83\xd0\xbc\xd0\xbc"
                     "\xd0\xb0\xe2\x82;\xd1\x82",
@@ -59,9 +59,15 @@ INSTANTIATE_TEST_SUITE_P(
         TDecodeCase{"UTF-16LE", QByteArray("\xff\xfe\x13\x04\x3e\x04", 6), "UTF-16LE", "Го"},
         TDecodeCase{"UTF-16BE", QByteArray("\xfe\xff\x04\x13\x04\x3e", 6), "UTF-16BE", "Го"},
         // Without a mark: the NUL high bytes of the ASCII characters tell UTF-16.
-        TDecodeCase{"unmarked UTF-16LE", QByteArray("\x14\x04\x30\x04;\0" "1\0\n\0", 10),
+        TDecodeCase{"unmarked UTF-16LE",
+                    QByteArray("\x14\x04\x30\x04;\0"
+                               "1\0\n\0",
+                               10),
                     "UTF-16LE", "Да;1\n"},
-        TDecodeCase{"unmarked UTF-16BE", QByteArray("\x04\x14\x04\x30\0;\0" "1\0\n", 10),
+        TDecodeCase{"unmarked UTF-16BE",
+                    QByteArray("\x04\x14\x04\x30\0;\0"
+                               "1\0\n",
+                               10),
                     "UTF-16BE", "Да;1\n"},
         TDecodeCase{"unmarked UTF-16LE, ASCII", QByteArray("a\0;\0b\0", 6), "UTF-16LE", "a;b"}));
 
@@ -104,8 +110,8 @@ INSTANTIATE_TEST_SUITE_P(
                        false},
         // Small 16-bit numbers look like unmarked UTF-16 and decode to control characters.
         TTextCheckCase{"16-bit numbers", QByteArray("\x01\0\x02\0\x03\0\x04\0", 8), false},
-        TTextCheckCase{"marked UTF-16 of control characters",
-                       QByteArray("\xff\xfe\x01\0\x02\0", 6), false}));
+        TTextCheckCase{"marked UTF-16 of control characters", QByteArray("\xff\xfe\x01\0\x02\0", 6),
+                       false}));
 
 TEST(FileText, UnknownLegacyCodePageIsAnError) {
   EXPECT_THROW(TFileText::FromBytes("\xff;\xfe\n", "no-such-code-page"), Exception);

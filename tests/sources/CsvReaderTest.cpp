@@ -3,9 +3,12 @@
 #include "CsvFixtures.h"
 #include "QtPrinters.h"
 
-#include <gtest/gtest.h>
+#include <QStringEncoder>
+
 #include <algorithm>
 #include <cctype>
+#include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -289,7 +292,8 @@ INSTANTIATE_TEST_SUITE_P(
         testing::Bool()),
     [](const testing::TestParamInfo<std::tuple<TEdgeCase, bool>>& info) {
       std::string name = std::get<0>(info.param).Name;
-      std::replace_if(name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
       return name + (std::get<1>(info.param) ? "_marked" : "");
     });
 
@@ -321,6 +325,77 @@ TEST(CsvReader, DetectsOverRecordsWithQuotedLineBreaks) {
                                                      .arg(records),
                                                  QString::number(records * 10)}));
     }
+}
+
+// A CSV text of random records: fields beyond ASCII, quoted fields with delimiters, quotes and
+// line breaks, blanks at the edges, U+FEFF, empty lines and lines of another field count.
+QString RandomCsv(std::mt19937& random) {
+  static const QStringList pieces = {"a", "Я", "é", "𝄞",  "€",  " ",    "\u00a0", "\ufeff",
+                                     "1", ",", "|", "\t", "\"", "\"\"", "x y",    "Ж"};
+  static const QStringList lineEnds = {"\n", "\r\n", "\r"};
+  const auto pick = [&](const QStringList& list) { return list[int(random() % list.size())]; };
+  const QString delimiter = pick({";", ",", "\t", "|"});
+  const QString lineEnd = pick(lineEnds);
+  const int columns = 2 + int(random() % 4);
+  QString text;
+  for (int line = 0, lines = 3 + int(random() % 40); line < lines; ++line) {
+    const int fields = random() % 8 == 0 ? columns + 1 : columns;
+    for (int f = 0; f < fields; ++f) {
+      if (f > 0)
+        text += delimiter;
+      QString field;
+      for (int n = int(random() % 5); n > 0; --n)
+        field += pick(pieces);
+      if (random() % 3 == 0) {
+        field.replace(u'"', QStringLiteral("\"\""));
+        field = "\"" + field + (random() % 2 ? lineEnd + delimiter : QString()) + "\"";
+      }
+      text += field;
+    }
+    text += random() % 10 == 0 ? lineEnd + pick(lineEnds) : lineEnd;
+  }
+  return text;
+}
+
+QByteArray Utf16Bytes(const QString& text, QStringConverter::Encoding encoding, bool marked) {
+  QStringEncoder encoder(encoding, marked ? QStringConverter::Flag::WriteBom
+                                          : QStringConverter::Flag::Default);
+  return encoder.encode(text);
+}
+
+// The same text read from UTF-8 and from UTF-16 gives the same table.
+TEST(CsvReader, Utf8AndUtf16ReadAlike) {
+  QList<QString> texts;
+  for (const char* file : {"semicolon.csv", "quoted_comma.csv", "crlf_bare_lf.csv",
+                           "lf_quoted_crlf.csv", "tab_empty_edges.csv", "wrong_field_counts.csv",
+                           "utf8.csv", "comma_blanks.csv", "header_trailing_delimiter.csv"})
+    texts.append(
+        TFileText::FromFile(::CsvFixture(file), TFileText::DefaultLegacyCodePage).ToString());
+  texts.append(QString::fromUtf8(NotesExport(400, ";")));
+  std::mt19937 random(14);
+  for (int i = 0; i < 300; ++i)
+    texts.append(RandomCsv(random));
+
+  const struct {
+    QStringConverter::Encoding Encoding;
+    bool Marked;
+  } utf16s[] = {{QStringConverter::Utf16LE, true},
+                {QStringConverter::Utf16BE, true},
+                {QStringConverter::Utf16LE, false}};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.left(200).toStdString());
+    const TLoad utf8 = ReadBytes(text.toUtf8());
+    ASSERT_EQ(utf8.Stats.Encoding, "UTF-8");
+    for (const auto& utf16 : utf16s) {
+      const TLoad other = ReadBytes(Utf16Bytes(text, utf16.Encoding, utf16.Marked));
+      ASSERT_TRUE(other.Stats.Encoding.startsWith("UTF-16"));
+      EXPECT_EQ(other.Rows, utf8.Rows);
+      EXPECT_EQ(other.Stats.Delimiter, utf8.Stats.Delimiter);
+      EXPECT_EQ(other.Stats.Lines, utf8.Stats.Lines);
+      EXPECT_EQ(other.Stats.DroppedLines, utf8.Stats.DroppedLines);
+      EXPECT_EQ(other.Stats.FirstDroppedLine, utf8.Stats.FirstDroppedLine);
+    }
+  }
 }
 
 TEST(CsvReader, AnExplicitDelimiterTakesTheColumnsOfTheFirstRecord) {
