@@ -91,17 +91,21 @@ constexpr int Days = 730;
 
 } // namespace
 
-QStringList TSalesCsvGenerator::ColumnTitles() {
+QStringList TSalesCsvGenerator::ColumnTitles(const TSalesCsvShape& shape) {
   QStringList titles{QStringLiteral("Date"), QStringLiteral("Amount")};
   for (const TTextColumn& c : TextColumns)
     titles.append(QString::fromUtf8(c.Title));
+  if (shape.CrmExport)
+    titles << QStringLiteral("ID") << QStringLiteral("Title");
   return titles;
 }
 
-QList<int> TSalesCsvGenerator::Cardinalities() {
+QList<int> TSalesCsvGenerator::Cardinalities(const TSalesCsvShape& shape) {
   QList<int> counts{0, 0};
   for (const TTextColumn& c : TextColumns)
     counts.append(c.Cardinality);
+  if (shape.CrmExport)
+    counts << int(shape.Rows) << int(shape.Rows);
   return counts;
 }
 
@@ -110,7 +114,7 @@ qint64 TSalesCsvGenerator::Write(const QString& fileName, const TSalesCsvShape& 
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
     return -1;
   TRandom random(shape.Seed);
-  std::string chunk = ColumnTitles().join(QChar(shape.Delimiter)).toStdString() + '\n';
+  std::string chunk = ColumnTitles(shape).join(QChar(shape.Delimiter)).toStdString() + '\n';
   qint64 written = 0;
   const auto flush = [&] {
     if (file.write(chunk.data(), qint64(chunk.size())) != qint64(chunk.size()))
@@ -132,6 +136,18 @@ qint64 TSalesCsvGenerator::Write(const QString& fileName, const TSalesCsvShape& 
       chunk.append(c.Prefix);
       chunk.push_back(' ');
       AppendNumber(chunk, uint64_t(random.Index(c.Cardinality) + 1));
+    }
+    if (shape.CrmExport) {
+      // Identifiers count up from a CRM's typical start; titles name the deal and its number.
+      chunk.push_back(shape.Delimiter);
+      AppendNumber(chunk, uint64_t(100000 + row));
+      chunk.push_back(shape.Delimiter);
+      chunk.append("Deal #");
+      AppendNumber(chunk, uint64_t(row + 1));
+      chunk.append(" for ");
+      chunk.append(TextColumns.back().Prefix);
+      chunk.push_back(' ');
+      AppendNumber(chunk, random.Next() % 100000);
     }
     chunk.push_back('\n');
     if (chunk.size() >= (1 << 20) && !flush())

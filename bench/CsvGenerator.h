@@ -11,14 +11,19 @@ struct TSalesCsvShape {
   qint64 Rows = 1'000'000;
   uint64_t Seed = 20240611;
   char Delimiter = ';';
+  // The shape of a CRM export: a unique identifier column and a unique title column follow the
+  // twenty columns.
+  bool CrmExport = false;
 };
 
 class TSalesCsvGenerator {
 public:
-  // Column titles in file order: "Date", "Amount", then the text columns.
-  static QStringList ColumnTitles();
-  // Distinct values of each column in file order (0 for the date and amount columns).
-  static QList<int> Cardinalities();
+  // Column titles in file order: "Date", "Amount", the text columns, then for a CRM export "ID"
+  // and "Title".
+  static QStringList ColumnTitles(const TSalesCsvShape& shape = {});
+  // Distinct values of each column in file order (0 for the date and amount columns, the row
+  // count for the identifier and the title).
+  static QList<int> Cardinalities(const TSalesCsvShape& shape = {});
 
   // Writes the header line and shape.Rows data lines (LF line ends, UTF-8); returns the size in
   // bytes. Raises nothing: a write failure returns -1.

@@ -2,13 +2,19 @@
 // the file, load the engine from its table, recalculate the periods, and compute the standard
 // ratios of every shown segment of every analysed column. Prints each phase's wall time and the
 // peak memory of the process after it.
-//   pipeline_bench [--rows=N] [--file=PATH]   (PATH: an existing file to load instead)
+//   pipeline_bench [--rows=N] [--crm] [--project] [--file=PATH]
+// --crm adds a unique identifier and a unique title column, as CRM exports have; --project opens
+// the file through a project as the program does (the project's own periods pass included);
+// PATH is a file to load instead of a temporary one; it is generated there when it does not exist.
 
 #include "CsvGenerator.h"
 #include "DataErrorQuestion.h"
 #include "DocCSV.h"
 #include "FinanceDataLoader.h"
 #include "KernelFin.h"
+#include "Project.h"
+#include "TimeMoneyOptions.h"
+#include "ovDataSourceReg.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -24,6 +30,19 @@ namespace {
 class TBenchDocument final : public TDocCSV {
 public:
   TStringTable TakeData() { return std::move(Data()); }
+};
+
+// The options step of the program confirmed with every column analysed.
+class TAnalyseEveryColumn final : public ITimeMoneyOptions {
+public:
+  bool ExecuteCommon(TFinance& AKernel, bool, const std::shared_ptr<IDocument>&) override {
+    AnalyseEveryColumn(AKernel);
+    return true;
+  }
+  static void AnalyseEveryColumn(TFinance& AKernel) {
+    for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
+      AKernel.Parameters().push_back(column.get());
+  }
 };
 
 double PeakMegabytes() {
@@ -54,22 +73,121 @@ private:
   QElapsedTimer FPhase;
 };
 
+void PrintColumns(const TFinance& AFin) {
+  std::printf("columns (segments / shown):");
+  for (const TParameter* column : AFin.Parameters())
+    std::printf(" %s %d/%zu", qPrintable(column->Name()), column->ClustersInitialCount(),
+                column->Clusters().size());
+  std::printf("\n");
+}
+
+// The standard ratios of every shown segment of every analysed column.
+void CalculateStandardRatios(TFinance& AFin, TPhases& APhases) {
+  APhases.Start();
+  qsizetype cells = 0;
+  double checksum = 0;
+  for (TParameter* column : AFin.Parameters()) {
+    for (TCluster* segment : column->Clusters()) {
+      for (const std::shared_ptr<TRatio>& ratio : AFin.RatiosHidden()) {
+        const double value = segment->CalculateRatioAsDouble(*ratio);
+        if (std::isfinite(value))
+          checksum += value;
+        ++cells;
+      }
+    }
+  }
+  APhases.Done("standard ratios");
+  APhases.Finish();
+  std::printf("%lld ratio values over %zu columns, checksum %.6g\n", static_cast<long long>(cells),
+              AFin.Parameters().size(), checksum);
+}
+
+// Reads the file into a document, hands its table to an engine, loads and recalculates it.
+int RunEngineRoad(const QString& AFileName, TPhases& APhases) {
+  TFinance fin;
+  {
+    APhases.Start();
+    TBenchDocument document;
+    if (!document.ReadCsvFile(AFileName, u';', u'"')) {
+      std::fprintf(stderr, "the file did not load\n");
+      return 1;
+    }
+    fin.InitialData() = document.TakeData();
+    APhases.Done("read");
+  }
+  std::printf("%lld rows, %d columns, table %.1f MB\n",
+              static_cast<long long>(fin.InitialData().RowCount() - 1),
+              fin.InitialData().ColumnCount(), double(fin.InitialData().MemoryUsage()) / 1e6);
+
+  APhases.Start();
+  fin.SetOnShowSettings([](TFinance& AKernel) {
+    TAnalyseEveryColumn::AnalyseEveryColumn(AKernel);
+    return true;
+  });
+  TDocCSV kind;
+  TSilentDataErrorQuestion question;
+  const TFinStatus status = TFinanceDataLoader::LoadFromArray(fin, &kind, true, question);
+  APhases.Done("LoadFromArray");
+  if (status != TFinStatus::FinOk) {
+    std::fprintf(stderr, "the load answered %s\n", qPrintable(EnumName(status)));
+    return 1;
+  }
+  PrintColumns(fin);
+
+  APhases.Start();
+  fin.RecalculatePeriods(true);
+  APhases.Done("RecalculatePeriods");
+  CalculateStandardRatios(fin, APhases);
+  return 0;
+}
+
+// Opens the file as the program does: a project over the file's document, then its engine.
+int RunProjectRoad(const QString& AFileName, TPhases& APhases) {
+  RegisterDataSources();
+  SetTimeMoneyOptions(std::make_shared<TAnalyseEveryColumn>());
+  APhases.Start();
+  std::unique_ptr<TProject> project;
+  if (!TProject::CreateFromFileName(AFileName, project)) {
+    std::fprintf(stderr, "the file did not open\n");
+    return 1;
+  }
+  project->SetIsSilentMode(true);
+  APhases.Done("open file");
+
+  APhases.Start();
+  const TFinStatus status = project->UpdateFinance(true);
+  APhases.Done("UpdateFinance");
+  if (status != TFinStatus::FinOk) {
+    std::fprintf(stderr, "the load answered %s\n", qPrintable(EnumName(status)));
+    return 1;
+  }
+  PrintColumns(project->Fin());
+  CalculateStandardRatios(project->Fin(), APhases);
+  return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   TSalesCsvShape shape;
   QString fileName;
+  bool throughProject = false;
   for (int i = 1; i < argc; ++i) {
     const QByteArray argument(argv[i]);
     if (argument.startsWith("--rows="))
       shape.Rows = argument.mid(7).toLongLong();
     else if (argument.startsWith("--file="))
       fileName = QString::fromLocal8Bit(argument.mid(7));
+    else if (argument == "--crm")
+      shape.CrmExport = true;
+    else if (argument == "--project")
+      throughProject = true;
   }
   QTemporaryDir dir;
-  if (fileName.isEmpty()) {
+  if (fileName.isEmpty())
     fileName = dir.filePath(QStringLiteral("sales.csv"));
+  if (!QFileInfo::exists(fileName)) {
     if (TSalesCsvGenerator::Write(fileName, shape) < 0) {
       std::fprintf(stderr, "cannot write %s\n", qPrintable(fileName));
       return 1;
@@ -80,62 +198,5 @@ int main(int argc, char** argv) {
               static_cast<long long>(fileSize), PeakMegabytes());
 
   TPhases phases(fileSize);
-  TFinance fin;
-  {
-    phases.Start();
-    TBenchDocument document;
-    if (!document.ReadCsvFile(fileName, u';', u'"')) {
-      std::fprintf(stderr, "the file did not load\n");
-      return 1;
-    }
-    fin.InitialData() = document.TakeData();
-    phases.Done("read");
-  }
-  std::printf("%lld rows, %d columns, table %.1f MB\n",
-              static_cast<long long>(fin.InitialData().RowCount() - 1),
-              fin.InitialData().ColumnCount(), double(fin.InitialData().MemoryUsage()) / 1e6);
-
-  phases.Start();
-  fin.SetOnShowSettings([](TFinance& AKernel) {
-    for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
-      AKernel.Parameters().push_back(column.get());
-    return true;
-  });
-  TDocCSV kind;
-  TSilentDataErrorQuestion question;
-  const TFinStatus status = TFinanceDataLoader::LoadFromArray(fin, &kind, true, question);
-  phases.Done("LoadFromArray");
-  if (status != TFinStatus::FinOk) {
-    std::fprintf(stderr, "the load answered %s\n", qPrintable(EnumName(status)));
-    return 1;
-  }
-
-  std::printf("columns (segments / shown):");
-  for (const TParameter* column : fin.Parameters())
-    std::printf(" %s %d/%zu", qPrintable(column->Name()), column->ClustersInitialCount(),
-                column->Clusters().size());
-  std::printf("\n");
-
-  phases.Start();
-  fin.RecalculatePeriods(true);
-  phases.Done("RecalculatePeriods");
-
-  phases.Start();
-  qsizetype cells = 0;
-  double checksum = 0;
-  for (TParameter* column : fin.Parameters()) {
-    for (TCluster* segment : column->Clusters()) {
-      for (const std::shared_ptr<TRatio>& ratio : fin.RatiosHidden()) {
-        const double value = segment->CalculateRatioAsDouble(*ratio);
-        if (std::isfinite(value))
-          checksum += value;
-        ++cells;
-      }
-    }
-  }
-  phases.Done("standard ratios");
-  phases.Finish();
-  std::printf("%lld ratio values over %zu columns, checksum %.6g\n", static_cast<long long>(cells),
-              fin.Parameters().size(), checksum);
-  return 0;
+  return throughProject ? RunProjectRoad(fileName, phases) : RunEngineRoad(fileName, phases);
 }

@@ -4,10 +4,11 @@
 #include <QString>
 #include <string_view>
 
-// The decoded text of a file. A byte-order mark names the encoding (UTF-8, UTF-16, UTF-32);
-// without one the bytes are UTF-8 when they are valid UTF-8, else text in the legacy code page.
-// Valid UTF-8 is kept as the file's bytes (no second copy); any other text is decoded once into
-// UTF-16.
+// The decoded text of a file. A byte-order mark names the encoding (UTF-8, UTF-16, UTF-32).
+// Without one, bytes with a NUL in every other byte position and none in the others are UTF-16;
+// bytes that are valid UTF-8, or valid UTF-8 but for a few sequences (each read as U+FFFD), are
+// UTF-8; anything else is text in the legacy code page. Valid UTF-8 is kept as the file's bytes
+// (no second copy); any other text is decoded once into UTF-16.
 class TFileText {
 public:
   static constexpr const char* DefaultLegacyCodePage = "windows-1251";
@@ -26,10 +27,17 @@ public:
   QString ToString() const;
   // The name of the encoding the text was read with, such as "UTF-8" or "windows-1251".
   const QString& EncodingName() const { return FEncodingName; }
+  // The UTF-8 sequences that were invalid and read as U+FFFD.
+  qsizetype InvalidSequences() const { return FInvalidSequences; }
+  // False when the start of the text holds a share of NUL and control characters that no text
+  // file has: the file is binary data, whatever it decoded to.
+  bool IsText() const { return FIsText; }
 
 private:
   QByteArray FBytes;
   qsizetype FUtf8Start = -1;
   QString FUtf16;
   QString FEncodingName;
+  qsizetype FInvalidSequences = 0;
+  bool FIsText = true;
 };

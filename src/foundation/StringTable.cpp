@@ -21,8 +21,8 @@ void TStringTable::SetRowCount(qsizetype rows) {
     Clear();
     return;
   }
-  for (TStringColumn& column : FColumns)
-    column.Resize(rows);
+  for (std::size_t c = 0; c < FColumns.size(); ++c)
+    Writable(c).Resize(rows);
   FRowCount = rows;
 }
 
@@ -39,8 +39,8 @@ void TStringTable::SetColumnCount(int columns) {
   }
   FColumns.reserve(std::size_t(columns));
   while (ColumnCount() < columns) {
-    FColumns.emplace_back();
-    FColumns.back().Resize(FRowCount);
+    FColumns.push_back(std::make_shared<TStringColumn>());
+    FColumns.back()->Resize(FRowCount);
   }
 }
 
@@ -51,7 +51,14 @@ void TStringTable::Clear() {
 
 void TStringTable::SetCell(qsizetype row, int column, QStringView value) {
   CheckCell(row, column);
-  FColumns[std::size_t(column)].SetCell(row, value);
+  Writable(std::size_t(column)).SetCell(row, value);
+}
+
+TStringColumn& TStringTable::Writable(std::size_t column) {
+  std::shared_ptr<TStringColumn>& shared = FColumns[column];
+  if (shared.use_count() > 1)
+    shared = std::make_shared<TStringColumn>(*shared);
+  return *shared;
 }
 
 void TStringTable::AppendRow(std::span<const QStringView> cells) {
@@ -62,7 +69,7 @@ void TStringTable::AppendRow(std::span<const QStringView> cells) {
   if (row == 0) {
     // SetColumnCount made the title row.
     for (std::size_t c = 0; c < cells.size(); ++c)
-      FColumns[c].SetTitle(cells[c].toString());
+      Writable(c).SetTitle(cells[c].toString());
     FRowCount = 1;
     return;
   }
@@ -71,14 +78,15 @@ void TStringTable::AppendRow(std::span<const QStringView> cells) {
   std::array<uint32_t, Prepared> hashes;
   const std::size_t filled = cells.size();
   for (std::size_t c = 0; c < std::min(filled, Prepared); ++c)
-    hashes[c] = FColumns[c].Prepare(cells[c]);
+    hashes[c] = Writable(c).Prepare(cells[c]);
   for (std::size_t c = 0; c < FColumns.size(); ++c) {
+    TStringColumn& column = Writable(c);
     if (c >= filled)
-      FColumns[c].Append(QStringView());
+      column.Append(QStringView());
     else if (c < Prepared)
-      FColumns[c].Append(cells[c], hashes[c]);
+      column.Append(cells[c], hashes[c]);
     else
-      FColumns[c].Append(cells[c]);
+      column.Append(cells[c]);
   }
   FRowCount = row + 1;
 }
@@ -100,9 +108,12 @@ void TStringTable::AppendRows(std::span<const QStringView> cells, int width) {
   if (width > ColumnCount())
     SetColumnCount(width);
   const qsizetype oldRows = FRowCount;
+  // The shared columns are copied here, before the columns are filled in parallel.
+  for (std::size_t c = 0; c < FColumns.size(); ++c)
+    Writable(c);
   try {
     const auto fill = [&](int c) {
-      TStringColumn& column = FColumns[std::size_t(c)];
+      TStringColumn& column = *FColumns[std::size_t(c)];
       if (c < width)
         column.Append(cells.data() + c, rows, width);
       else
@@ -114,8 +125,8 @@ void TStringTable::AppendRows(std::span<const QStringView> cells, int width) {
       for (int c = 0; c < ColumnCount(); ++c)
         fill(c);
   } catch (...) {
-    for (TStringColumn& column : FColumns)
-      column.Resize(oldRows);
+    for (const std::shared_ptr<TStringColumn>& column : FColumns)
+      column->Resize(oldRows);
     throw;
   }
   FRowCount = oldRows + rows;
@@ -124,20 +135,22 @@ void TStringTable::AppendRows(std::span<const QStringView> cells, int width) {
 const TStringColumn& TStringTable::Column(int column) const {
   if (column < 0 || column >= ColumnCount())
     RaiseOutOfRange(0, column);
-  return FColumns[std::size_t(column)];
+  return *FColumns[std::size_t(column)];
 }
 
 void TStringTable::Squeeze() {
   FColumns.shrink_to_fit();
-  for (TStringColumn& column : FColumns)
-    column.Squeeze();
+  // A shared column is left as it is: the other table's views into it stay valid.
+  for (const std::shared_ptr<TStringColumn>& column : FColumns)
+    if (column.use_count() == 1)
+      column->Squeeze();
 }
 
 qsizetype TStringTable::MemoryUsage() const {
-  qsizetype bytes =
-      qsizetype(sizeof(*this) + (FColumns.capacity() - FColumns.size()) * sizeof(TStringColumn));
-  for (const TStringColumn& column : FColumns)
-    bytes += column.MemoryUsage();
+  // A shared column is counted by each table that holds it.
+  qsizetype bytes = qsizetype(sizeof(*this) + FColumns.capacity() * sizeof(FColumns.front()));
+  for (const std::shared_ptr<TStringColumn>& column : FColumns)
+    bytes += column->MemoryUsage();
   return bytes;
 }
 

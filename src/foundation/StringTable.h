@@ -4,6 +4,7 @@
 
 #include <QString>
 #include <QStringView>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -14,6 +15,9 @@
 //
 // Every row has ColumnCount() cells (a new row or column starts empty), and a table with a column
 // always has its title row. Cell access out of range raises.
+//
+// Copies share their columns until one of them changes a column, which then gets its own: a copy
+// of a loaded table costs no memory while neither side writes to it.
 class TStringTable {
 public:
   // Rows, the title row included; 0 for an empty table.
@@ -30,7 +34,7 @@ public:
   // The text of a cell. The view stays valid until the next change of the cell's column.
   QStringView Cell(qsizetype row, int column) const {
     CheckCell(row, column);
-    return FColumns[std::size_t(column)].Cell(row);
+    return FColumns[std::size_t(column)]->Cell(row);
   }
   QString CellText(qsizetype row, int column) const { return Cell(row, column).toString(); }
   void SetCell(qsizetype row, int column, QStringView value);
@@ -49,7 +53,7 @@ public:
   // A column with its title, ids and distinct values; valid until the columns change.
   const TStringColumn& Column(int column) const;
 
-  // Frees the room kept for growth; for the end of a load.
+  // Frees the room kept for growth in the columns no other table shares; for the end of a load.
   void Squeeze();
   // Bytes held, capacity included.
   qsizetype MemoryUsage() const;
@@ -61,7 +65,9 @@ private:
   }
   [[noreturn]] void RaiseOutOfRange(qsizetype row, int column) const;
   static void CheckRowCount(qsizetype rows);
+  // The column to change, first copied when another table shares it.
+  TStringColumn& Writable(std::size_t column);
 
   qsizetype FRowCount = 0;
-  std::vector<TStringColumn> FColumns;
+  std::vector<std::shared_ptr<TStringColumn>> FColumns;
 };

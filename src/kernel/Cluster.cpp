@@ -264,12 +264,16 @@ bool TCluster::IsInclude(const std::vector<TParameter*>& ATimeParameters) const 
   return false;
 }
 
+void TCluster::NameIfEmpty() {
+  if (!FName.isEmpty())
+    return;
+  SetName(GlobalStrings.EmptyValue);
+  if (FParameter)
+    FParameter->SetEmptyCluster(this);
+}
+
 void TCluster::RecalculatePeriods() {
-  if (FName.isEmpty()) {
-    SetName(GlobalStrings.EmptyValue);
-    if (FParameter)
-      FParameter->SetEmptyCluster(this);
-  }
+  NameIfEmpty();
   ClearCounts();
   FFin->ForgetSegmentCash(*this);
   if (auto* period = dynamic_cast<TPeriodTimes*>(this)) {

@@ -113,6 +113,8 @@ public:
   bool IsInclude(const std::vector<TParameter*>& ATimeParameters) const;
   // Names an unnamed segment, rebuilds the rows of the engine's period segments, stores counts.
   void RecalculatePeriods();
+  // An unnamed segment is the column's segment of the empty text and is named so.
+  void NameIfEmpty();
   // Orders the rows by time.
   void SortByTime();
 

@@ -189,9 +189,7 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
         }
       } cashes(*this);
       for (TParameter* parameter : FParameters) {
-        for (const std::unique_ptr<TCluster>& cluster : parameter->ClustersInitial())
-          cluster->RecalculatePeriods();
-        parameter->CalcClusters(-1);
+        parameter->RecalculateSegments();
         FSegmentCashes.clear();
       }
     }

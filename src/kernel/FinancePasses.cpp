@@ -112,6 +112,13 @@ void TFinance::CalcStages(const std::map<QString, TStatusInfo>& AStatusesFunnel)
   }
 }
 
+void TFinance::NameEmptySegments() {
+  for (TParameter* parameter : FParameters) {
+    for (const std::unique_ptr<TCluster>& cluster : parameter->ClustersInitial())
+      cluster->NameIfEmpty();
+  }
+}
+
 void TFinance::CalcFunnel(const std::map<QString, TStatusInfo>& AStatusesFunnel) {
   for (TParameter* parameter : FParameters) {
     if (parameter->FieldType() != TFieldType::ftFunnel)

@@ -157,6 +157,8 @@ public:
   void SplitMultipleValues();
   // Stage columns order their segments by the CRM status order: open, then won, then lost.
   void CalcStages(const std::map<QString, TStatusInfo>& AStatusesFunnel);
+  // The segment of the empty text of each analysed column takes its display name.
+  void NameEmptySegments();
   // Funnel columns: each shown stage also holds the rows of the later stages reached from it.
   void CalcFunnel(const std::map<QString, TStatusInfo>& AStatusesFunnel);
 

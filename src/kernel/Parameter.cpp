@@ -326,6 +326,12 @@ void TParameter::CalcClusters(int AClustersNum) {
   CalcBestWorst();
 }
 
+void TParameter::RecalculateSegments() {
+  for (const std::unique_ptr<TCluster>& cluster : FClustersInitial)
+    cluster->RecalculatePeriods();
+  CalcClusters(-1);
+}
+
 void TParameter::SelectUnsorted() {
   const bool periodsInCurrent = FPeriodClustersType == TPeriodClustersType::Months ||
                                 FPeriodClustersType == TPeriodClustersType::Days ||

@@ -93,6 +93,8 @@ public:
   void Normalize();
   // Chooses and orders the shown segments; -1 for the automatic choice.
   void CalcClusters(int AClustersNum);
+  // Recalculates every segment for the engine's periods, then the automatic choice.
+  void RecalculateSegments();
   // The user's segments by their indexes among all segments, then CalcClusters.
   void SetVisibleParams(int AClustersNum, const std::vector<int>& AVisibleIndexes);
   void SetClustersNumCurrent(int AValue);

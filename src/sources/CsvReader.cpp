@@ -1,11 +1,14 @@
 #include "CsvReader.h"
 
+#include "ParallelFor.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
 #include <future>
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace {
@@ -107,6 +110,7 @@ public:
     FFields.clear();
     FScratch.clear();
     FLineEnds = 0;
+    FEndsLine = false;
     size_t i = SkipLeadingTrim(pos);
     FLeadingLineEnds = FLineEnds;
     if (i == FText.size()) {
@@ -146,6 +150,11 @@ public:
   // before the record.
   size_t LineEnds() const { return FLineEnds; }
   size_t LeadingLineEnds() const { return FLeadingLineEnds; }
+  // The lines the last record covers.
+  size_t Lines() const {
+    const size_t own = FLineEnds - FLeadingLineEnds;
+    return FEndsLine ? own : own + 1;
+  }
 
 private:
   static constexpr size_t npos = size_t(-1);
@@ -161,7 +170,17 @@ private:
   enum class TEnd : uint8_t { Delimiter, Record };
 
   bool BlankIsDelimiter() const { return FDelimiter == Char(' '); }
-  bool IsTrimmed(Char c) const { return c <= Char(' ') && (c != FDelimiter || BlankIsDelimiter()); }
+  // Blanks and control characters; a UTF-8 byte of a character beyond ASCII is none of them.
+  bool IsTrimmed(Char c) const {
+    return std::make_unsigned_t<Char>(c) <= u' ' && (c != FDelimiter || BlankIsDelimiter());
+  }
+  // The length of a U+FEFF at i (the mark of a file joined on), 0 when there is none.
+  size_t ByteOrderMarkAt(size_t i) const {
+    if constexpr (std::is_same_v<Char, char>)
+      return FText.substr(i, 3) == "\xEF\xBB\xBF" ? 3 : 0;
+    else
+      return FText[i] == u'\uFEFF' ? 1 : 0;
+  }
   bool IsLineBreak(Char c) const { return c == Char('\r') || c == Char('\n'); }
 
   // The first position from i that holds stop, CR or LF; the end of the text when none does.
@@ -182,8 +201,16 @@ private:
     return i;
   }
 
+  // Skips what a record starts with and does not keep: blanks, control characters, empty lines
+  // and U+FEFF.
   size_t SkipLeadingTrim(size_t i) {
-    while (i < FText.size() && IsTrimmed(FText[i])) {
+    while (i < FText.size()) {
+      if (const size_t mark = ByteOrderMarkAt(i)) {
+        i += mark;
+        continue;
+      }
+      if (!IsTrimmed(FText[i]))
+        break;
       const size_t length = LineEndLength(FText, i, FEnds);
       FLineEnds += length > 0;
       i += length > 0 ? length : 1;
@@ -289,6 +316,7 @@ private:
       if (const size_t length = LineEndLength(FText, k, FEnds); length > 0) {
         i += length;
         ++FLineEnds;
+        FEndsLine = true;
         return TEnd::Record;
       }
       AppendUnit(Char(' ')); // a bare LF inside a field of a CR LF file
@@ -322,15 +350,126 @@ private:
   std::basic_string<Char> FScratch;
   size_t FLineEnds = 0;
   size_t FLeadingLineEnds = 0;
+  bool FEndsLine = false;
 };
 
-// Fields of one line split by the load's rules, without spanning to the next line.
-size_t CountFields(QStringView line, char16_t delimiter, char16_t quote) {
-  const TView<char16_t> text(line.utf16(), size_t(line.size()));
-  TRecordParser<char16_t> parser(text, delimiter, quote, TLineEnds::Any);
-  size_t pos = 0;
-  return parser.Parse(pos, false) == TRecordParser<char16_t>::TStatus::Done ? parser.FieldCount()
-                                                                            : 0;
+// Reads the records of a text one after another as the load splits them: from a quote that
+// never closes on, quotes no longer span lines.
+template <typename Char> class TRecordReader {
+public:
+  using TParser = TRecordParser<Char>;
+
+  // Reads from pos, the start of line number `line` (from 0), which starts a record.
+  TRecordReader(TView<Char> text, Char delimiter, Char quote, TLineEnds ends, size_t pos = 0,
+                qsizetype line = 0)
+      : FParser(text, delimiter, quote, ends), FPos(pos), FLine(line) {}
+
+  // Parses the next record; false when the text has no more.
+  bool Next() {
+    const size_t start = FPos;
+    auto status = FParser.Parse(FPos, FSpanLines);
+    if (status == TParser::TStatus::Unterminated) {
+      FSpanLines = false;
+      FPos = start;
+      status = FParser.Parse(FPos, FSpanLines);
+    }
+    if (status == TParser::TStatus::NoRecord)
+      return false;
+    FRecordLine = FLine + qsizetype(FParser.LeadingLineEnds());
+    FLine += qsizetype(FParser.LineEnds());
+    return true;
+  }
+
+  const TParser& Record() const { return FParser; }
+  // The line number (from 0) where the last record read starts.
+  qsizetype RecordLine() const { return FRecordLine; }
+
+private:
+  TParser FParser;
+  size_t FPos;
+  qsizetype FLine;
+  qsizetype FRecordLine = 0;
+  bool FSpanLines = true;
+};
+
+struct TCandidate {
+  char16_t Delimiter;
+  int Weight;
+};
+constexpr std::array<TCandidate, 5> Candidates{
+    {{u'\t', 10}, {u';', 10}, {u'|', 10}, {u',', 3}, {u' ', 5}}};
+constexpr size_t BlankCandidate = 4;
+
+struct TRecordShape {
+  size_t Fields;
+  size_t Lines;
+};
+// The shape of each examined record, for every candidate.
+using TFieldCounts = std::array<std::vector<TRecordShape>, Candidates.size()>;
+
+TCsvDelimiter ChooseDelimiter(const TFieldCounts& counts) {
+  struct TBest {
+    int Score = -1;
+    TCsvDelimiter Pair;
+    int Weight = 1;
+    void Count(const TCandidate& c, const std::vector<TRecordShape>& records) {
+      std::array<int, MaxDetectedColumns + 1> scores{};
+      for (const auto& [m, lines] : records) {
+        if (m < 2 || m > MaxDetectedColumns)
+          continue;
+        scores[m] += c.Weight * int(std::min(lines, size_t(DetectionLines)));
+        if (scores[m] > Score) {
+          Score = scores[m];
+          Pair = {QChar(c.Delimiter), int(m)};
+          Weight = c.Weight;
+        }
+      }
+    }
+    int Lines() const { return Score / Weight; }
+  };
+
+  TBest best;
+  for (size_t c = 0; c < Candidates.size(); ++c)
+    if (c != BlankCandidate)
+      best.Count(Candidates[c], counts[c]);
+  TBest blanks;
+  blanks.Count(Candidates[BlankCandidate], counts[BlankCandidate]);
+  // A blank inside values must not outweigh a delimiter that splits as many lines.
+  if (blanks.Score > best.Score && (best.Score < 0 || blanks.Lines() > best.Lines()))
+    return blanks.Pair;
+  return best.Score < 0 ? TCsvDelimiter{} : best.Pair;
+}
+
+// Detection over the records that start in the window of lines, each candidate splitting the
+// text as the load would split it with that delimiter.
+template <typename Char>
+TCsvDelimiter DetectInWindow(TView<Char> text, TLineEnds ends, qsizetype lines, Char quote) {
+  const qsizetype last = lines - 1;
+  const qsizetype hi = std::min(last, last / 3 + DetectionLines - 1);
+  const qsizetype lo = std::max<qsizetype>(0, hi - (DetectionLines - 1));
+  // Up to the line of the first quote every line is a record of its own, so the candidates
+  // start reading there or at the window, whichever comes first.
+  const size_t firstQuote = text.find(quote);
+  size_t startPos = 0;
+  qsizetype startLine = 0;
+  ForEachLine(text, ends, [&](TView<Char> line) {
+    const size_t begin = size_t(line.data() - text.data());
+    if (startLine == lo || firstQuote < begin + line.size()) {
+      startPos = begin;
+      return false;
+    }
+    ++startLine;
+    return true;
+  });
+  TFieldCounts counts;
+  ParallelFor(int(Candidates.size()), [&](int c) {
+    TRecordReader<Char> records(text, Char(Candidates[size_t(c)].Delimiter), quote, ends, startPos,
+                                startLine);
+    while (records.Next() && records.RecordLine() <= hi)
+      if (records.RecordLine() >= lo)
+        counts[size_t(c)].push_back({records.Record().FieldCount(), records.Record().Lines()});
+  });
+  return ChooseDelimiter(counts);
 }
 
 // Decodes UTF-8 that is known to be valid; returns the end of the output.
@@ -475,13 +614,6 @@ private:
   std::future<void> FAppending;
 };
 
-template <typename Char> QString ToQString(TView<Char> line) {
-  if constexpr (std::is_same_v<Char, char>)
-    return QString::fromUtf8(line.data(), qsizetype(line.size()));
-  else
-    return QString(reinterpret_cast<const QChar*>(line.data()), qsizetype(line.size()));
-}
-
 template <typename Char>
 TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, TStringTable& table) {
   TCsvReadStats stats;
@@ -495,50 +627,27 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, TStrin
   if (delimiter == TCsvReader::AutoDelimiter) {
     if (stats.Lines < 3)
       return stats;
-    const qsizetype last = stats.Lines - 1;
-    const qsizetype hi = std::min(last, last / 3 + DetectionLines - 1);
-    const qsizetype lo = std::max<qsizetype>(0, hi - (DetectionLines - 1));
-    QStringList window;
-    qsizetype index = 0;
-    ForEachLine(text, ends, [&](TView<Char> line) {
-      if (index >= lo)
-        window.append(ToQString(line));
-      return ++index <= hi;
-    });
-    const TCsvDelimiter detected = DetectDelimiter(window, quote);
+    const TCsvDelimiter detected = DetectInWindow(text, ends, stats.Lines, Char(quote.unicode()));
     delimiter = detected.Delimiter;
     columns = detected.Columns;
   }
   stats.Delimiter = delimiter;
 
-  TRecordParser<Char> parser(text, Char(delimiter.unicode()), Char(quote.unicode()), ends);
+  TRecordReader<Char> records(text, Char(delimiter.unicode()), Char(quote.unicode()), ends);
   TRowBatches rows(table);
-  bool spanLines = true;
-  qsizetype line = 1;
-  for (size_t pos = 0;;) {
-    const size_t start = pos;
-    auto status = parser.Parse(pos, spanLines);
-    if (status == TRecordParser<Char>::TStatus::Unterminated) {
-      // A quote that never closes: from here on quotes do not span lines.
-      spanLines = false;
-      pos = start;
-      status = parser.Parse(pos, spanLines);
-    }
-    if (status == TRecordParser<Char>::TStatus::NoRecord)
-      break;
-    const qsizetype recordLine = line + qsizetype(parser.LeadingLineEnds());
-    line += qsizetype(parser.LineEnds());
-    size_t count = parser.FieldCount();
+  while (records.Next()) {
+    const TRecordParser<Char>& record = records.Record();
+    size_t count = record.FieldCount();
     if (columns == 0)
       columns = qsizetype(count);
-    if (count == size_t(columns) + 1 && parser.FieldIsEmpty(count - 1))
+    if (count == size_t(columns) + 1 && record.FieldIsEmpty(count - 1))
       --count; // a trailing delimiter
     if (count != size_t(columns)) {
       if (stats.DroppedLines++ == 0)
-        stats.FirstDroppedLine = recordLine;
+        stats.FirstDroppedLine = records.RecordLine() + 1;
       continue;
     }
-    rows.Add(parser, count);
+    rows.Add(record, count);
     ++stats.Rows;
   }
   rows.Finish(int(columns));
@@ -555,43 +664,16 @@ TCsvReadStats TCsvReader::Read(const TFileText& text, TStringTable& table) const
   return stats;
 }
 
-TCsvDelimiter DetectDelimiter(const QStringList& lines, QChar quoteChar) {
-  struct TCandidate {
-    char16_t Delimiter;
-    int Weight;
-  };
-  static constexpr TCandidate candidates[] = {{u'\t', 10}, {u';', 10}, {u'|', 10}, {u',', 3}};
-  static constexpr TCandidate blank{u' ', 5};
-
-  struct TBest {
-    int Score = -1;
-    TCsvDelimiter Pair;
-    int Weight = 1;
-    void Count(const TCandidate& c, const QStringList& lines, char16_t quote) {
-      std::array<int, MaxDetectedColumns + 1> counts{};
-      for (const QString& line : lines) {
-        const size_t m = CountFields(line, c.Delimiter, quote);
-        if (m < 2 || m > MaxDetectedColumns)
-          continue;
-        counts[m] += c.Weight;
-        if (counts[m] > Score) {
-          Score = counts[m];
-          Pair = {QChar(c.Delimiter), int(m)};
-          Weight = c.Weight;
-        }
-      }
+TCsvDelimiter DetectDelimiter(const QStringList& records, QChar quoteChar) {
+  TFieldCounts counts;
+  for (size_t c = 0; c < Candidates.size(); ++c)
+    for (const QString& record : records) {
+      TRecordReader<char16_t> reader(
+          TView<char16_t>(QStringView(record).utf16(), size_t(record.size())),
+          Candidates[c].Delimiter, quoteChar.unicode(), TLineEnds::Any);
+      counts[c].push_back(reader.Next()
+                              ? TRecordShape{reader.Record().FieldCount(), reader.Record().Lines()}
+                              : TRecordShape{0, 1});
     }
-    int Lines() const { return Score / Weight; }
-  };
-
-  const char16_t quote = quoteChar.unicode();
-  TBest best;
-  for (const TCandidate& c : candidates)
-    best.Count(c, lines, quote);
-  TBest blanks;
-  blanks.Count(blank, lines, quote);
-  // A blank inside values must not outweigh a delimiter that splits as many lines.
-  if (blanks.Score > best.Score && (best.Score < 0 || blanks.Lines() > best.Lines()))
-    return blanks.Pair;
-  return best.Score < 0 ? TCsvDelimiter{} : best.Pair;
+  return ChooseDelimiter(counts);
 }

@@ -28,14 +28,15 @@ struct TCsvReadStats {
 // its field and reads as a blank. A field that starts with the quote character (blanks before it
 // aside) is quoted up to the closing quote; a doubled quote inside stands for one, and a line
 // break inside reads as a blank. Each record is trimmed of blanks and control characters, except
-// a tab or other control-character delimiter. Empty records are skipped; records with a field
-// count other than the column count are dropped (a record with one more field, the last one
-// empty, keeps its other fields).
+// a tab or other control-character delimiter, and loses a U+FEFF at its start. Empty records are
+// skipped; records with a field count other than the column count are dropped (a record with one
+// more field, the last one empty, keeps its other fields).
 class TCsvReader {
 public:
   // The delimiter value that asks for detection: the delimiter and the column count are then
-  // guessed from at most 101 lines about a third into the file, so files of fewer than three
-  // lines load nothing. With any other delimiter the first record gives the column count.
+  // guessed from the records that start in at most 101 lines about a third into the file, so
+  // files of fewer than three lines load nothing. With any other delimiter the first record
+  // gives the column count.
   static constexpr QChar AutoDelimiter = u';';
 
   TCsvReader(QChar delimiter, QChar quoteChar) : FDelimiter(delimiter), FQuoteChar(quoteChar) {}
@@ -48,8 +49,9 @@ private:
   QChar FQuoteChar;
 };
 
-// The delimiter and field count that split the most lines alike. Candidates and weights: tab 10,
-// ";" 10, "|" 10, "," 3, blank 5; a pair scores its weight for every line it splits into that many
-// fields (2 to 100), and ties go to the pair that reached the score first. The blank wins only
-// when it also splits more lines than the best other pair. ";" with 1 column when nothing splits.
-TCsvDelimiter DetectDelimiter(const QStringList& lines, QChar quoteChar);
+// The delimiter and field count that split the most lines alike, each record split as the load
+// splits it. Candidates and weights: tab 10, ";" 10, "|" 10, "," 3, blank 5; a pair scores its
+// weight for every line of each record it splits into that many fields (2 to 100), and ties go
+// to the pair that reached the score first. The blank wins only when it also splits more lines
+// than the best other pair. ";" with 1 column when nothing splits.
+TCsvDelimiter DetectDelimiter(const QStringList& records, QChar quoteChar);

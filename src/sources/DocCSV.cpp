@@ -5,11 +5,35 @@
 #include "ovConstants.h"
 #include "ovDbgReports.h"
 
+#include <QFileInfo>
+
 namespace {
 
 void LogWarning(const QString& AText) {
   if (TOvLog* log = TOvLog::Instance())
     log->Warn(AText);
+}
+
+// What the user is told once the project has loaded the table.
+QStringList LoadWarnings(const QString& AFileName, const TFileText& AText,
+                         const TCsvReadStats& AStats) {
+  const QString name = QFileInfo(AFileName).fileName();
+  QStringList warnings;
+  if (AText.InvalidSequences() > 0)
+    warnings << QStringLiteral("Warning: %1 places of %2 are not valid UTF-8 and read as \u201C"
+                               "\uFFFD\u201D.")
+                    .arg(AText.InvalidSequences())
+                    .arg(name);
+  if (AStats.DroppedLines > 0)
+    warnings << QStringLiteral("Warning: %1 lines of %2 are not loaded, their number of fields "
+                               "is not %3 (the first at line %4).")
+                    .arg(AStats.DroppedLines)
+                    .arg(name)
+                    .arg(AStats.Columns)
+                    .arg(AStats.FirstDroppedLine);
+  for (const QString& warning : warnings)
+    LogWarning(QStringLiteral("CSV %1: ").arg(AFileName) + warning);
+  return warnings;
 }
 
 } // namespace
@@ -32,19 +56,20 @@ bool TDocCSV::Reload() {
 
 bool TDocCSV::ReadCsvFile(const QString& AFileName, QChar ADelimiter, QChar AQuoteChar) {
   SetLoadError({});
+  SetLoadWarnings({});
   const TFileText text = TFileText::FromFile(AFileName, TFileText::DefaultLegacyCodePage);
   TStringTable& data = Data();
   data.Clear();
+  if (!text.IsText()) {
+    LogWarning(QStringLiteral("CSV %1: not a text file").arg(AFileName));
+    SetLoadError(QStringLiteral("Not a text file"));
+    return false;
+  }
   const TCsvReadStats stats = TCsvReader(ADelimiter, AQuoteChar).Read(text, data);
-  if (stats.DroppedLines > 0)
-    LogWarning(QStringLiteral("CSV %1: %2 lines dropped, their field count is not %3 (the first "
-                              "at line %4)")
-                   .arg(AFileName)
-                   .arg(stats.DroppedLines)
-                   .arg(stats.Columns)
-                   .arg(stats.FirstDroppedLine));
-  if (stats.Rows >= 2)
+  if (stats.Rows >= 2) {
+    SetLoadWarnings(LoadWarnings(AFileName, text, stats));
     return true;
+  }
   LogWarning(
       stats.Lines < 3
           ? QStringLiteral("CSV %1: %2 lines, too few to find the delimiter")

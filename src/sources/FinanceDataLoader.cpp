@@ -15,6 +15,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
 
@@ -232,8 +233,10 @@ struct TColumnPass {
 
 class TLoad {
 public:
-  TLoad(TFinance& AKernel, IDocument* ADocument, bool AShowSettings, IDataErrorQuestion& AQuestion)
+  TLoad(TFinance& AKernel, IDocument* ADocument, bool AShowSettings, IDataErrorQuestion& AQuestion,
+        const std::function<void()>& AChoosePeriods)
       : FKernel(AKernel), FDocument(ADocument), FShowSettings(AShowSettings), FQuestion(AQuestion),
+        FChoosePeriods(AChoosePeriods),
         FSeparatorGuard(AKernel.FormatSet()), FNumbers(AKernel.FormatSet()),
         FDates(AKernel.FormatSet(),
                !ADocument || ADocument->ClassName() != QLatin1String("TAmoCrmClient")) {
@@ -276,6 +279,7 @@ private:
   IDocument* FDocument;
   const bool FShowSettings;
   IDataErrorQuestion& FQuestion;
+  const std::function<void()>& FChoosePeriods;
   TDecimalSeparatorGuard FSeparatorGuard;
   TNumberReader FNumbers;
   TDateReader FDates;
@@ -350,7 +354,9 @@ void TLoad::MakeTitlesUnique() {
     int& count = seen[title.toLower()];
     if (++count > 1)
       title += QStringLiteral(" <%1>").arg(count);
-    data.SetCell(0, c, title);
+    // A column the table shares with its document is copied only when its title changes.
+    if (title != data.Cell(0, c))
+      data.SetCell(0, c, title);
   }
 }
 
@@ -767,9 +773,18 @@ void TLoad::RunEngineSteps() {
   }
   FKernel.SplitMultipleValues();
   FKernel.CalcStages(statuses);
-  FKernel.RecalculatePeriods(true);
-  FKernel.CalcFunnel(statuses);
+  // The segments are recalculated once, at the end, with the caller's periods. The steps up to
+  // then read the counts and the order of shown segments of the funnel and auto-filter columns
+  // only, and the name of every column's empty segment.
+  FKernel.NameEmptySegments();
   const std::shared_ptr<TKDXKernel> kdx = FKernel.KDX();
+  TParameter* autoFilter =
+      kdx && !kdx->AutoFilter.isEmpty() ? FKernel.FindParameterFromInitial(kdx->AutoFilter) : nullptr;
+  for (TParameter* column : FKernel.Parameters()) {
+    if (column->FieldType() == TFieldType::ftFunnel || column == autoFilter)
+      column->RecalculateSegments();
+  }
+  FKernel.CalcFunnel(statuses);
   if (kdx && !kdx->AutoFilter.isEmpty())
     FKernel.AddAutoFilter();
   // On a reload each period column is still analysed: the first call removes it, the second
@@ -791,6 +806,9 @@ void TLoad::RunEngineSteps() {
   FKernel.ReadUserRatios();
   if (!FKernel.IsTimeUsed() && !FKernel.Parameters().empty())
     FKernel.All().SetParameter(FKernel.Parameters().front());
+  if (FChoosePeriods)
+    FChoosePeriods();
+  FKernel.RecalculatePeriods(true);
 }
 
 } // namespace
@@ -799,6 +817,7 @@ EFinanceDataLoader::EFinanceDataLoader(const QString& APlace, const QString& AMe
     : Exception(QStringLiteral("%1: %2").arg(APlace, AMessage)) {}
 
 TFinStatus TFinanceDataLoader::LoadFromArray(TFinance& AKernel, IDocument* ADocument,
-                                             bool AShowSettings, IDataErrorQuestion& AQuestion) {
-  return TLoad(AKernel, ADocument, AShowSettings, AQuestion).Run();
+                                             bool AShowSettings, IDataErrorQuestion& AQuestion,
+                                             const std::function<void()>& AChoosePeriods) {
+  return TLoad(AKernel, ADocument, AShowSettings, AQuestion, AChoosePeriods).Run();
 }

@@ -7,6 +7,8 @@
 #include "KernelFin.h"
 #include "ovException.h"
 
+#include <functional>
+
 class IDocument;
 
 // A failure of a load step; the message is the place, ": " and the text.
@@ -28,9 +30,13 @@ public:
   // each row of a file document whose amount does not read as a number, and told at the end how
   // many rows were ignored.
   //
+  // AChoosePeriods, when given, sets the engine's current and base periods once every other
+  // step is done; the segments are then recalculated once, for those periods.
+  //
   // A failure of the first phase is logged and ends the load with FinNone; one of the second
   // phase is shown as an error and ends it with the status reached. The engine's decimal
   // separator is the same after the load as before.
   static TFinStatus LoadFromArray(TFinance& AKernel, IDocument* ADocument, bool AShowSettings,
-                                  IDataErrorQuestion& AQuestion);
+                                  IDataErrorQuestion& AQuestion,
+                                  const std::function<void()>& AChoosePeriods = {});
 };

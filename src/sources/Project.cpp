@@ -212,6 +212,7 @@ TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, boo
   }
   const int columns = data.ColumnCount();
   TStringTable& initial = FFin->InitialData();
+  // The engine shares the document's columns; the rating column is its own.
   initial = data;
   if (AWithRatingColumn) {
     initial.SetColumnCount(columns + 1);
@@ -221,15 +222,28 @@ TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, boo
       kinds.Add(TFieldType::ftDouble);
   }
   FLoadedTitles = titles;
-  // The engine's warnings of this load are told once it has ended, however it ends.
+  // The document's and the engine's warnings of this load are told once it has ended, however
+  // it ends.
   const TWarningsReport report(*this);
+  for (const QString& warning : ADocument->GetLoadWarnings())
+    FFin->Warn(warning);
   try {
     FFin->SetKdxFile(FKdxFile);
     FFin->SetKDX(FKdxFile->Kernel());
+    // The stored compare mode or fast period, set by the load before its segments are
+    // recalculated.
+    bool periodsSet = false;
+    const std::function<void()> setPeriods = [this, &periodsSet] {
+      periodsSet = true;
+      if (FFin->IsComparePeriods())
+        SetComparePeriod(FKDX->ComparePeriod);
+      else
+        SetPeriodFast(FKDX->PeriodFast);
+    };
     TFinStatus status;
     do
       status = TFinanceDataLoader::LoadFromArray(*FFin, ADocument.get(), AShowSettings,
-                                                 *FDataErrorQuestion);
+                                                 *FDataErrorQuestion, setPeriods);
     while (status == TFinStatus::FinSettingsRepeat);
     if (status == TFinStatus::FinSettingsCancel || status == TFinStatus::FinDataErr) {
       FFin->Clear(true);
@@ -239,11 +253,11 @@ TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, boo
       FNewIniForm = !FNoIniForm;
       return status;
     }
-    if (FFin->IsComparePeriods())
-      SetComparePeriod(FKDX->ComparePeriod);
-    else
-      SetPeriodFast(FKDX->PeriodFast);
-    FFin->RecalculatePeriods(true);
+    // A load that ended before its last steps leaves the periods to be set here.
+    if (!periodsSet) {
+      setPeriods();
+      FFin->RecalculatePeriods(true);
+    }
     return status;
   } catch (Exception& e) {
     e.SetMessage(AWhere + e.Message());

@@ -10,6 +10,7 @@
 #include "ovTypes.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <cstdint>
 #include <functional>
@@ -75,6 +76,9 @@ public:
   virtual bool LoadFromFile(const QString& AFileName) = 0;
   virtual bool SilentLoad() = 0;
   virtual bool TryPKColumnValueToUrl(int AColumn, int64_t AValue, QString& AUrl) = 0;
+  // What the last load that succeeded wants the user to know (lines it left out, say); the
+  // project tells it among the warnings of the engine's load.
+  virtual const QStringList& GetLoadWarnings() const = 0;
 };
 
 // What a CRM document offers beyond every document; projects ask a document for it to tell a
@@ -178,10 +182,12 @@ public:
 
   // Why the last load gave False, for the user; empty when the kind says nothing more.
   const QString& LoadError() const { return FLoadError; }
+  const QStringList& GetLoadWarnings() const override { return FLoadWarnings; }
 
 protected:
   TStringTable& Data() { return FData; }
   void SetLoadError(const QString& AText) { FLoadError = AText; }
+  void SetLoadWarnings(QStringList ATexts) { FLoadWarnings = std::move(ATexts); }
 
 private:
   std::weak_ptr<TDocumentDialog> FDialog;
@@ -194,6 +200,7 @@ private:
   QString FDocumentLabelPrefix;
   std::map<QString, TStatusInfo> FStatusesFunnel;
   QString FLoadError;
+  QStringList FLoadWarnings;
 };
 
 // The wrapper of a connection form: owns the form and forwards to it.

@@ -251,3 +251,45 @@ TEST(StringTable, SqueezeKeepsEveryCell) {
   EXPECT_EQ(table.Column(0).Find(u"Orlov"), 3u);
   EXPECT_EQ(table.Cell(5, 2), u"7");
 }
+
+// A copy shares the columns until a side writes one; every kind of write leaves the other table
+// as it was.
+TEST(StringTable, CopiesShareColumnsUntilOneSideWrites) {
+  struct TCase {
+    const char* Name;
+    void (*Write)(TStringTable&);
+  };
+  const TCase cases[] = {
+      {"cell", [](TStringTable& t) { t.SetCell(2, 1, u"Open"); }},
+      {"title", [](TStringTable& t) { t.SetCell(0, 1, u"Phase"); }},
+      {"row", [](TStringTable& t) { t.AppendRow({u"Orlov", u"Open", u"7"}); }},
+      {"rows",
+       [](TStringTable& t) {
+         const QStringView cells[] = {u"Orlov", u"Open", u"7", u"Sidorov", u"Won", u"8"};
+         t.AppendRows(cells, 3);
+       }},
+      {"cut", [](TStringTable& t) { t.SetRowCount(2); }},
+      {"clear", [](TStringTable& t) { t.Clear(); }},
+  };
+  const TStringTable original = DealsTable();
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStringTable copy = original;
+    EXPECT_EQ(&copy.Column(1), &original.Column(1));
+    c.Write(copy);
+    if (copy.ColumnCount() > 1) {
+      EXPECT_NE(&copy.Column(1), &original.Column(1));
+    }
+    EXPECT_EQ(original.RowCount(), 5);
+    EXPECT_EQ(original.Cell(0, 1), u"Stage");
+    EXPECT_EQ(original.Cell(2, 1), u"");
+    EXPECT_EQ(DistinctValues(original.Column(1)), (std::vector<QString>{"", "Won", "Lost"}));
+    EXPECT_EQ(original.Column(1).Occurrences(1), 2);
+  }
+  // A copy that widens the table keeps sharing the columns it did not write.
+  TStringTable wider = original;
+  wider.SetColumnCount(4);
+  wider.SetCell(0, 3, u"Rating");
+  EXPECT_EQ(&wider.Column(0), &original.Column(0));
+  EXPECT_EQ(original.ColumnCount(), 3);
+}

@@ -3,7 +3,12 @@
 #include "CsvFixtures.h"
 #include "QtPrinters.h"
 
+#include <QStringEncoder>
+
+#include <algorithm>
+#include <cctype>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -235,6 +240,163 @@ INSTANTIATE_TEST_SUITE_P(
                               {{"A", "B"}, {"1", "2"}, {"3", "4"}, {"5", "6"}}},
                     TTextCase{
                         "CR line ends", "A;B\r1;2\r3;4\r", {{"A", "B"}, {"1", "2"}, {"3", "4"}}}));
+
+struct TEdgeCase {
+  const char* Name;
+  const char* Text; // UTF-8
+  TRows Rows;
+};
+
+void PrintTo(const TEdgeCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+// Characters beyond ASCII at the start and the end of lines, fields and the file, read from UTF-8
+// with and without a byte-order mark.
+class CsvLineEdges : public testing::TestWithParam<std::tuple<TEdgeCase, bool>> {};
+
+TEST_P(CsvLineEdges, KeepEveryCharacter) {
+  const auto& [c, marked] = GetParam();
+  const QByteArray bytes = (marked ? QByteArray("\xef\xbb\xbf") : QByteArray()) + c.Text;
+  const TLoad load = ReadBytes(bytes);
+  EXPECT_EQ(load.Stats.Encoding, "UTF-8");
+  EXPECT_EQ(load.Rows, c.Rows);
+  EXPECT_EQ(load.Stats.DroppedLines, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CsvLineEdges,
+    testing::Combine(
+        testing::Values(
+            TEdgeCase{"accented letters",
+                      "Émile;Café\nÅsa;Zoë\nØle;Ñandú\n",
+                      {{"Émile", "Café"}, {"Åsa", "Zoë"}, {"Øle", "Ñandú"}}},
+            TEdgeCase{"a Cyrillic header",
+                      "Дата;Менеджер;Сумма\n01.02.2023;Анна;10\n02.02.2023;Борис;7\n",
+                      {{"Дата", "Менеджер", "Сумма"},
+                       {"01.02.2023", "Анна", "10"},
+                       {"02.02.2023", "Борис", "7"}}},
+            TEdgeCase{"four-byte characters, CR LF",
+                      "😀;x€\r\n€y;😀\r\n𝄞;𝄞\r\n",
+                      {{"😀", "x€"}, {"€y", "😀"}, {"𝄞", "𝄞"}}},
+            TEdgeCase{"blanks around the characters are trimmed, no-break spaces kept",
+                      " \tЯ;ж \n\u00a0a;b\u00a0\nЮ;ю\t\n",
+                      {{"Я", "ж"}, {"\u00a0a", "b\u00a0"}, {"Ю", "ю"}}},
+            TEdgeCase{"quoted fields and the last line without its end",
+                      "\"Ж\";\"ё\"\n\"ц\";щ\nы;\"э\"",
+                      {{"Ж", "ё"}, {"ц", "щ"}, {"ы", "э"}}},
+            // A U+FEFF that starts a line (a file joined on) is dropped as it is in detection.
+            TEdgeCase{"U+FEFF at the start of lines",
+                      "\ufeffA;B\n1;2\n\ufeff3;4\n\ufeff\n5;\ufeff6\n",
+                      {{"A", "B"}, {"1", "2"}, {"3", "4"}, {"5", QStringLiteral("\ufeff6")}}}),
+        testing::Bool()),
+    [](const testing::TestParamInfo<std::tuple<TEdgeCase, bool>>& info) {
+      std::string name = std::get<0>(info.param).Name;
+      std::replace_if(
+          name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
+      return name + (std::get<1>(info.param) ? "_marked" : "");
+    });
+
+// The usual CRM export: quoted notes hold line breaks, blanks and the delimiter.
+QByteArray NotesExport(int records, const char* delimiter) {
+  QByteArray bytes = QByteArray("Id") + delimiter + "Note" + delimiter + "Amount\r\n";
+  for (int i = 1; i <= records; ++i)
+    bytes += QByteArray::number(i) + delimiter + "\"Call back" + delimiter + " then" + delimiter +
+             " " + QByteArray::number(i) + "\r\nsent the offer\r\nasked for \"\"terms\"\"\"" +
+             delimiter + QByteArray::number(i * 10) + "\r\n";
+  return bytes;
+}
+
+TEST(CsvReader, DetectsOverRecordsWithQuotedLineBreaks) {
+  // Five records fit one window; four hundred put it a third into the file, in mid-record.
+  for (const int records : {5, 400})
+    for (const char* delimiter : {";", ",", "\t"}) {
+      SCOPED_TRACE(testing::Message() << records << " records, delimiter " << delimiter);
+      const TLoad load = ReadBytes(NotesExport(records, delimiter));
+      EXPECT_EQ(load.Stats.Delimiter, QChar(delimiter[0]));
+      EXPECT_EQ(load.Stats.Columns, 3);
+      EXPECT_EQ(load.Stats.DroppedLines, 0);
+      ASSERT_EQ(load.Rows.size(), records + 1);
+      EXPECT_EQ(load.Rows[0], QStringList({"Id", "Note", "Amount"}));
+      EXPECT_EQ(load.Rows[records], QStringList({QString::number(records),
+                                                 QStringLiteral("Call back%1 then%1 %2 sent the "
+                                                                "offer asked for \"terms\"")
+                                                     .arg(QChar(delimiter[0]))
+                                                     .arg(records),
+                                                 QString::number(records * 10)}));
+    }
+}
+
+// A CSV text of random records: fields beyond ASCII, quoted fields with delimiters, quotes and
+// line breaks, blanks at the edges, U+FEFF, empty lines and lines of another field count.
+QString RandomCsv(std::mt19937& random) {
+  static const QStringList pieces = {"a", "Я", "é", "𝄞",  "€",  " ",    "\u00a0", "\ufeff",
+                                     "1", ",", "|", "\t", "\"", "\"\"", "x y",    "Ж"};
+  static const QStringList lineEnds = {"\n", "\r\n", "\r"};
+  const auto pick = [&](const QStringList& list) { return list[int(random() % list.size())]; };
+  const QString delimiter = pick({";", ",", "\t", "|"});
+  const QString lineEnd = pick(lineEnds);
+  const int columns = 2 + int(random() % 4);
+  QString text;
+  for (int line = 0, lines = 3 + int(random() % 40); line < lines; ++line) {
+    const int fields = random() % 8 == 0 ? columns + 1 : columns;
+    for (int f = 0; f < fields; ++f) {
+      if (f > 0)
+        text += delimiter;
+      QString field;
+      for (int n = int(random() % 5); n > 0; --n)
+        field += pick(pieces);
+      if (random() % 3 == 0) {
+        field.replace(u'"', QStringLiteral("\"\""));
+        field = "\"" + field + (random() % 2 ? lineEnd + delimiter : QString()) + "\"";
+      }
+      text += field;
+    }
+    text += random() % 10 == 0 ? lineEnd + pick(lineEnds) : lineEnd;
+  }
+  return text;
+}
+
+QByteArray Utf16Bytes(const QString& text, QStringConverter::Encoding encoding, bool marked) {
+  QStringEncoder encoder(encoding, marked ? QStringConverter::Flag::WriteBom
+                                          : QStringConverter::Flag::Default);
+  return encoder.encode(text);
+}
+
+// The same text read from UTF-8 and from UTF-16 gives the same table.
+TEST(CsvReader, Utf8AndUtf16ReadAlike) {
+  QList<QString> texts;
+  for (const char* file : {"semicolon.csv", "quoted_comma.csv", "crlf_bare_lf.csv",
+                           "lf_quoted_crlf.csv", "tab_empty_edges.csv", "wrong_field_counts.csv",
+                           "utf8.csv", "comma_blanks.csv", "header_trailing_delimiter.csv"})
+    texts.append(
+        TFileText::FromFile(::CsvFixture(file), TFileText::DefaultLegacyCodePage).ToString());
+  texts.append(QString::fromUtf8(NotesExport(400, ";")));
+  std::mt19937 random(14);
+  for (int i = 0; i < 300; ++i)
+    texts.append(RandomCsv(random));
+
+  const struct {
+    QStringConverter::Encoding Encoding;
+    bool Marked;
+  } utf16s[] = {{QStringConverter::Utf16LE, true},
+                {QStringConverter::Utf16BE, true},
+                {QStringConverter::Utf16LE, false}};
+  for (const QString& text : texts) {
+    SCOPED_TRACE(text.left(200).toStdString());
+    const TLoad utf8 = ReadBytes(text.toUtf8());
+    ASSERT_EQ(utf8.Stats.Encoding, "UTF-8");
+    for (const auto& utf16 : utf16s) {
+      const TLoad other = ReadBytes(Utf16Bytes(text, utf16.Encoding, utf16.Marked));
+      ASSERT_TRUE(other.Stats.Encoding.startsWith("UTF-16"));
+      EXPECT_EQ(other.Rows, utf8.Rows);
+      EXPECT_EQ(other.Stats.Delimiter, utf8.Stats.Delimiter);
+      EXPECT_EQ(other.Stats.Lines, utf8.Stats.Lines);
+      EXPECT_EQ(other.Stats.DroppedLines, utf8.Stats.DroppedLines);
+      EXPECT_EQ(other.Stats.FirstDroppedLine, utf8.Stats.FirstDroppedLine);
+    }
+  }
+}
 
 TEST(CsvReader, AnExplicitDelimiterTakesTheColumnsOfTheFirstRecord) {
   const TLoad load = ReadBytes("a,b\n1,2\n", u',');

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <random>
 #include <sys/stat.h>
 
 namespace {
@@ -108,16 +109,55 @@ private:
   std::unique_ptr<TOvLog> FLog;
 };
 
-TEST(DocCSV, DroppedLinesAreLogged) {
+TEST(DocCSV, DroppedLinesAreLoadWarnings) {
   TTestLog log;
   TDocCSV document;
   const QString name = CsvFixture("wrong_field_counts.csv");
   ASSERT_TRUE(document.LoadFromFile(name));
   EXPECT_EQ(document.GetData().RowCount(), 3);
-  EXPECT_TRUE(log.Text().contains(
-      QStringLiteral("CSV %1: 2 lines dropped, their field count is not 3 (the first at line 3)")
-          .arg(name)))
+  const QString warning = QStringLiteral("Warning: 2 lines of wrong_field_counts.csv are not "
+                                         "loaded, their number of fields is not 3 (the first at "
+                                         "line 3).");
+  EXPECT_EQ(document.GetLoadWarnings(), QStringList{warning});
+  EXPECT_TRUE(log.Text().contains(QStringLiteral("CSV %1: ").arg(name) + warning))
       << log.Text().toStdString();
+
+  // The next load starts without them.
+  QTemporaryDir dir;
+  const QString clean = dir.filePath("clean.csv");
+  ASSERT_TRUE(QFile::copy(CsvFixture("semicolon.csv"), clean));
+  ASSERT_TRUE(document.LoadFromFile(clean));
+  EXPECT_TRUE(document.GetLoadWarnings().isEmpty());
+}
+
+TEST(DocCSV, InvalidUtf8IsReplacedWithAWarning) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("sales.csv");
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("Дата;Менеджер\n01.02.2023;Анна\xff\n02.02.2023;Борис\n");
+  file.close();
+  TDocCSV document;
+  ASSERT_TRUE(document.LoadFromFile(name));
+  EXPECT_EQ(Row(document.GetData(), 1), QStringList({"01.02.2023", "Анна\ufffd"}));
+  EXPECT_EQ(document.GetLoadWarnings(),
+            QStringList{"Warning: 1 places of sales.csv are not valid UTF-8 and read as "
+                        "\u201C\uFFFD\u201D."});
+}
+
+TEST(DocCSV, RefusesBinaryData) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("random.csv");
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  std::mt19937 random(7);
+  for (int i = 0; i < 100 * 1024; ++i)
+    file.putChar(char(random()));
+  file.close();
+  TDocCSV document;
+  EXPECT_FALSE(document.LoadFromFile(name));
+  EXPECT_EQ(document.GetData().RowCount(), 0);
+  EXPECT_EQ(document.LoadError(), "Not a text file");
 }
 
 struct TFailureCase {

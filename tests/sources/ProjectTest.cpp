@@ -683,6 +683,20 @@ TEST_F(ProjectLoad, TheEnginesWarningsAreToldOnceAfterTheLoad) {
   }
 }
 
+TEST_F(ProjectLoad, TheDocumentsWarningsAreToldOnceAfterTheLoad) {
+  const std::unique_ptr<TProject> project = OpenCsv("Date;Manager;Amount\n"
+                                                    "2023-02-01;Ann;10.5\n"
+                                                    "2023-02-02;Bob;7;x\n"
+                                                    "2023-02-03;Ann;3\n"
+                                                    "2023-02-04\n");
+  ASSERT_EQ(project->UpdateFinance(true), TFinStatus::FinOk);
+  EXPECT_EQ(project->Fin().Timons().size(), 2u);
+  ASSERT_EQ(FDesktop->Messages.size(), 1u);
+  EXPECT_EQ(FDesktop->Messages[0].Kind, TMessageKind::mkWarning);
+  EXPECT_EQ(Messages()[0], "Warning: 2 lines of deals.csv are not loaded, their number of fields "
+                           "is not 3 (the first at line 3).");
+}
+
 TEST_F(ProjectLoad, LoadFinanceFromDocumentTakesTheTableAsItIs) {
   const std::unique_ptr<TProject> project = OpenCsv(DealsCsv);
   ASSERT_EQ(project->LoadFinanceFromDocument(project->Documents().front(), true),
