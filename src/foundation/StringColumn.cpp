@@ -92,6 +92,18 @@ void TStringColumn::Append(const QStringView* first, qsizetype count, qsizetype 
   }
 }
 
+void TStringColumn::AppendColumn(const TStringColumn& other) {
+  Append(other.FTitle);
+  // The other column's ids are in the order its values first appear, so interning them in that
+  // order gives the ids that appending cell by cell would.
+  std::vector<TId> ids(other.DistinctCount());
+  for (TId id = 1; id < other.DistinctCount(); ++id)
+    ids[id] = Intern(other.Value(id));
+  other.ForEachId([&](qsizetype, TId id) { FIds.Append(ids[id]); });
+  for (TId id = 0; id < other.DistinctCount(); ++id)
+    FOccurrences[ids[id]] += other.FOccurrences[id];
+}
+
 void TStringColumn::Resize(qsizetype rows) {
   rows = std::max<qsizetype>(rows, 1);
   if (rows < Size())

@@ -46,6 +46,12 @@ public:
   // The columns are filled in parallel; the views need to stay valid during the call only.
   void AppendRows(std::span<const QStringView> cells, int width);
 
+  // Appends the rows of the tables, in order, as AppendRows would: the title row of each becomes
+  // a row of values, but for the first one when this table is empty. The tables have this
+  // table's width, or any width when this table is empty; they are left empty. The columns are
+  // filled in parallel.
+  void AppendTables(std::span<TStringTable> tables);
+
   // A column with its title, ids and distinct values; valid until the columns change.
   const TStringColumn& Column(int column) const;
 
