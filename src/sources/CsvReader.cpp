@@ -67,27 +67,6 @@ private:
   size_t FNextLf = 0;
 };
 
-// Calls visit(line) for the lines of the text; a line end at the very end opens no line.
-// Stops when visit returns false.
-template <typename Char, typename Visit>
-void ForEachLine(TView<Char> text, TLineEnds ends, Visit&& visit) {
-  TBreakFinder<Char> breaks(text);
-  size_t begin = 0;
-  for (size_t i = breaks.Next(0); i < text.size(); i = breaks.Next(i)) {
-    const size_t length = LineEndLength(text, i, ends);
-    if (length == 0) {
-      ++i;
-      continue;
-    }
-    if (!visit(text.substr(begin, i - begin)))
-      return;
-    i += length;
-    begin = i;
-  }
-  if (begin < text.size())
-    visit(text.substr(begin));
-}
-
 // Splits the records of one text; the fields stay valid until the next Parse.
 template <typename Char> class TRecordParser {
 public:
@@ -443,31 +422,143 @@ TCsvDelimiter ChooseDelimiter(const TFieldCounts& counts) {
   return best.Score < 0 ? TCsvDelimiter{} : best.Pair;
 }
 
+// The line ends of a part of the text, counted for both ways of ending lines.
+struct TLineEndCounts {
+  size_t Cr = 0;
+  size_t Lf = 0;
+  size_t CrLf = 0; // LFs of the part that follow a CR
+
+  size_t LineEnds(TLineEnds ends) const { return ends == TLineEnds::Any ? Cr + Lf - CrLf : Cr; }
+};
+
+template <typename Char> TLineEndCounts CountLineEnds(TView<Char> text, size_t begin, size_t end) {
+  TLineEndCounts counts;
+  TBreakFinder<Char> breaks(text.substr(0, end), begin);
+  for (size_t i = breaks.Next(begin); i < end; i = breaks.Next(i + 1)) {
+    if (text[i] == Char('\r')) {
+      ++counts.Cr;
+    } else {
+      ++counts.Lf;
+      counts.CrLf += i > 0 && text[i - 1] == Char('\r');
+    }
+  }
+  return counts;
+}
+
+// The line ends of a text, counted in parallel parts of equal size, and where lines start.
+template <typename Char> class TLineIndex {
+public:
+  TLineIndex(TView<Char> text, size_t parts) : FText(text), FBounds(parts + 1) {
+    for (size_t k = 0; k <= parts; ++k)
+      FBounds[k] = text.size() * k / parts;
+    std::vector<TLineEndCounts> counts(parts);
+    ParallelFor(int(parts), [&](int k) {
+      counts[size_t(k)] = CountLineEnds(text, FBounds[size_t(k)], FBounds[size_t(k) + 1]);
+    });
+    TLineEndCounts total;
+    for (const TLineEndCounts& c : counts) {
+      total.Cr += c.Cr;
+      total.Lf += c.Lf;
+      total.CrLf += c.CrLf;
+    }
+    // In a file of mostly CR LF line ends a bare LF is part of a field.
+    FEnds = total.CrLf > total.Lf - total.CrLf ? TLineEnds::CrLfOrCr : TLineEnds::Any;
+    FLineEndsBefore.resize(parts + 1);
+    for (size_t k = 0; k < parts; ++k)
+      FLineEndsBefore[k + 1] = FLineEndsBefore[k] + counts[k].LineEnds(FEnds);
+  }
+
+  TLineEnds Ends() const { return FEnds; }
+  size_t Parts() const { return FBounds.size() - 1; }
+  // Where part k of equal size starts.
+  size_t Bound(size_t k) const { return FBounds[k]; }
+
+  // Lines of the text; a line end at the very end opens no line.
+  qsizetype Lines() const {
+    const bool open = !FText.empty() && LineEndAt(FText.size() - 1) == 0;
+    return qsizetype(FLineEndsBefore.back() + (open ? 1 : 0));
+  }
+
+  // The start of the line after the first line end from pos on; the text's end when none follows.
+  TReaderState LineStartAfter(size_t pos) const {
+    pos = SkipSplitLineEnd(pos);
+    while (pos < FText.size() && LineEndLength(FText, pos, FEnds) == 0)
+      ++pos;
+    if (pos < FText.size())
+      pos += LineEndLength(FText, pos, FEnds);
+    return {pos, LineNumberAt(pos), true};
+  }
+
+  // The start of line number `line` (from 0, less than Lines()).
+  TReaderState LineStart(qsizetype line) const {
+    // The last part that starts before the line does.
+    const size_t k =
+        size_t(std::lower_bound(FLineEndsBefore.begin(), FLineEndsBefore.end() - 1, size_t(line)) -
+               FLineEndsBefore.begin()) -
+        (line > 0 ? 1 : 0);
+    size_t pos = SkipSplitLineEnd(FBounds[k]);
+    for (size_t ends = FLineEndsBefore[k]; ends < size_t(line) && pos < FText.size(); ++ends) {
+      while (pos < FText.size() && LineEndLength(FText, pos, FEnds) == 0)
+        ++pos;
+      if (pos < FText.size())
+        pos += LineEndLength(FText, pos, FEnds);
+    }
+    return {pos, line, true};
+  }
+
+  // The start of the line that holds pos.
+  TReaderState LineOf(size_t pos) const {
+    while (pos > 0 && LineEndAt(pos - 1) == 0)
+      --pos;
+    return {pos, LineNumberAt(pos), true};
+  }
+
+private:
+  // At the LF of a CR LF that a part's start splits, the line end began in the part before.
+  size_t SkipSplitLineEnd(size_t pos) const {
+    const bool split = FEnds == TLineEnds::Any && pos > 0 && pos < FText.size() &&
+                       FText[pos] == Char('\n') && FText[pos - 1] == Char('\r');
+    return split ? pos + 1 : pos;
+  }
+  // The length of the line end that ends at i (inclusive), 0 when none does.
+  size_t LineEndAt(size_t i) const {
+    if (FText[i] == Char('\r'))
+      return i + 1 < FText.size() && FText[i + 1] == Char('\n') ? 0 : 1;
+    if (FText[i] != Char('\n'))
+      return 0;
+    if (i > 0 && FText[i - 1] == Char('\r'))
+      return 2;
+    return FEnds == TLineEnds::Any ? 1 : 0;
+  }
+  // The line ends before pos.
+  qsizetype LineNumberAt(size_t pos) const {
+    const size_t k =
+        size_t(std::upper_bound(FBounds.begin(), FBounds.end() - 1, pos) - FBounds.begin()) - 1;
+    return qsizetype(FLineEndsBefore[k] + CountLineEnds(FText, FBounds[k], pos).LineEnds(FEnds));
+  }
+
+  TView<Char> FText;
+  TLineEnds FEnds = TLineEnds::Any;
+  std::vector<size_t> FBounds;
+  std::vector<size_t> FLineEndsBefore;
+};
+
 // Detection over the records that start in the window of lines, each candidate splitting the
 // text as the load would split it with that delimiter.
 template <typename Char>
-TCsvDelimiter DetectInWindow(TView<Char> text, TLineEnds ends, qsizetype lines, Char quote) {
-  const qsizetype last = lines - 1;
+TCsvDelimiter DetectInWindow(TView<Char> text, const TLineIndex<Char>& index, Char quote) {
+  const qsizetype last = index.Lines() - 1;
   const qsizetype hi = std::min(last, last / 3 + DetectionLines - 1);
   const qsizetype lo = std::max<qsizetype>(0, hi - (DetectionLines - 1));
   // Up to the line of the first quote every line is a record of its own, so the candidates
   // start reading there or at the window, whichever comes first.
-  const size_t firstQuote = text.find(quote);
-  size_t startPos = 0;
-  qsizetype startLine = 0;
-  ForEachLine(text, ends, [&](TView<Char> line) {
-    const size_t begin = size_t(line.data() - text.data());
-    if (startLine == lo || firstQuote < begin + line.size()) {
-      startPos = begin;
-      return false;
-    }
-    ++startLine;
-    return true;
-  });
+  TReaderState start = index.LineStart(lo);
+  if (const size_t firstQuote = text.substr(0, start.Pos).find(quote); firstQuote != text.npos)
+    start = index.LineOf(firstQuote);
   TFieldCounts counts;
   ParallelFor(int(Candidates.size()), [&](int c) {
-    TRecordReader<Char> records(text, Char(Candidates[size_t(c)].Delimiter), quote, ends,
-                                {startPos, startLine});
+    TRecordReader<Char> records(text, Char(Candidates[size_t(c)].Delimiter), quote, index.Ends(),
+                                start);
     while (records.Next() && records.RecordLine() <= hi)
       if (records.RecordLine() >= lo)
         counts[size_t(c)].push_back({records.Record().FieldCount(), records.Record().Lines()});
@@ -572,29 +663,6 @@ private:
   std::vector<QStringView> FViews;
 };
 
-// The line ends of a part of the text, counted for both ways of ending lines.
-struct TLineEndCounts {
-  size_t Cr = 0;
-  size_t Lf = 0;
-  size_t CrLf = 0; // LFs of the part that follow a CR
-
-  size_t LineEnds(TLineEnds ends) const { return ends == TLineEnds::Any ? Cr + Lf - CrLf : Cr; }
-};
-
-template <typename Char> TLineEndCounts CountLineEnds(TView<Char> text, size_t begin, size_t end) {
-  TLineEndCounts counts;
-  TBreakFinder<Char> breaks(text.substr(0, end), begin);
-  for (size_t i = breaks.Next(begin); i < end; i = breaks.Next(i + 1)) {
-    if (text[i] == Char('\r')) {
-      ++counts.Cr;
-    } else {
-      ++counts.Lf;
-      counts.CrLf += i > 0 && text[i - 1] == Char('\r');
-    }
-  }
-  return counts;
-}
-
 // The records of one part of the text, read into a table of their own.
 struct TChunk {
   size_t End = 0;         // the part holds the records that start before End
@@ -665,37 +733,14 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t
   TCsvReadStats stats;
   const Char quoteUnit = Char(quote.unicode());
 
-  // The line ends of each part of equal size, counted in parallel.
-  const size_t parts = ChunkCount(text.size(), partSize);
-  std::vector<size_t> bounds(parts + 1);
-  for (size_t k = 0; k <= parts; ++k)
-    bounds[k] = text.size() * k / parts;
-  std::vector<TLineEndCounts> counts(parts);
-  ParallelFor(int(parts), [&](int k) {
-    counts[size_t(k)] = CountLineEnds(text, bounds[size_t(k)], bounds[size_t(k) + 1]);
-  });
-  TLineEndCounts total;
-  for (const TLineEndCounts& c : counts) {
-    total.Cr += c.Cr;
-    total.Lf += c.Lf;
-    total.CrLf += c.CrLf;
-  }
-  // In a file of mostly CR LF line ends a bare LF is part of a field.
-  const TLineEnds ends = total.CrLf > total.Lf - total.CrLf ? TLineEnds::CrLfOrCr : TLineEnds::Any;
-  const size_t lineEnds = total.LineEnds(ends);
-  // A line end at the very end opens no line.
-  const bool endsWithLineEnd =
-      !text.empty() &&
-      (text.back() == Char('\r') ||
-       (text.back() == Char('\n') &&
-        (ends == TLineEnds::Any || (text.size() > 1 && text[text.size() - 2] == Char('\r')))));
-  stats.Lines = qsizetype(lineEnds + (text.empty() || endsWithLineEnd ? 0 : 1));
-
+  const TLineIndex<Char> index(text, ChunkCount(text.size(), partSize));
+  const TLineEnds ends = index.Ends();
+  stats.Lines = index.Lines();
   int columns = 0;
   if (delimiter == TCsvReader::AutoDelimiter) {
     if (stats.Lines < 3)
       return stats;
-    const TCsvDelimiter detected = DetectInWindow(text, ends, stats.Lines, quoteUnit);
+    const TCsvDelimiter detected = DetectInWindow(text, index, quoteUnit);
     delimiter = detected.Delimiter;
     columns = detected.Columns;
   }
@@ -712,25 +757,11 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t
   // Each part starts after the first line end from its nominal start on, and is read as if a
   // record started there; a part whose start is found to be inside a record of the part before
   // is read again from where that one ended.
+  const size_t parts = index.Parts();
   std::vector<TChunk> chunks(parts);
-  size_t lineEndsBefore = 0;
-  for (size_t k = 0; k < parts; ++k) {
-    TChunk& chunk = chunks[k];
-    if (k > 0) {
-      // A CR LF split by the nominal start ends after its LF.
-      size_t pos = bounds[k];
-      if (ends == TLineEnds::Any && text[pos] == Char('\n') && text[pos - 1] == Char('\r'))
-        ++pos;
-      while (pos < text.size() && LineEndLength(text, pos, ends) == 0)
-        ++pos;
-      if (pos < text.size())
-        pos += LineEndLength(text, pos, ends);
-      pos = std::max(pos, chunks[k - 1].From.Pos);
-      const size_t lineEndsToPos = CountLineEnds(text, bounds[k], pos).LineEnds(ends);
-      chunk.From = {pos, qsizetype(lineEndsBefore + lineEndsToPos), true};
-      chunks[k - 1].End = pos;
-    }
-    lineEndsBefore += counts[k].LineEnds(ends);
+  for (size_t k = 1; k < parts; ++k) {
+    chunks[k].From = index.LineStartAfter(std::max(index.Bound(k), chunks[k - 1].From.Pos));
+    chunks[k - 1].End = chunks[k].From.Pos;
   }
   chunks.back().End = text.size();
   const TChunkedRead<Char> reader(text, delimiterUnit, quoteUnit, ends, columns);

@@ -113,6 +113,24 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCheckCase{"marked UTF-16 of control characters", QByteArray("\xff\xfe\x01\0\x02\0", 6),
                        false}));
 
+// Large texts are checked in parts; an invalid place is found in any of them.
+TEST(FileText, LargeTextsAreCheckedWhole) {
+  QByteArray bytes;
+  while (bytes.size() < 9 * 1024 * 1024)
+    bytes += "Дата;€😀\n";
+  EXPECT_TRUE(TFileText::FromBytes(bytes, TFileText::DefaultLegacyCodePage).IsUtf8());
+  for (const qsizetype at :
+       {bytes.indexOf(';'), bytes.indexOf(';', bytes.size() / 2), bytes.lastIndexOf(';')}) {
+    SCOPED_TRACE(at);
+    QByteArray broken = bytes;
+    broken[at] = '\xff';
+    const TFileText text = TFileText::FromBytes(broken, TFileText::DefaultLegacyCodePage);
+    EXPECT_FALSE(text.IsUtf8());
+    EXPECT_EQ(text.EncodingName(), "UTF-8");
+    EXPECT_EQ(text.InvalidSequences(), 1);
+  }
+}
+
 TEST(FileText, UnknownLegacyCodePageIsAnError) {
   EXPECT_THROW(TFileText::FromBytes("\xff;\xfe\n", "no-such-code-page"), Exception);
 }
