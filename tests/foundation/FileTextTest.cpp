@@ -1,4 +1,5 @@
 #include "FileText.h"
+#include "RegularFile.h"
 
 #include "ovException.h"
 
@@ -129,6 +130,25 @@ TEST(FileText, LargeTextsAreCheckedWhole) {
     EXPECT_EQ(text.EncodingName(), "UTF-8");
     EXPECT_EQ(text.InvalidSequences(), 1);
   }
+}
+
+// Large files are read in parallel parts: every byte lands in its place, from the file position.
+TEST(RegularFile, ReadsTheRestOfALargeFile) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("large.csv");
+  QByteArray bytes(40 * 1024 * 1024 + 7, Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i)
+    bytes[i] = char(i * 2654435761u >> 13);
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+  file.close();
+  EXPECT_TRUE(ReadRegularFile(name) == bytes);
+  TRegularFile regular(name);
+  QByteArray start;
+  ASSERT_EQ(regular.ReadAppend(start, 1000), 1000);
+  EXPECT_TRUE(start + regular.ReadAll() == bytes);
+  EXPECT_TRUE(regular.ReadAll().isEmpty());
 }
 
 TEST(FileText, UnknownLegacyCodePageIsAnError) {
