@@ -4,14 +4,15 @@
 
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
 // Day numbers (days since 1899-12-30) of 0001-01-01 and 9999-12-31.
-constexpr qint64 MinDay = -693593;
-constexpr qint64 MaxDay = 2958465;
+constexpr qint64 MinDay = qint64(FirstCalendarDay);
+constexpr qint64 MaxDay = qint64(LastCalendarDay);
 // Days from 1970-01-01 to 1899-12-30.
 constexpr qint64 CivilDayOfZero = -qint64(UnixDateDelta);
 constexpr qint64 UnixDeltaMSecs = qint64(UnixDateDelta) * MSecsPerDay;
@@ -77,6 +78,18 @@ TDateTime JoinChecked(qint64 ADay, int AMSec) {
   if (ADay < MinDay || ADay > MaxDay)
     throw EConvertError(QStringLiteral("The date is outside the years 1 to 9999"));
   return Join(ADay, AMSec);
+}
+
+// A month step; the day is clamped to the new month's length. nullopt outside the calendar.
+std::optional<TDateTime> TryIncMonth(const TStamp& AStamp, int ANumberOfMonths) {
+  const TDateParts date = CivilDate(AStamp.Day);
+  const qint64 months = qint64(date.Year) * 12 + (date.Month - 1) + ANumberOfMonths;
+  const qint64 year = FloorDiv(months, 12);
+  if (year < 1 || year > 9999)
+    return std::nullopt;
+  const int month = int(months - year * 12) + 1;
+  const int day = std::min(date.Day, DaysInMonth(int(year), month));
+  return Join(DayNumber(int(year), month, day), AStamp.MSec);
 }
 
 // --- Formatting ---------------------------------------------------------------------------
@@ -575,19 +588,27 @@ TDateTime IncWeek(TDateTime AValue, int ANumberOfWeeks) {
 }
 
 TDateTime IncMonth(TDateTime AValue, int ANumberOfMonths) {
-  const TStamp stamp = Split(AValue);
-  const TDateParts date = CivilDate(stamp.Day);
-  const qint64 months = qint64(date.Year) * 12 + (date.Month - 1) + ANumberOfMonths;
-  const int year = int(FloorDiv(months, 12));
-  const int month = int(months - qint64(year) * 12) + 1;
-  if (year < 1 || year > 9999)
-    throw EConvertError(QStringLiteral("The date is outside the years 1 to 9999"));
-  const int day = std::min(date.Day, DaysInMonth(year, month));
-  return Join(DayNumber(year, month, day), stamp.MSec);
+  if (const auto moment = TryIncMonth(Split(AValue), ANumberOfMonths))
+    return *moment;
+  throw EConvertError(QStringLiteral("The date is outside the years 1 to 9999"));
 }
 
 TDateTime IncYear(TDateTime AValue, int ANumberOfYears) {
   return IncMonth(AValue, ANumberOfYears * 12);
+}
+
+TDateTime IncDayClamped(TDateTime AValue, qint64 ANumberOfDays) {
+  const TStamp stamp = Split(AValue);
+  // Both are within a few million days, so the sum cannot overflow once the step is cut.
+  const qint64 step = std::clamp(ANumberOfDays, MinDay - MaxDay, MaxDay - MinDay);
+  return Join(std::clamp(stamp.Day + step, MinDay, MaxDay), stamp.MSec);
+}
+
+TDateTime IncMonthClamped(TDateTime AValue, int ANumberOfMonths) {
+  const TStamp stamp = Split(AValue);
+  if (const auto moment = TryIncMonth(stamp, ANumberOfMonths))
+    return *moment;
+  return Join(ANumberOfMonths < 0 ? MinDay : MaxDay, stamp.MSec);
 }
 
 TDateTime StartOfTheDay(TDateTime AValue) {
@@ -693,9 +714,12 @@ TDateTime UniversalToLocal(TDateTime AValue) {
   return QDateTimeToLocalDateTime(DateTimeToQDateTime(AValue, Qt::UTC));
 }
 
-TDateTime UnixSecondsToDateTime(qint64 ASeconds) {
-  const qint64 day = FloorDiv(ASeconds, SecsPerDay);
-  return Join(day + qint64(UnixDateDelta), int(ASeconds - day * SecsPerDay) * 1000);
+std::optional<TDateTime> TryUnixSecondsToDateTime(qint64 ASeconds) {
+  // The day number is within a few billion days of zero for any 64-bit count of seconds.
+  const qint64 day = FloorDiv(ASeconds, SecsPerDay) + qint64(UnixDateDelta);
+  if (day < MinDay || day > MaxDay)
+    return std::nullopt;
+  return Join(day, int(ASeconds - (day - qint64(UnixDateDelta)) * SecsPerDay) * 1000);
 }
 
 qint64 DateTimeToUnixSeconds(TDateTime AValue) {

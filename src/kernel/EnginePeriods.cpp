@@ -90,8 +90,10 @@ void TFinance::CreateTimePeriods() {
   auto current = std::make_unique<TPeriod>(*this);
   current->SetName(texts.CurrentPeriod);
   current->SetPeriodType(TPeriodType::ptCurrent);
-  FBasePeriodTo = FCurPeriodFrom - 1;
-  FBasePeriodFrom = FCurPeriodFrom - double(DaysBetween(FCurPeriodTo, FCurPeriodFrom) + 1);
+  // Steps before the calendar's first day stop at that day, so rows dated in the years 1 and
+  // 9999 still make periods.
+  FBasePeriodTo = IncDayClamped(FCurPeriodFrom, -1);
+  FBasePeriodFrom = IncDayClamped(FCurPeriodFrom, -(DaysBetween(FCurPeriodTo, FCurPeriodFrom) + 1));
 
   const TDateTime today = DateOf(Clock().Now());
   const bool live = WholeDay(FDateTimeMax) > today - 2;
@@ -103,13 +105,13 @@ void TFinance::CreateTimePeriods() {
                        dayDate, dayDate);
   const TDateTime end = dayDate;
   const TDateParts endParts = DecodeDate(end);
-  const TDateTime before = dayDate - 1;
+  const TDateTime before = IncDayClamped(dayDate, -1);
   auto dayBefore =
       NewPeriod(*this, TTimeType::ttDay, named(live ? texts.Yesterday : texts.DayBefore, before),
                 before, before);
   auto week = NewPeriod(*this, TTimeType::ttWeek, live ? texts.CurrentWeek : texts.LastWeek,
                         StartOfTheWeek(end), end);
-  const TDateTime previousWeekStart = StartOfTheWeek(StartOfTheWeek(end) - 1);
+  const TDateTime previousWeekStart = StartOfTheWeek(IncDayClamped(StartOfTheWeek(end), -1));
   auto previousWeek = NewPeriod(*this, TTimeType::ttWeek, texts.PreviousWeek, previousWeekStart,
                                 EndOfTheWeek(previousWeekStart));
   const QString& monthName = FFormatSet.ShortMonthNames[std::size_t(endParts.Month - 1)];
@@ -117,7 +119,7 @@ void TFinance::CreateTimePeriods() {
       NewPeriod(*this, TTimeType::ttMonth,
                 (live ? texts.CurrentMonth : texts.LastMonth) + QStringLiteral(", ") + monthName,
                 StartOfTheMonth(end), end);
-  const TDateTime previousMonthStart = StartOfTheMonth(StartOfTheMonth(end) - 1);
+  const TDateTime previousMonthStart = StartOfTheMonth(IncDayClamped(StartOfTheMonth(end), -1));
   const QString& previousMonthName =
       FFormatSet.ShortMonthNames[std::size_t((endParts.Month + 10) % 12)];
   auto previousMonth = NewPeriod(*this, TTimeType::ttMonth,

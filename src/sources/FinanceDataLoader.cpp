@@ -145,8 +145,8 @@ private:
 
 // TryStrToDateCell: the engine's format, then ISO 8601 (not for amoCRM), then the short
 // formats "yyyy.mm.dd" and "dd.mm.yyyy" with "-", "." and "/", then a month and year such as
-// "03.2022" as the first of that month. A two-digit year of the first two ways is this
-// century's.
+// "03.2022" as the first of that month. A two-digit year is within 50 years of today (the
+// date readers' rule); a year written with more digits stands as written, even below 100.
 class TDateReader {
 public:
   TDateReader(const FormatSettings& ASettings, bool AIsoAllowed)
@@ -168,7 +168,7 @@ public:
     if (!date && FIsoAllowed)
       date = TryStrToDateTimeISO(text);
     if (date)
-      return WithCentury(*date);
+      return date;
     for (const FormatSettings& settings : FFormats) {
       if ((date = TryStrToDateTime(text, settings)))
         return date;
@@ -182,13 +182,6 @@ public:
   static bool IsMonthYear(QStringView AText) { return AText.size() == 7 && AText[2] == u'.'; }
 
 private:
-  static TDateTime WithCentury(TDateTime ADate) {
-    const std::optional<TDayStamp> stamp = TrySplitDateTime(ADate);
-    if (stamp && DecodeDate(ADate).Year < 100)
-      return IncMonth(ADate, 24000);
-    return ADate;
-  }
-
   FormatSettings FSettings;
   std::vector<FormatSettings> FFormats;
   bool FIsoAllowed;

@@ -180,6 +180,16 @@ TEST(DateUtils, StepsAndPeriodBounds) {
       {"end of February", EndOfTheMonth(EncodeDate(2024, 2, 3)), At(2024, 2, 29, 23, 59, 59, 999)},
       {"start of year", StartOfTheYear(friday), EncodeDate(2021, 1, 1)},
       {"end of year", EndOfTheYear(friday), At(2021, 12, 31, 23, 59, 59, 999)},
+      // The clamped steps stop at the calendar's ends and keep the time of day.
+      {"clamped day", IncDayClamped(friday, -30), At(2021, 2, 3, 10, 20)},
+      {"clamped day before year 1", IncDayClamped(At(1, 1, 3, 6), -3), At(1, 1, 1, 6)},
+      {"clamped day after 9999", IncDayClamped(At(9999, 12, 30, 6), 2), At(9999, 12, 31, 6)},
+      {"clamped huge step", IncDayClamped(friday, std::numeric_limits<qint64>::min()),
+       At(1, 1, 1, 10, 20)},
+      {"clamped month", IncMonthClamped(EncodeDate(2021, 3, 31), -1), EncodeDate(2021, 2, 28)},
+      {"clamped month before year 1", IncMonthClamped(At(1, 1, 20, 12), -1), At(1, 1, 1, 12)},
+      {"clamped year after 9999", IncMonthClamped(EncodeDate(9999, 6, 1), 12),
+       LastCalendarDay},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -222,11 +232,23 @@ TEST(DateUtils, QtValuesAndUnixTimes) {
   for (const UnixCase& c :
        {UnixCase{0, EncodeDate(1970, 1, 1)}, UnixCase{1614939630, At(2021, 3, 5, 10, 20, 30)},
         UnixCase{-1, At(1969, 12, 31, 23, 59, 59)}, UnixCase{-2209161600, 0},
-        UnixCase{-2209226400, At(1899, 12, 29, 6)}}) {
+        UnixCase{-2209226400, At(1899, 12, 29, 6)},
+        UnixCase{-62135596800, At(1, 1, 1)},
+        UnixCase{253402300799, At(9999, 12, 31, 23, 59, 59)}}) {
     SCOPED_TRACE(c.Seconds);
-    ExpectMoment(UnixSecondsToDateTime(c.Seconds), c.Moment);
+    const std::optional<TDateTime> moment = TryUnixSecondsToDateTime(c.Seconds);
+    ASSERT_TRUE(moment.has_value());
+    ExpectMoment(*moment, c.Moment);
     EXPECT_EQ(DateTimeToUnixSeconds(c.Moment), c.Seconds);
   }
+  // Seconds outside the calendar, up to the ends of the 64-bit range, name no moment.
+  for (const qint64 seconds :
+       {qint64(-62135596801), qint64(253402300800), qint64(1700000000000),
+        std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
+    SCOPED_TRACE(seconds);
+    EXPECT_FALSE(TryUnixSecondsToDateTime(seconds).has_value());
+  }
+  EXPECT_THROW(DateTimeToUnixSeconds(LastCalendarDay + 1), EConvertError);
 }
 
 TEST(DateUtils, TodayAndUniversalNowComeFromTheInstalledClock) {
