@@ -53,7 +53,7 @@ protected:
       return true;
     });
     const std::vector<std::array<QString, 4>> ordinary{
-        {"Date", "Id", "Region", "Amount"},   {"05.01.2023", "Row 1", "North", "10"},
+        {"Date", "Id", "Region", "Amount"},     {"05.01.2023", "Row 1", "North", "10"},
         {"06.01.2023", "Row 2", "South", "20"}, {"15.02.2023", "Row 3", "North", "40"},
         {"01.03.2023", "Row 4", "South", "80"}, {"31.03.2023", "Row 5", "North", "160"}};
     for (const auto& row : ordinary)
