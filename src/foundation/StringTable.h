@@ -52,6 +52,12 @@ public:
 
   // A column with its title, ids and distinct values; valid until the columns change.
   const TStringColumn& Column(int column) const;
+  // The same column kept alive and unchanged for as long as it is held: a write to this table
+  // then gives the table a column of its own.
+  std::shared_ptr<const TStringColumn> SharedColumn(int column) const {
+    Column(column);
+    return FColumns[std::size_t(column)];
+  }
 
   // Frees the room kept for growth in the columns no other table shares; for the end of a load.
   void Squeeze();

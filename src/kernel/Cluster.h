@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TCash;
@@ -46,10 +47,13 @@ public:
   // The rows, in the segment's order.
   const TRowList& Timons() const { return FTimons; }
   void AddTimon(int32_t AIndex) { FTimons.push_back(AIndex); }
-  void AddTimons(const TRowList& ARows) {
+  void AddTimons(std::span<const int32_t> ARows) {
     FTimons.insert(FTimons.end(), ARows.begin(), ARows.end());
   }
+  void AddTimons(const TRowList& ARows) { AddTimons(std::span<const int32_t>(ARows)); }
   void SetTimons(TRowList ARows) { FTimons = std::move(ARows); }
+  // Replaces the rows, keeping the room already held.
+  void AssignTimons(std::span<const int32_t> ARows) { FTimons.assign(ARows.begin(), ARows.end()); }
   void ReserveTimons(std::size_t ACount) { FTimons.reserve(ACount); }
   // Empties the rows (the row objects stay with the engine).
   void ClearRows() { FTimons.clear(); }

@@ -51,10 +51,8 @@ void TFinance::NormalizeParameters() {
 void TFinance::SortClustersByTime() {
   if (!IsTimeUsed())
     return;
-  for (TParameter* parameter : FParameters) {
-    for (const std::unique_ptr<TCluster>& cluster : parameter->ClustersInitial())
-      cluster->SortByTime();
-  }
+  for (TParameter* parameter : FParameters)
+    parameter->SortSegmentsByTime();
 }
 
 void TFinance::SplitMultipleValues() {
@@ -113,10 +111,8 @@ void TFinance::CalcStages(const std::map<QString, TStatusInfo>& AStatusesFunnel)
 }
 
 void TFinance::NameEmptySegments() {
-  for (TParameter* parameter : FParameters) {
-    for (const std::unique_ptr<TCluster>& cluster : parameter->ClustersInitial())
-      cluster->NameIfEmpty();
-  }
+  for (TParameter* parameter : FParameters)
+    parameter->NameEmptySegment();
 }
 
 void TFinance::CalcFunnel(const std::map<QString, TStatusInfo>& AStatusesFunnel) {

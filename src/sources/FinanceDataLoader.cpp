@@ -4,6 +4,7 @@
 #include "FloatText.h"
 #include "KDXKdxFile.h"
 #include "ParallelFor.h"
+#include "SegmentStore.h"
 #include "ovClock.h"
 #include "ovConstants.h"
 #include "ovDataSourceTypes.h"
@@ -230,6 +231,80 @@ struct TColumnPass {
 
   bool IsMark(TStringColumn::TId AId) const { return Mark && *Mark == AId; }
 };
+
+// The segments of a text column, in a segment store: texts equal ignoring case share a
+// segment, which takes the text first met in the rows; segments are ordered by name ignoring
+// case, ties in the order first met; each segment's rows are in time order. The segment of the
+// last row in the table's order is the column's last segment.
+void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
+                   const TRowList& ATableOrder) {
+  TParameter& column = *APass.Parameter;
+  const TStringColumn& cells = *APass.Column;
+  constexpr int32_t None = -1;
+  std::vector<int32_t> segmentOfId(cells.DistinctCount(), None);
+  std::vector<TStringColumn::TId> names; // by segment, in the order first met
+  QHash<QString, int32_t> byName;
+  int32_t last = None;
+  for (int32_t index : ATableOrder) {
+    const TStringColumn::TId id = cells.Id(ATimons[std::size_t(index)].Row);
+    if (APass.IsMark(id))
+      continue;
+    int32_t& segment = segmentOfId[id];
+    if (segment == None) {
+      const QString key = cells.Value(id).toString().toLower();
+      auto named = byName.constFind(key);
+      if (named == byName.cend()) {
+        named = byName.insert(key, int32_t(names.size()));
+        names.push_back(id);
+      }
+      segment = *named;
+    }
+    last = segment;
+  }
+  byName = {};
+
+  std::vector<int32_t> byText(names.size());
+  for (std::size_t i = 0; i < byText.size(); ++i)
+    byText[i] = int32_t(i);
+  std::stable_sort(byText.begin(), byText.end(), [&](int32_t a, int32_t b) {
+    return cells.Value(names[std::size_t(a)])
+               .compare(cells.Value(names[std::size_t(b)]), Qt::CaseInsensitive) < 0;
+  });
+  // Segment numbers in the order first met to their places in the store.
+  std::vector<int32_t> place(names.size());
+  std::vector<TStringColumn::TId> sortedNames(names.size());
+  for (std::size_t i = 0; i < byText.size(); ++i) {
+    place[std::size_t(byText[i])] = int32_t(i);
+    sortedNames[i] = names[std::size_t(byText[i])];
+  }
+  for (int32_t& segment : segmentOfId) {
+    if (segment != None)
+      segment = place[std::size_t(segment)];
+  }
+
+  // Rows grouped by segment: count, place, then fill in time order (the order of the rows).
+  const auto segmentOfRow = [&](std::size_t ARow) {
+    return segmentOfId[cells.Id(ATimons[ARow].Row)];
+  };
+  std::vector<uint32_t> offsets(names.size() + 1, 0);
+  for (std::size_t i = 0; i < ATimons.size(); ++i) {
+    if (const int32_t segment = segmentOfRow(i); segment != None)
+      ++offsets[std::size_t(segment) + 1];
+  }
+  for (std::size_t i = 1; i < offsets.size(); ++i)
+    offsets[i] += offsets[i - 1];
+  TRowList rows(offsets.back());
+  std::vector<uint32_t> next(offsets.begin(), offsets.end() - 1);
+  for (std::size_t i = 0; i < ATimons.size(); ++i) {
+    if (const int32_t segment = segmentOfRow(i); segment != None)
+      rows[next[std::size_t(segment)]++] = int32_t(i);
+  }
+  column.SetSegmentStore(std::make_unique<TSegmentStore>(
+      column.Fin().InitialData().SharedColumn(column.IndexInDataSet()), std::move(sortedNames),
+      std::move(offsets), std::move(rows)));
+  if (last != None)
+    column.SetLastCluster(column.ClusterInitial(place[std::size_t(last)]));
+}
 
 class TLoad {
 public:
@@ -708,42 +783,8 @@ bool TLoad::ReadRows() {
         maximum = high;
       }
     }
-    if (pass.Texts) {
-      // Segment names are compared ignoring case; a segment takes the text first met in the
-      // rows. The rows then join their segments in time order.
-      std::vector<TCluster*> byId(cells.DistinctCount(), nullptr);
-      QHash<QString, TCluster*> byName;
-      std::vector<std::unique_ptr<TCluster>> made;
-      TCluster* last = nullptr;
-      for (int32_t index : tableOrder) {
-        const TStringColumn::TId id = cells.Id(timons[std::size_t(index)].Row);
-        if (pass.IsMark(id))
-          continue;
-        TCluster*& cluster = byId[id];
-        if (!cluster) {
-          const QStringView text = cells.Value(id);
-          TCluster*& named = byName[text.toString().toLower()];
-          if (!named) {
-            auto segment = std::make_unique<TCluster>(FKernel);
-            segment->SetParameter(&column);
-            segment->SetName(text.toString());
-            named = made.emplace_back(std::move(segment)).get();
-          }
-          cluster = named;
-        }
-        last = cluster;
-      }
-      for (int32_t index : order) {
-        if (TCluster* cluster = byId[cells.Id(timons[std::size_t(index)].Row)])
-          cluster->AddTimon(index);
-      }
-      std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) {
-        return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
-      });
-      for (std::unique_ptr<TCluster>& segment : made)
-        column.AddClusterInitial(std::move(segment));
-      column.SetLastCluster(last);
-    }
+    if (pass.Texts)
+      BuildSegments(pass, timons, tableOrder);
   });
   // As if each date of the time column lowered the minimum and raised the maximum in turn.
   if (minimum != 0 && (FKernel.DateTimeMin() == 0 || FKernel.DateTimeMin() >= minimum))
