@@ -1,5 +1,6 @@
 #include "Parameter.h"
 
+#include "Cash.h"
 #include "DayRange.h"
 #include "KDXKdxFile.h"
 #include "KernelFin.h"
@@ -174,15 +175,14 @@ template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
     FStandIn->SetParameter(const_cast<TParameter*>(this));
   }
   TCluster& standIn = *FStandIn;
-  // What the engine keeps for the stand-in belongs to the segment it stood in for before.
-  FFin->ForgetCluster(&standIn);
+  // The stand-in's cache holds the figures of the segment it stood in for before.
+  FFin->CashFor(standIn).SetCluster(nullptr);
   standIn.SetName(FStore->Name(ASegment).toString());
   standIn.AssignTimons(FStore->Rows(ASegment));
   const TSegmentStore::TFigures& figures = FStore->Figures(ASegment);
   standIn.SetCount(figures.Count);
   standIn.SetSum(figures.Sum);
   AUse(standIn);
-  FFin->ForgetCluster(&standIn);
 }
 
 std::pair<int32_t, double> TParameter::StoredCounts(int APosition) const {

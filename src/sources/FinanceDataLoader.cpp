@@ -16,6 +16,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -242,33 +243,59 @@ void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
   const TStringColumn& cells = *APass.Column;
   constexpr int32_t None = -1;
   std::vector<int32_t> segmentOfId(cells.DistinctCount(), None);
-  std::vector<TStringColumn::TId> names; // by segment, in the order first met
-  QHash<QString, int32_t> byName;
   int32_t last = None;
-  for (int32_t index : ATableOrder) {
-    const TStringColumn::TId id = cells.Id(ATimons[std::size_t(index)].Row);
-    if (APass.IsMark(id))
-      continue;
-    int32_t& segment = segmentOfId[id];
-    if (segment == None) {
-      const QString key = cells.Value(id).toString().toLower();
-      auto named = byName.constFind(key);
-      if (named == byName.cend()) {
-        named = byName.insert(key, int32_t(names.size()));
-        names.push_back(id);
+  std::vector<TStringColumn::TId> names; // by segment, in the order first met
+  {
+    // Lower-cased texts as views: into the column where lower-casing changes nothing, else
+    // into the lower-cased copies kept here.
+    QHash<QStringView, int32_t> byName;
+    std::deque<QString> lowered;
+    for (int32_t index : ATableOrder) {
+      const TStringColumn::TId id = cells.Id(ATimons[std::size_t(index)].Row);
+      if (APass.IsMark(id))
+        continue;
+      int32_t& segment = segmentOfId[id];
+      if (segment == None) {
+        const QStringView text = cells.Value(id);
+        const bool lowerAlready = std::all_of(text.begin(), text.end(), [](QChar AChar) {
+          return AChar.unicode() < 0x80 && !(AChar >= u'A' && AChar <= u'Z');
+        });
+        const QStringView key = lowerAlready ? text : lowered.emplace_back(text.toString().toLower());
+        auto named = byName.constFind(key);
+        if (named == byName.cend()) {
+          named = byName.insert(key, int32_t(names.size()));
+          names.push_back(id);
+        }
+        segment = *named;
       }
-      segment = *named;
+      last = segment;
     }
-    last = segment;
   }
-  byName = {};
 
+  // By name ignoring case: ASCII names compared here, the others by Qt.
   std::vector<int32_t> byText(names.size());
-  for (std::size_t i = 0; i < byText.size(); ++i)
+  std::vector<uint8_t> ascii(names.size());
+  for (std::size_t i = 0; i < byText.size(); ++i) {
     byText[i] = int32_t(i);
+    const QStringView text = cells.Value(names[i]);
+    ascii[i] = std::all_of(text.begin(), text.end(), [](QChar AChar) { return AChar.unicode() < 0x80; });
+  }
+  const auto foldAscii = [](char16_t AChar) {
+    return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + (u'a' - u'A')) : AChar;
+  };
   std::stable_sort(byText.begin(), byText.end(), [&](int32_t a, int32_t b) {
-    return cells.Value(names[std::size_t(a)])
-               .compare(cells.Value(names[std::size_t(b)]), Qt::CaseInsensitive) < 0;
+    const QStringView left = cells.Value(names[std::size_t(a)]);
+    const QStringView right = cells.Value(names[std::size_t(b)]);
+    if (!ascii[std::size_t(a)] || !ascii[std::size_t(b)])
+      return left.compare(right, Qt::CaseInsensitive) < 0;
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+      const char16_t l = foldAscii(left[i].unicode());
+      const char16_t r = foldAscii(right[i].unicode());
+      if (l != r)
+        return l < r;
+    }
+    return left.size() < right.size();
   });
   // Segment numbers in the order first met to their places in the store.
   std::vector<int32_t> place(names.size());
@@ -726,9 +753,16 @@ bool TLoad::ReadRows() {
   // The rows in the table's order.
   TRowList tableOrder = order;
   if (time) {
-    std::stable_sort(order.begin(), order.end(), [&timons](int32_t a, int32_t b) {
-      return timons[std::size_t(a)].Time < timons[std::size_t(b)].Time;
-    });
+    // Sorting (time, row) pairs themselves reads no row object in the sort; the row breaks ties
+    // as a stable sort would.
+    std::vector<std::pair<TDateTime, int32_t>> keyed(timons.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+      keyed[i] = {timons[i].Time, int32_t(i)};
+    if (!std::is_sorted(keyed.begin(), keyed.end()))
+      std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+      order[i] = keyed[i].second;
+    keyed = {};
     FKernel.ReorderTimons(order);
     for (TColumnPass* pass : switching) {
       std::vector<double>& values = pass->Parameter->Values();
