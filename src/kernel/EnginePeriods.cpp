@@ -159,10 +159,9 @@ void TFinance::CreateTimePeriods() {
 
 void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
   try {
+    ++FGeneration;
     if (const std::shared_ptr<TCalculateWorkTime> workTime = WorkTimeCalculator())
       workTime->CalcWorkingConstants(Clock());
-    FCash.SetCluster(nullptr);
-    FCashAll.SetCluster(nullptr);
     if (IsTimeUsed()) {
       for (int32_t index : FAll->Timons()) {
         TTimon& timon = FTimons[std::size_t(index)];
@@ -199,8 +198,7 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
   } catch (const std::exception& e) {
     // No figure of a half-done pass is offered: the caller learns of the failure.
     FInitialDataFiltered.clear();
-    FCash.SetCluster(nullptr);
-    FCashAll.SetCluster(nullptr);
+    ++FGeneration;
     throw Exception(QStringLiteral("ERROR: [TFinance.RecalculatePeriods] ") + ExceptionMessage(e));
   }
 }

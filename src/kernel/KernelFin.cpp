@@ -205,11 +205,23 @@ void TFinance::ForgetCluster(const TCluster* ACluster) {
     FFilters.erase(std::remove(FFilters.begin() + 1, FFilters.end(), ACluster), FFilters.end());
   if (FBarCluster == ACluster)
     FBarCluster = nullptr;
+  ForgetSegmentCash(*ACluster);
+}
+
+void TFinance::ForgetSegmentCash(const TCluster& ACluster) {
+  if (FDestroying)
+    return;
   for (TCash* cash : {&FCash, &FCashAll}) {
-    if (cash->Cluster() == ACluster)
-      cash->SetCluster(nullptr);
+    if (cash->Cluster() == &ACluster)
+      cash->Clear();
   }
-  FSegmentCashes.erase(ACluster);
+  FSegmentCashes.erase(&ACluster);
+}
+
+void TFinance::CheckFiguresReadable() const {
+  if (!FStaleCause.isEmpty())
+    throw Exception(QStringLiteral("Error: the figures are stale after a failed recalculation: ") +
+                    FStaleCause);
 }
 
 TCash& TFinance::CashFor(const TCluster& ACluster) {

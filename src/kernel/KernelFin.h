@@ -306,10 +306,15 @@ public:
   TCash& Cash() { return FCash; }
   TCash& CashAll() { return FCashAll; }
   // The cache of a segment: CashAll for All; while the periods recalculate a column's segments,
-  // each segment's own; else Cash.
+  // each segment's own; else Cash. A cache serves a request only in the generation it was
+  // filled in.
   TCash& CashFor(const TCluster& ACluster);
-  // Drops the segment's own cache: its rows are about to change.
-  void ForgetSegmentCash(const TCluster& ACluster) { FSegmentCashes.erase(&ACluster); }
+  // Drops what the caches hold of the segment: its rows are about to change.
+  void ForgetSegmentCash(const TCluster& ACluster);
+  // Counts the changes of the engine's state that figures are made from.
+  uint64_t Generation() const { return FGeneration; }
+  // Raises when the figures are stale (see RecalculatePeriods).
+  void CheckFiguresReadable() const;
   // Opens the working database file (the previous one is closed).
   void SetDbConnectionString(const QString& ADataBase);
   TSQLiteConnection& Connection() { return FConnection; }
@@ -415,6 +420,9 @@ private:
 
   TCash FCash;
   TCash FCashAll;
+  uint64_t FGeneration = 0;
+  // Why the figures are stale; empty while they are readable.
+  QString FStaleCause;
   // The segments' own caches while a column's segments are recalculated: their counts, shown
   // segments and changes then reuse one pass over each segment's rows.
   std::unordered_map<const TCluster*, std::unique_ptr<TCash>> FSegmentCashes;

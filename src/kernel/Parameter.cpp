@@ -380,8 +380,8 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   for (std::size_t i = 0; i < FClustersInitial.size(); ++i) {
     TCluster* cluster = FClustersInitial[i].get();
     int32_t count = cluster->GetCount();
-    if (count == 0 && FFin->IsComparePeriods())
-      count = FFin->CashFor(*cluster).BasePeriod().Count();
+    if (count == 0 && FFin->IsComparePeriods() && FFin->RatioCount())
+      count = int32_t(cluster->CalculateRatioAsDoubleBase(*FFin->RatioCount()));
     const bool chosen = Contains(FClustersVisibleByUser, cluster);
     if (!chosen && count > 0) {
       const int shown = int(FClusters.size());
