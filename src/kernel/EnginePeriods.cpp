@@ -10,6 +10,7 @@
 #include "ovConstants.h"
 #include "ovDateUtils.h"
 #include "ovDbgReports.h"
+#include "ovException.h"
 #include "ovWorkTime.h"
 
 #include <QLocale>
@@ -75,6 +76,7 @@ TDateTime TFinance::CalcFirstDay() const {
 }
 
 void TFinance::CreateTimePeriods() {
+  StateChanged();
   if (!FParameterTime)
     throw Exception(QStringLiteral("Error: [CreateTimePeriods] no time column"));
   TParameter& column = *FParameterTime;
@@ -158,8 +160,9 @@ void TFinance::CreateTimePeriods() {
 }
 
 void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
+  StateChanged();
+  FStaleCause.clear();
   try {
-    ++FGeneration;
     if (const std::shared_ptr<TCalculateWorkTime> workTime = WorkTimeCalculator())
       workTime->CalcWorkingConstants(Clock());
     if (IsTimeUsed()) {
@@ -195,12 +198,23 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
       }
     }
     RebuildInitialDataFiltered();
+  } catch (const EAbort& e) {
+    MarkStale(e.Message());
+    throw;
   } catch (const std::exception& e) {
-    // No figure of a half-done pass is offered: the caller learns of the failure.
-    FInitialDataFiltered.clear();
-    ++FGeneration;
-    throw Exception(QStringLiteral("ERROR: [TFinance.RecalculatePeriods] ") + ExceptionMessage(e));
+    const QString message =
+        QStringLiteral("ERROR: [TFinance.RecalculatePeriods] ") + ExceptionMessage(e);
+    MarkStale(message);
+    throw Exception(message);
   }
+}
+
+void TFinance::MarkStale(const QString& ACause) {
+  // No figure of a half-done pass is offered: the filtered rows are empty, caches serve
+  // nothing, and every calculation raises until the periods are recalculated.
+  FInitialDataFiltered.clear();
+  StateChanged();
+  FStaleCause = ACause;
 }
 
 void TFinance::RebuildInitialDataFiltered() {
@@ -238,6 +252,7 @@ void TFinance::RebuildInitialDataFiltered() {
 }
 
 TParameter* TFinance::AddPeriodClusters(TPeriodClustersType APeriodClustersType) {
+  StateChanged();
   if (FPeriodClusters.Contains(APeriodClustersType))
     FPeriodClusters.Exclude(APeriodClustersType);
   else
@@ -408,6 +423,7 @@ void TFinance::AddWeekSegments(TParameter& AColumn) {
 }
 
 void TFinance::AddWeekParam() {
+  StateChanged();
   if (!IsTimeUsed())
     return;
   auto created = std::make_unique<TParameter>(*this);

@@ -41,6 +41,7 @@ TFieldType TFinance::TryParametersInitialType(int AColumn, int AColumnBase) cons
 }
 
 void TFinance::NormalizeParameters() {
+  StateChanged();
   std::erase_if(FParameters, [this](TParameter* AParameter) {
     if (AParameter->ParameterType() == TParameterType::ptNumerical)
       AParameter->Normalize();
@@ -49,6 +50,7 @@ void TFinance::NormalizeParameters() {
 }
 
 void TFinance::SortClustersByTime() {
+  StateChanged();
   if (!IsTimeUsed())
     return;
   for (TParameter* parameter : FParameters) {
@@ -58,6 +60,7 @@ void TFinance::SortClustersByTime() {
 }
 
 void TFinance::SplitMultipleValues() {
+  StateChanged();
   for (TParameter* parameter : FParameters) {
     const TFieldType kind = parameter->FieldType();
     if (kind != TFieldType::ftisMultiple && kind != TFieldType::ftisMultipleComma)
@@ -91,6 +94,7 @@ void TFinance::SplitMultipleValues() {
 }
 
 void TFinance::CalcStages(const std::map<QString, TStatusInfo>& AStatusesFunnel) {
+  StateChanged();
   for (TParameter* parameter : FParameters) {
     if (!parameter->IsStages())
       continue;
@@ -113,6 +117,7 @@ void TFinance::CalcStages(const std::map<QString, TStatusInfo>& AStatusesFunnel)
 }
 
 void TFinance::CalcFunnel(const std::map<QString, TStatusInfo>& AStatusesFunnel) {
+  StateChanged();
   for (TParameter* parameter : FParameters) {
     if (parameter->FieldType() != TFieldType::ftFunnel)
       continue;

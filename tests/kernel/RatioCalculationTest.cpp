@@ -22,12 +22,6 @@ namespace {
 constexpr double Inf = std::numeric_limits<double>::infinity();
 constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 
-// A clock whose every reading is cancelled, as a user's cancel reaches code that asks for now.
-class TCancellingClock final : public IClock {
-public:
-  TDateTime Now() const override { throw EAbort(); }
-};
-
 using TSetup = std::function<void(TRatio&, TKDXRatio&)>;
 
 // Base period 1 to 14 January 2024 (14 days), current period 15 to 21 January (7 days).
