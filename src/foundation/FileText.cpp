@@ -1,12 +1,15 @@
 #include "FileText.h"
 
+#include "ParallelFor.h"
 #include "RegularFile.h"
 #include "ovException.h"
 
 #include <QStringDecoder>
 #include <array>
+#include <atomic>
 #include <optional>
 #include <span>
+#include <vector>
 
 namespace {
 
@@ -48,6 +51,28 @@ template <typename Unit> bool LooksLikeText(std::span<const Unit> units) {
   for (const Unit c : units)
     controls += IsBinaryControl(c);
   return controls * 50 <= units.size();
+}
+
+// Whether the bytes are valid UTF-8, checked in parallel parts that start where a character does.
+bool IsValidUtf8(const QByteArray& bytes) {
+  constexpr qsizetype PartSize = qsizetype(1) << 22;
+  const qsizetype parts = std::max<qsizetype>(1, bytes.size() / PartSize);
+  std::vector<qsizetype> bounds(size_t(parts) + 1, bytes.size());
+  for (qsizetype k = 0; k < parts; ++k) {
+    qsizetype pos = bytes.size() * k / parts;
+    // Continuation bytes (10xxxxxx) belong to the character before; a run longer than a
+    // character's is invalid whichever part checks it.
+    for (int n = 0; n < 3 && pos > 0 && pos < bytes.size() && (bytes[pos] & 0xC0) == 0x80; ++n)
+      ++pos;
+    bounds[size_t(k)] = pos;
+  }
+  std::atomic<bool> valid = true;
+  ParallelFor(int(parts), [&](int k) {
+    const qsizetype begin = bounds[size_t(k)], end = bounds[size_t(k) + 1];
+    if (!QUtf8StringView(bytes.constData() + begin, end - begin).isValidUtf8())
+      valid = false;
+  });
+  return valid;
 }
 
 struct TUtf8Scan {
@@ -110,7 +135,7 @@ TFileText TFileText::FromBytes(QByteArray bytes, const QByteArray& legacyCodePag
   const bool marked = encoding.has_value();
   if (!encoding || encoding == QStringConverter::Utf8) {
     text.FIsText = LooksLikeText(Sample(bytes));
-    if (QUtf8StringView(bytes.constData(), bytes.size()).isValidUtf8()) {
+    if (IsValidUtf8(bytes)) {
       text.FUtf8Start = marked ? 3 : 0;
       text.FBytes = std::move(bytes);
       text.FEncodingName = QStringLiteral("UTF-8");

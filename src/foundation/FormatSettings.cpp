@@ -4,9 +4,17 @@
 
 namespace {
 
-// A Qt date or time format in our tokens. The time zone ("t") is left out.
-QString FromQtFormat(QStringView AQtFormat) {
+// Qt's pattern letters that name a part of a date or a time.
+bool IsQtToken(QChar AChar) {
+  return QStringView(u"dMyhHmsz").contains(AChar);
+}
+
+// A Qt date or time format in our tokens. "/" and ":" stay tokens only where they are the
+// format's separator, so that the text written is Qt's. The time zone ("t") is left out with the
+// brackets, blanks and commas around it.
+QString FromQtFormat(QStringView AQtFormat, QChar ASeparator) {
   QString result;
+  bool zoneDropped = false;
   const qsizetype size = AQtFormat.size();
   for (qsizetype i = 0; i < size;) {
     const QChar c = AQtFormat[i];
@@ -32,7 +40,10 @@ QString FromQtFormat(QStringView AQtFormat) {
       continue;
     }
     if (!c.isLetter()) {
-      result += c;
+      if ((c == u'/' || c == u':') && c != ASeparator)
+        result += u'"' + QString(c) + u'"';
+      else
+        result += c;
       ++i;
       continue;
     }
@@ -62,28 +73,54 @@ QString FromQtFormat(QStringView AQtFormat) {
       if (i + run < size && AQtFormat[i + run].toLower() == u'p')
         ++run;
       break;
-    case u't':
+    case u't': {
+      zoneDropped = true;
+      while (!result.isEmpty() &&
+             (result.back().isSpace() || result.back() == u'(' || result.back() == u'['))
+        result.chop(1);
+      // The bracket that closed the zone.
+      qsizetype next = i + run;
+      while (next < size && AQtFormat[next].isSpace())
+        ++next;
+      if (next < size && (AQtFormat[next] == u')' || AQtFormat[next] == u']'))
+        run = next + 1 - i;
       break;
+    }
     default:
       result += u'"' + QString(run, c) + u'"';
     }
     i += run;
   }
-  // Blanks and brackets that surrounded a left-out time zone.
-  while (!result.isEmpty() &&
-         (result.back().isSpace() || result.back() == u'(' || result.back() == u')'))
-    result.chop(1);
+  if (zoneDropped) {
+    const auto isLeftOver = [](QChar c) { return c.isSpace() || c == u','; };
+    while (!result.isEmpty() && isLeftOver(result.back()))
+      result.chop(1);
+    while (!result.isEmpty() && isLeftOver(result.front()))
+      result.remove(0, 1);
+  }
   return result;
 }
 
-// The first character of a Qt format that is neither a letter nor quoted.
+// The separator of a Qt format: the first punctuation or symbol that follows a part of the date
+// or time, format marks (such as a right-to-left mark) passed over; ADefault when there is none.
 QChar SeparatorOf(QStringView AQtFormat, QChar ADefault) {
   bool quoted = false;
+  bool afterToken = false;
   for (const QChar c : AQtFormat) {
-    if (c == u'\'')
+    if (c == u'\'') {
       quoted = !quoted;
-    else if (!quoted && !c.isLetter())
+      afterToken = false;
+    } else if (quoted) {
+      continue;
+    } else if (IsQtToken(c)) {
+      afterToken = true;
+    } else if (c.category() == QChar::Other_Format) {
+      continue;
+    } else if (afterToken && (c.isPunct() || c.isSymbol())) {
       return c;
+    } else {
+      afterToken = false;
+    }
   }
   return ADefault;
 }
@@ -110,7 +147,9 @@ FormatSettings::FormatSettings()
       LongDayNames{QStringLiteral("Sunday"),   QStringLiteral("Monday"),
                    QStringLiteral("Tuesday"),  QStringLiteral("Wednesday"),
                    QStringLiteral("Thursday"), QStringLiteral("Friday"),
-                   QStringLiteral("Saturday")} {}
+                   QStringLiteral("Saturday")},
+      ShortMonthNamesInDate(ShortMonthNames), LongMonthNamesInDate(LongMonthNames),
+      ShortDayNamesInDate(ShortDayNames), LongDayNamesInDate(LongDayNames) {}
 
 FormatSettings FormatSettings::ForLocale(const QLocale& ALocale) {
   FormatSettings result;
@@ -122,22 +161,28 @@ FormatSettings FormatSettings::ForLocale(const QLocale& ALocale) {
   const QString shortTime = ALocale.timeFormat(QLocale::ShortFormat);
   result.DateSeparator = SeparatorOf(shortDate, result.DateSeparator);
   result.TimeSeparator = SeparatorOf(shortTime, result.TimeSeparator);
-  result.ShortDateFormat = FromQtFormat(shortDate);
-  result.LongDateFormat = FromQtFormat(ALocale.dateFormat(QLocale::LongFormat));
-  result.ShortTimeFormat = FromQtFormat(shortTime);
-  result.LongTimeFormat = FromQtFormat(ALocale.timeFormat(QLocale::LongFormat));
+  result.ShortDateFormat = FromQtFormat(shortDate, result.DateSeparator);
+  result.LongDateFormat =
+      FromQtFormat(ALocale.dateFormat(QLocale::LongFormat), result.DateSeparator);
+  result.ShortTimeFormat = FromQtFormat(shortTime, result.TimeSeparator);
+  result.LongTimeFormat =
+      FromQtFormat(ALocale.timeFormat(QLocale::LongFormat), result.TimeSeparator);
   result.TimeAMString = ALocale.amText();
   result.TimePMString = ALocale.pmText();
   result.CurrencyString = ALocale.currencySymbol();
   for (int month = 1; month <= 12; ++month) {
     result.ShortMonthNames[month - 1] = ALocale.standaloneMonthName(month, QLocale::ShortFormat);
     result.LongMonthNames[month - 1] = ALocale.standaloneMonthName(month, QLocale::LongFormat);
+    result.ShortMonthNamesInDate[month - 1] = ALocale.monthName(month, QLocale::ShortFormat);
+    result.LongMonthNamesInDate[month - 1] = ALocale.monthName(month, QLocale::LongFormat);
   }
   // Qt numbers the days from Monday (1) to Sunday (7).
   for (int day = 0; day < 7; ++day) {
     const int qtDay = day == 0 ? 7 : day;
     result.ShortDayNames[day] = ALocale.standaloneDayName(qtDay, QLocale::ShortFormat);
     result.LongDayNames[day] = ALocale.standaloneDayName(qtDay, QLocale::LongFormat);
+    result.ShortDayNamesInDate[day] = ALocale.dayName(qtDay, QLocale::ShortFormat);
+    result.LongDayNamesInDate[day] = ALocale.dayName(qtDay, QLocale::LongFormat);
   }
   return result;
 }

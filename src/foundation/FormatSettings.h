@@ -32,4 +32,10 @@ struct FormatSettings {
   // Sunday first.
   std::array<QString, 7> ShortDayNames;
   std::array<QString, 7> LongDayNames;
+  // The names as they stand inside a date where the language inflects them ("5 марта"); the
+  // names above otherwise. Dates are read with both.
+  std::array<QString, 12> ShortMonthNamesInDate;
+  std::array<QString, 12> LongMonthNamesInDate;
+  std::array<QString, 7> ShortDayNamesInDate;
+  std::array<QString, 7> LongDayNamesInDate;
 };

@@ -1,5 +1,6 @@
 #include "FormatText.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -12,6 +13,9 @@ struct TPlaceholder {
   int Precision = -1;
   char16_t Type = 0; // lower case
 };
+
+// Widths and precisions above this count as this, so that no text can ask for a huge result.
+constexpr int MaxFieldSize = 255;
 
 bool IsDigit(QChar c) {
   return c >= u'0' && c <= u'9';
@@ -50,12 +54,12 @@ std::optional<TPlaceholder> ParsePlaceholder(QStringView text, qsizetype percent
   }
   save = pos;
   if (const std::optional<int> n = ReadNumber(text, pos))
-    p.Width = *n;
+    p.Width = std::min(*n, MaxFieldSize);
   else if (pos != save)
     return std::nullopt;
   if (pos < text.size() && text[pos] == u'.') {
     ++pos;
-    p.Precision = ReadNumber(text, pos).value_or(0);
+    p.Precision = std::min(ReadNumber(text, pos).value_or(0), MaxFieldSize);
   }
   if (pos >= text.size())
     return std::nullopt;
@@ -182,7 +186,14 @@ QStringList FormatPlaceholders(QStringView AText) {
   Scan(
       AText, [](QStringView) {},
       [&](const TPlaceholder& p, int index) {
-        result += QString::number(index) + u':' + QChar(p.Type);
+        QString placeholder = QString::number(index) + u':';
+        if (p.LeftAlign)
+          placeholder += u'-';
+        if (p.Width >= 0)
+          placeholder += QString::number(p.Width);
+        if (p.Precision >= 0)
+          placeholder += u'.' + QString::number(p.Precision);
+        result += placeholder + QChar(p.Type);
         return true;
       });
   result.sort();

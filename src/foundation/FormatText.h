@@ -8,6 +8,7 @@
 //   d  integer (precision: minimum digits)      u  unsigned integer
 //   x  hexadecimal, upper case                  s  text (precision: maximum characters)
 //   f  fixed, precision 2 by default            e  scientific      g  general, 15 digits
+// A width or precision above 255 counts as 255.
 // "%%" is a percent sign; a "%" that starts no placeholder is kept as it is. An argument of
 // another kind than its placeholder asks for is written in its own natural form. Numbers always
 // use "." and no grouping, whatever the locale.
@@ -50,6 +51,7 @@ inline QString FormatText(QStringView AFormat, std::initializer_list<TFormatArg>
   return FormatText(AFormat, std::span<const TFormatArg>(AArgs.begin(), AArgs.size()));
 }
 
-// The placeholders of a text, each as "argument index:type" (such as "0:d", "1:s"), sorted and
-// without repeats. Two texts that answer the same list take the same arguments.
+// The placeholders of a text, each as its argument index, ":" and the rest of the placeholder
+// with letters in lower case (such as "0:d", "1:-8.2f"), sorted and without repeats. Two texts
+// that answer the same list take the same arguments and give them the same room.
 QStringList FormatPlaceholders(QStringView AText);

@@ -1,6 +1,10 @@
 #include "IniDictionary.h"
 
-#include <QFile>
+#include "RegularFile.h"
+#include "ovDbgReports.h"
+#include "ovException.h"
+
+#include <QFileInfo>
 
 QStringView TrimControls(QStringView AText) {
   qsizetype begin = 0;
@@ -14,10 +18,15 @@ QStringView TrimControls(QStringView AText) {
 
 TIniDictionary TIniDictionary::FromFile(const QString& AFileName,
                                         const QByteArray& ALegacyCodePage) {
-  QFile file(AFileName);
-  if (!file.open(QIODevice::ReadOnly))
+  if (!QFileInfo::exists(AFileName))
     return {};
-  return FromBytes(file.readAll(), ALegacyCodePage);
+  try {
+    return FromBytes(ReadRegularFile(AFileName), ALegacyCodePage);
+  } catch (const Exception& e) {
+    if (TOvLog* log = TOvLog::Instance())
+      log->Warn(e.Message());
+    return {};
+  }
 }
 
 TIniDictionary TIniDictionary::FromBytes(const QByteArray& ABytes,

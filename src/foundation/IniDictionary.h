@@ -15,8 +15,9 @@
 // missing, so an unfinished translation never blanks a text.
 class TIniDictionary {
 public:
-  // The text is decoded as TFileText decodes it. A missing or unreadable file gives an empty
-  // dictionary.
+  // The text is decoded as TFileText decodes it. A missing file gives an empty dictionary; so
+  // does one that cannot be read or is not a regular file (see TRegularFile), and the reason is
+  // logged.
   static TIniDictionary
   FromFile(const QString& AFileName,
            const QByteArray& ALegacyCodePage = TFileText::DefaultLegacyCodePage);

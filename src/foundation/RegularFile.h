@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <optional>
 
 // A regular file open for reading. A FIFO, a device or a folder is refused, so a name taken from
 // a project file can never block the program or read endless data. Raises Exception when the
@@ -21,7 +22,8 @@ public:
   QByteArray ReadAll();
 
 private:
-  qint64 ReadInto(char* buffer, qint64 maxBytes);
+  // Reads at the file position, or at the offset without moving the position.
+  qint64 ReadInto(char* buffer, qint64 maxBytes, std::optional<qint64> offset = std::nullopt);
   [[noreturn]] void RaiseSystemError() const;
 
   QString FFileName;

@@ -92,6 +92,34 @@ void TStringColumn::Append(const QStringView* first, qsizetype count, qsizetype 
   }
 }
 
+void TStringColumn::AppendColumn(const TStringColumn& other) {
+  Append(other.FTitle);
+  const TId count = other.DistinctCount();
+  // The hashes are those of the other column's index; room for all its values is made at once.
+  std::vector<uint32_t> hashes(count);
+  for (const TSlot& slot : other.FSlots)
+    if (slot.Id != EmptyId)
+      hashes[slot.Id] = slot.Hash;
+  std::size_t slotCount = std::max<std::size_t>(FSlots.size(), 16);
+  while ((std::size_t(DistinctCount()) + count) * 4 > slotCount * 3)
+    slotCount *= 2;
+  if (slotCount != FSlots.size())
+    Rehash(slotCount);
+  // The other column's ids are in the order its values first appear, so interning them in that
+  // order gives the ids that appending cell by cell would. Slots a few values ahead are fetched
+  // early.
+  constexpr TId Ahead = 8;
+  std::vector<TId> ids(count);
+  for (TId id = 1; id < count; ++id) {
+    if (id + Ahead < count)
+      __builtin_prefetch(&FSlots[hashes[id + Ahead] & (FSlots.size() - 1)]);
+    ids[id] = Intern(other.Value(id), hashes[id]);
+  }
+  other.ForEachId([&](qsizetype, TId id) { FIds.Append(ids[id]); });
+  for (TId id = 0; id < other.DistinctCount(); ++id)
+    FOccurrences[ids[id]] += other.FOccurrences[id];
+}
+
 void TStringColumn::Resize(qsizetype rows) {
   rows = std::max<qsizetype>(rows, 1);
   if (rows < Size())

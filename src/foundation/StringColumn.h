@@ -42,6 +42,8 @@ public:
   // Appends `count` cells taken `stride` views apart from `first` (a column of row-major cells);
   // quicker than one Append per cell.
   void Append(const QStringView* first, qsizetype count, qsizetype stride);
+  // Appends the title and then the cells of another column: the same as appending each in turn.
+  void AppendColumn(const TStringColumn& other);
   // Cuts the column, or lengthens it with empty cells; the title row always stays.
   void Resize(qsizetype rows);
 

@@ -132,6 +132,42 @@ void TStringTable::AppendRows(std::span<const QStringView> cells, int width) {
   FRowCount = oldRows + rows;
 }
 
+void TStringTable::AppendTables(std::span<TStringTable> tables) {
+  while (FRowCount == 0 && !tables.empty()) {
+    *this = std::move(tables.front());
+    tables.front().Clear();
+    tables = tables.subspan(1);
+  }
+  qsizetype rows = FRowCount;
+  for (TStringTable& table : tables) {
+    if (table.FRowCount > 0 && table.ColumnCount() != ColumnCount())
+      throw Exception(QStringLiteral("A table of %1 columns cannot be appended to one of %2")
+                          .arg(table.ColumnCount())
+                          .arg(ColumnCount()));
+    rows += table.FRowCount;
+  }
+  if (rows == FRowCount)
+    return;
+  CheckRowCount(rows);
+  try {
+    ParallelFor(ColumnCount(), [&](int c) {
+      TStringColumn& column = FColumns[std::size_t(c)];
+      for (TStringTable& table : tables)
+        if (table.FRowCount > 0) {
+          column.AppendColumn(table.FColumns[std::size_t(c)]);
+          table.FColumns[std::size_t(c)] = TStringColumn(); // freed as soon as it is taken
+        }
+    });
+  } catch (...) {
+    for (TStringColumn& column : FColumns)
+      column.Resize(FRowCount);
+    throw;
+  }
+  FRowCount = rows;
+  for (TStringTable& table : tables)
+    table.Clear();
+}
+
 const TStringColumn& TStringTable::Column(int column) const {
   if (column < 0 || column >= ColumnCount())
     RaiseOutOfRange(0, column);

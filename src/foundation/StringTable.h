@@ -50,8 +50,20 @@ public:
   // The columns are filled in parallel; the views need to stay valid during the call only.
   void AppendRows(std::span<const QStringView> cells, int width);
 
+  // Appends the rows of the tables, in order, as AppendRows would: the title row of each becomes
+  // a row of values, but for the first one when this table is empty. The tables have this
+  // table's width, or any width when this table is empty; they are left empty. The columns are
+  // filled in parallel.
+  void AppendTables(std::span<TStringTable> tables);
+
   // A column with its title, ids and distinct values; valid until the columns change.
   const TStringColumn& Column(int column) const;
+  // The same column kept alive and unchanged for as long as it is held: a write to this table
+  // then gives the table a column of its own.
+  std::shared_ptr<const TStringColumn> SharedColumn(int column) const {
+    Column(column);
+    return FColumns[std::size_t(column)];
+  }
 
   // Frees the room kept for growth in the columns no other table shares; for the end of a load.
   void Squeeze();

@@ -4,14 +4,15 @@
 
 #include <QLocale>
 #include <QTime>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
 namespace {
 
 // Day numbers (days since 1899-12-30) of 0001-01-01 and 9999-12-31.
-constexpr qint64 MinDay = -693593;
-constexpr qint64 MaxDay = 2958465;
+constexpr qint64 MinDay = qint64(FirstCalendarDay);
+constexpr qint64 MaxDay = qint64(LastCalendarDay);
 // Days from 1970-01-01 to 1899-12-30.
 constexpr qint64 CivilDayOfZero = -qint64(UnixDateDelta);
 constexpr qint64 UnixDeltaMSecs = qint64(UnixDateDelta) * MSecsPerDay;
@@ -77,6 +78,18 @@ TDateTime JoinChecked(qint64 ADay, int AMSec) {
   if (ADay < MinDay || ADay > MaxDay)
     throw EConvertError(QStringLiteral("The date is outside the years 1 to 9999"));
   return Join(ADay, AMSec);
+}
+
+// A month step; the day is clamped to the new month's length. nullopt outside the calendar.
+std::optional<TDateTime> TryIncMonth(const TStamp& AStamp, int ANumberOfMonths) {
+  const TDateParts date = CivilDate(AStamp.Day);
+  const qint64 months = qint64(date.Year) * 12 + (date.Month - 1) + ANumberOfMonths;
+  const qint64 year = FloorDiv(months, 12);
+  if (year < 1 || year > 9999)
+    return std::nullopt;
+  const int month = int(months - year * 12) + 1;
+  const int day = std::min(date.Day, DaysInMonth(int(year), month));
+  return Join(DayNumber(int(year), month, day), AStamp.MSec);
 }
 
 // --- Formatting ---------------------------------------------------------------------------
@@ -279,6 +292,49 @@ TDateOrder DateOrderOf(QStringView AFormat) {
   return TDateOrder::MDY;
 }
 
+// A year written with one or two digits is within 50 years of the current one.
+int FullYear(int AYear, int ADigits) {
+  if (ADigits > 2)
+    return AYear;
+  const int windowStart = DecodeDate(Today()).Year - 50;
+  int year = AYear + windowStart / 100 * 100;
+  if (year < windowStart)
+    year += 100;
+  return year;
+}
+
+// The length of the am/pm token at APos ("ampm", "am/pm", "a/p"); 1 for a plain "a".
+qsizetype AmPmTokenLength(QStringView AFormat, qsizetype APos) {
+  if (StartsWithAt(AFormat, APos, u"am/pm"))
+    return 5;
+  if (StartsWithAt(AFormat, APos, u"ampm"))
+    return 4;
+  if (StartsWithAt(AFormat, APos, u"a/p"))
+    return 3;
+  return 1;
+}
+
+// The date and the time of day a text holds; each missing when the text has none.
+struct TReadParts {
+  std::optional<TDateTime> Date;
+  std::optional<TDateTime> Time;
+};
+
+// AText trimmed and without format marks (such as the right-to-left marks of some locales'
+// dates); AStore holds the text when marks were removed.
+QStringView WithoutFormatMarks(QStringView AText, QString& AStore) {
+  const QStringView text = AText.trimmed();
+  const auto isMark = [](QChar c) { return c.category() == QChar::Other_Format; };
+  if (std::none_of(text.begin(), text.end(), isMark))
+    return text;
+  AStore.reserve(text.size());
+  for (const QChar c : text) {
+    if (!isMark(c))
+      AStore += c;
+  }
+  return QStringView(AStore).trimmed();
+}
+
 class TScanner {
 public:
   explicit TScanner(QStringView AText) : FText(AText) {}
@@ -301,16 +357,17 @@ public:
     return FPos > start;
   }
 
-  // One to AMaxDigits decimal digits.
+  // One to AMaxDigits decimal digits, of any script.
   bool Number(int AMaxDigits, int& AValue, int& ADigits) {
     AValue = 0;
     ADigits = 0;
-    while (!AtEnd() && ADigits < AMaxDigits && FText[FPos] >= u'0' && FText[FPos] <= u'9') {
-      AValue = AValue * 10 + (FText[FPos].unicode() - u'0');
+    qsizetype length = 0;
+    for (int digit = 0; ADigits < AMaxDigits && (digit = DigitAt(FPos, length)) >= 0;) {
+      AValue = AValue * 10 + digit;
       ++ADigits;
-      ++FPos;
+      FPos += length;
     }
-    return ADigits > 0 && (AtEnd() || !FText[FPos].isDigit());
+    return ADigits > 0 && DigitAt(FPos, length) < 0;
   }
 
   bool Word(QStringView AWord) {
@@ -351,14 +408,7 @@ public:
       month = order == TDateOrder::DMY ? n[1] : n[0];
       day = order == TDateOrder::DMY ? n[0] : n[1];
     }
-    if (yearDigits <= 2) {
-      // Within 50 years of the current one.
-      const int windowStart = DecodeDate(Today()).Year - 50;
-      year += windowStart / 100 * 100;
-      if (year < windowStart)
-        year += 100;
-    }
-    const auto date = TryEncodeDate(year, month, day);
+    const auto date = TryEncodeDate(FullYear(year, yearDigits), month, day);
     if (!date)
       return false;
     AResult = *date;
@@ -380,13 +430,11 @@ public:
     }
     const qsizetype beforeMarker = FPos;
     Blanks();
-    if (const int marker = AmPm(ASettings); marker != 0) {
-      if (hour < 1 || hour > 12)
-        return false;
-      hour = hour % 12 + (marker > 0 ? 12 : 0);
-    } else {
+    const int marker = AmPm(ASettings);
+    if (marker == 0)
       FPos = beforeMarker;
-    }
+    else if (!WithMarker(marker, hour))
+      return false;
     const auto time = TryEncodeTime(hour, minute, second, msec);
     if (!time)
       return false;
@@ -394,27 +442,194 @@ public:
     return true;
   }
 
+  // The text read part by part as AFormat writes it (the tokens of FormatDateTime): numbers of
+  // any script, the names and the am/pm marker of the settings, other text ignoring case; blanks
+  // are passed over. A date without a year is in the current year.
+  // ATimeFormat, when given, follows ADateFormat after blanks.
+  TReadParts ByFormat(QStringView ADateFormat, QStringView ATimeFormat,
+                      const FormatSettings& ASettings) {
+    int year = -1, yearDigits = 4, month = -1, day = -1;
+    int hour = -1, minute = 0, second = 0, msec = 0, marker = 0, digits = 0;
+    QChar lastToken;
+    for (const QStringView format : {ADateFormat, ATimeFormat})
+      for (qsizetype i = 0; i < format.size();) {
+        const QChar c = format[i];
+        if (c.isSpace() || c.category() == QChar::Other_Format) {
+          ++i;
+          continue;
+        }
+        Blanks();
+        if (c == u'"' || c == u'\'') {
+          const qsizetype end = format.indexOf(c, i + 1);
+          const qsizetype stop = end < 0 ? format.size() : end;
+          if (!Literal(format.mid(i + 1, stop - i - 1)))
+            return {};
+          i = stop + 1;
+          continue;
+        }
+        if (!c.isLetter()) {
+          const QChar expected = c == u'/'   ? ASettings.DateSeparator
+                                 : c == u':' ? ASettings.TimeSeparator
+                                             : c;
+          if (!Literal(QStringView(&expected, 1)))
+            return {};
+          ++i;
+          continue;
+        }
+        const QChar token = c.toLower();
+        qsizetype length = RunLength(format, i);
+        bool read = true;
+        switch (token.unicode()) {
+        case u'd':
+          if (length <= 2)
+            read = Number(2, day, digits);
+          else if (length == 3)
+            read = Name(ASettings.ShortDayNames, ASettings.ShortDayNamesInDate) >= 0;
+          else
+            read = length == 4 && Name(ASettings.LongDayNames, ASettings.LongDayNamesInDate) >= 0;
+          break;
+        case u'm':
+          if (lastToken == u'h')
+            read = Number(2, minute, digits);
+          else if (length <= 2)
+            read = Number(2, month, digits);
+          else if (length == 3)
+            read =
+                (month = Name(ASettings.ShortMonthNames, ASettings.ShortMonthNamesInDate) + 1) > 0;
+          else
+            read = (month = Name(ASettings.LongMonthNames, ASettings.LongMonthNamesInDate) + 1) > 0;
+          break;
+        case u'y':
+          read = Number(4, year, yearDigits);
+          break;
+        case u'h':
+          read = Number(2, hour, digits);
+          break;
+        case u'n':
+          read = Number(2, minute, digits);
+          break;
+        case u's':
+          read = Number(2, second, digits);
+          break;
+        case u'z':
+          read = Number(3, msec, digits);
+          break;
+        case u'a':
+          length = AmPmTokenLength(format, i);
+          read = length > 1 ? (marker = AmPm(ASettings)) != 0 : Literal(format.mid(i, 1));
+          break;
+        default:
+          read = Literal(format.mid(i, length));
+        }
+        if (!read)
+          return {};
+        lastToken = token;
+        i += length;
+      }
+    Blanks();
+    if (!AtEnd())
+      return {};
+    TReadParts result;
+    if (day >= 0 || month >= 0 || year >= 0) {
+      if (year < 0)
+        year = DecodeDate(Today()).Year;
+      else
+        year = FullYear(year, yearDigits);
+      if (!(result.Date = TryEncodeDate(year, month, day)))
+        return {};
+    }
+    if (hour >= 0) {
+      if (marker != 0 && !WithMarker(marker, hour))
+        return {};
+      if (!(result.Time = TryEncodeTime(hour, minute, second, msec)))
+        return {};
+    }
+    return result;
+  }
+
 private:
+  // The value of the decimal digit at APos, of any script (beyond the BMP too), and its length
+  // in UTF-16 units; -1 when there is none.
+  int DigitAt(qsizetype APos, qsizetype& ALength) const {
+    if (APos >= FText.size())
+      return -1;
+    const QChar c = FText[APos];
+    if (c.isHighSurrogate() && APos + 1 < FText.size() && FText[APos + 1].isLowSurrogate()) {
+      ALength = 2;
+      const char32_t code = QChar::surrogateToUcs4(c, FText[APos + 1]);
+      return QChar::category(code) == QChar::Number_DecimalDigit ? QChar::digitValue(code) : -1;
+    }
+    ALength = 1;
+    return c.category() == QChar::Number_DecimalDigit ? c.digitValue() : -1;
+  }
+
+  // The characters of AText, ignoring case; blanks and format marks of either side are passed
+  // over.
+  bool Literal(QStringView AText) {
+    for (const QChar c : AText) {
+      if (c.isSpace() || c.category() == QChar::Other_Format)
+        continue;
+      Blanks();
+      if (AtEnd() || FText[FPos].toCaseFolded() != c.toCaseFolded())
+        return false;
+      ++FPos;
+    }
+    return true;
+  }
+
+  // The index of the longest name of either list that the text goes on with, read; -1 for
+  // none. Format marks inside a name are not part of it.
+  template <std::size_t N>
+  int Name(const std::array<QString, N>& ANames, const std::array<QString, N>& AInflected) {
+    int found = -1;
+    qsizetype foundLength = 0;
+    for (const std::array<QString, N>* names : {&ANames, &AInflected}) {
+      for (std::size_t i = 0; i < N; ++i) {
+        QString store;
+        const QStringView name = WithoutFormatMarks((*names)[i], store);
+        if (name.size() > foundLength && FText.mid(FPos).startsWith(name, Qt::CaseInsensitive)) {
+          found = int(i);
+          foundLength = name.size();
+        }
+      }
+    }
+    FPos += foundLength;
+    return found;
+  }
+
   // Digits after the decimal point, cut to milliseconds.
   bool Fraction(int& AMSec) {
     int digits = 0;
     AMSec = 0;
-    while (!AtEnd() && FText[FPos] >= u'0' && FText[FPos] <= u'9') {
+    qsizetype length = 0;
+    for (int digit = 0; (digit = DigitAt(FPos, length)) >= 0; FPos += length) {
       if (digits < 3)
-        AMSec = AMSec * 10 + (FText[FPos].unicode() - u'0');
+        AMSec = AMSec * 10 + digit;
       ++digits;
-      ++FPos;
     }
     for (int i = digits; i < 3; ++i)
       AMSec *= 10;
     return digits > 0;
   }
 
+  // The hour of a 12-hour clock with its marker (-1 am, +1 pm) on the 24-hour clock.
+  static bool WithMarker(int AMarker, int& AHour) {
+    if (AHour < 1 || AHour > 12)
+      return false;
+    AHour = AHour % 12 + (AMarker > 0 ? 12 : 0);
+    return true;
+  }
+
   // -1 am, +1 pm, 0 no marker.
   int AmPm(const FormatSettings& ASettings) {
-    if (Word(ASettings.TimeAMString) || Word(u"AM") || Word(u"A"))
+    // Whole markers before single letters: "akasuba" is a pm marker, not "a".
+    if (Word(ASettings.TimeAMString) || Word(u"AM"))
       return -1;
-    if (Word(ASettings.TimePMString) || Word(u"PM") || Word(u"P"))
+    if (Word(ASettings.TimePMString) || Word(u"PM"))
+      return 1;
+    if (Word(u"A"))
+      return -1;
+    if (Word(u"P"))
       return 1;
     return 0;
   }
@@ -575,19 +790,27 @@ TDateTime IncWeek(TDateTime AValue, int ANumberOfWeeks) {
 }
 
 TDateTime IncMonth(TDateTime AValue, int ANumberOfMonths) {
-  const TStamp stamp = Split(AValue);
-  const TDateParts date = CivilDate(stamp.Day);
-  const qint64 months = qint64(date.Year) * 12 + (date.Month - 1) + ANumberOfMonths;
-  const int year = int(FloorDiv(months, 12));
-  const int month = int(months - qint64(year) * 12) + 1;
-  if (year < 1 || year > 9999)
-    throw EConvertError(QStringLiteral("The date is outside the years 1 to 9999"));
-  const int day = std::min(date.Day, DaysInMonth(year, month));
-  return Join(DayNumber(year, month, day), stamp.MSec);
+  if (const auto moment = TryIncMonth(Split(AValue), ANumberOfMonths))
+    return *moment;
+  throw EConvertError(QStringLiteral("The date is outside the years 1 to 9999"));
 }
 
 TDateTime IncYear(TDateTime AValue, int ANumberOfYears) {
   return IncMonth(AValue, ANumberOfYears * 12);
+}
+
+TDateTime IncDayClamped(TDateTime AValue, qint64 ANumberOfDays) {
+  const TStamp stamp = Split(AValue);
+  // Both are within a few million days, so the sum cannot overflow once the step is cut.
+  const qint64 step = std::clamp(ANumberOfDays, MinDay - MaxDay, MaxDay - MinDay);
+  return Join(std::clamp(stamp.Day + step, MinDay, MaxDay), stamp.MSec);
+}
+
+TDateTime IncMonthClamped(TDateTime AValue, int ANumberOfMonths) {
+  const TStamp stamp = Split(AValue);
+  if (const auto moment = TryIncMonth(stamp, ANumberOfMonths))
+    return *moment;
+  return Join(ANumberOfMonths < 0 ? MinDay : MaxDay, stamp.MSec);
 }
 
 TDateTime StartOfTheDay(TDateTime AValue) {
@@ -693,9 +916,12 @@ TDateTime UniversalToLocal(TDateTime AValue) {
   return QDateTimeToLocalDateTime(DateTimeToQDateTime(AValue, Qt::UTC));
 }
 
-TDateTime UnixSecondsToDateTime(qint64 ASeconds) {
-  const qint64 day = FloorDiv(ASeconds, SecsPerDay);
-  return Join(day + qint64(UnixDateDelta), int(ASeconds - day * SecsPerDay) * 1000);
+std::optional<TDateTime> TryUnixSecondsToDateTime(qint64 ASeconds) {
+  // The day number is within a few billion days of zero for any 64-bit count of seconds.
+  const qint64 day = FloorDiv(ASeconds, SecsPerDay) + qint64(UnixDateDelta);
+  if (day < MinDay || day > MaxDay)
+    return std::nullopt;
+  return Join(day, int(ASeconds - (day - qint64(UnixDateDelta)) * SecsPerDay) * 1000);
 }
 
 qint64 DateTimeToUnixSeconds(TDateTime AValue) {
@@ -722,36 +948,77 @@ QString DateTimeToStr(TDateTime AValue, const FormatSettings& ASettings) {
   return FormatDateTime(QStringLiteral("c"), AValue, ASettings);
 }
 
-std::optional<TDateTime> TryStrToDate(QStringView AText, const FormatSettings& ASettings) {
-  TScanner scanner(AText.trimmed());
-  TDateTime result = 0;
-  if (!scanner.Date(ASettings, result) || !scanner.AtEnd())
+namespace {
+
+// AText as one of the settings' formats writes it: a date format (short, long), a time format
+// (long, short), or with both a date format, blanks and a time format.
+std::optional<TDateTime> ReadByFormats(QStringView AText, const FormatSettings& ASettings,
+                                       bool ADate, bool ATime) {
+  const auto read = [&](QStringView AFirst, QStringView ASecond) -> std::optional<TDateTime> {
+    const TReadParts parts = TScanner(AText).ByFormat(AFirst, ASecond, ASettings);
+    if (parts.Date.has_value() != ADate || parts.Time.has_value() != ATime)
+      return std::nullopt;
+    return ComposeDateTime(parts.Date.value_or(0), parts.Time.value_or(0));
+  };
+  const std::array<const QString*, 2> dates{&ASettings.ShortDateFormat, &ASettings.LongDateFormat};
+  const std::array<const QString*, 2> times{&ASettings.LongTimeFormat, &ASettings.ShortTimeFormat};
+  if (ADate && ATime) {
+    for (const QString* date : dates) {
+      for (const QString* time : times) {
+        if (const auto result = read(*date, *time))
+          return result;
+      }
+    }
     return std::nullopt;
-  return result;
+  }
+  for (const QString* format : ADate ? dates : times) {
+    if (const auto result = read(*format, {}))
+      return result;
+  }
+  return std::nullopt;
+}
+
+} // namespace
+
+std::optional<TDateTime> TryStrToDate(QStringView AText, const FormatSettings& ASettings) {
+  QString store;
+  const QStringView text = WithoutFormatMarks(AText, store);
+  TScanner scanner(text);
+  TDateTime result = 0;
+  if (scanner.Date(ASettings, result) && scanner.AtEnd())
+    return result;
+  return ReadByFormats(text, ASettings, true, false);
 }
 
 std::optional<TDateTime> TryStrToTime(QStringView AText, const FormatSettings& ASettings) {
-  TScanner scanner(AText.trimmed());
+  QString store;
+  const QStringView text = WithoutFormatMarks(AText, store);
+  TScanner scanner(text);
   TDateTime result = 0;
-  if (!scanner.Time(ASettings, result) || !scanner.AtEnd())
-    return std::nullopt;
-  return result;
+  if (scanner.Time(ASettings, result) && scanner.AtEnd())
+    return result;
+  return ReadByFormats(text, ASettings, false, true);
 }
 
 std::optional<TDateTime> TryStrToDateTime(QStringView AText, const FormatSettings& ASettings) {
-  const QStringView text = AText.trimmed();
+  QString store;
+  const QStringView text = WithoutFormatMarks(AText, store);
   TScanner scanner(text);
   TDateTime date = 0;
-  if (!scanner.Date(ASettings, date))
-    return TryStrToTime(text, ASettings);
-  if (scanner.AtEnd())
-    return date;
-  if (!scanner.Blanks() && !scanner.Char(u'T') && !scanner.Char(u't'))
-    return std::nullopt;
-  TDateTime time = 0;
-  if (!scanner.Time(ASettings, time) || !scanner.AtEnd())
-    return std::nullopt;
-  return ComposeDateTime(date, time);
+  if (scanner.Date(ASettings, date)) {
+    if (scanner.AtEnd())
+      return date;
+    TDateTime time = 0;
+    if ((scanner.Blanks() || scanner.Char(u'T') || scanner.Char(u't')) &&
+        scanner.Time(ASettings, time) && scanner.AtEnd())
+      return ComposeDateTime(date, time);
+  }
+  // The locale's own shapes, such as "2021. 03. 05." or "5.03.21 г. 21:07:09 ч.".
+  if (const auto result = ReadByFormats(text, ASettings, true, false))
+    return result;
+  if (const auto result = ReadByFormats(text, ASettings, true, true))
+    return result;
+  return TryStrToTime(text, ASettings);
 }
 
 // --- Fixed formats ------------------------------------------------------------------------

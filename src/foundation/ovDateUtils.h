@@ -24,6 +24,9 @@ constexpr TDateTime OneSecond = 1.0 / SecsPerDay;
 constexpr TDateTime OneMillisecond = 1.0 / double(MSecsPerDay);
 // 1970-01-01.
 constexpr TDateTime UnixDateDelta = 25569;
+// The first and the last day of the calendar: 0001-01-01 and 9999-12-31.
+constexpr TDateTime FirstCalendarDay = -693593;
+constexpr TDateTime LastCalendarDay = 2958465;
 
 struct TDateParts {
   int Year = 0;
@@ -91,6 +94,9 @@ TDateTime IncWeek(TDateTime AValue, int ANumberOfWeeks = 1);
 // February); the time of day is kept.
 TDateTime IncMonth(TDateTime AValue, int ANumberOfMonths = 1);
 TDateTime IncYear(TDateTime AValue, int ANumberOfYears = 1);
+// The same steps stopping at the calendar's first or last day, where the others raise.
+TDateTime IncDayClamped(TDateTime AValue, qint64 ANumberOfDays);
+TDateTime IncMonthClamped(TDateTime AValue, int ANumberOfMonths);
 
 // Starts are midnight; ends are 23:59:59.999 of the last day. Weeks run Monday to Sunday.
 TDateTime StartOfTheDay(TDateTime AValue);
@@ -125,9 +131,10 @@ TDateTime QDateTimeToUTCDateTime(const QDateTime& AValue);
 QDateTime DateTimeToQDateTime(TDateTime AValue, Qt::TimeSpec ASpec = Qt::LocalTime);
 TDateTime LocalToUniversal(TDateTime AValue);
 TDateTime UniversalToLocal(TDateTime AValue);
-// Seconds since 1970-01-01 00:00 and the UTC moment they name. Every number of seconds gives
-// its moment; one outside years 1 to 9999 is a value the other routines refuse.
-TDateTime UnixSecondsToDateTime(qint64 ASeconds);
+// Seconds since 1970-01-01 00:00 and the UTC moment they name; nullopt for seconds outside the
+// years 1 to 9999.
+std::optional<TDateTime> TryUnixSecondsToDateTime(qint64 ASeconds);
+// Raises EConvertError for a value outside years 1 to 9999.
 qint64 DateTimeToUnixSeconds(TDateTime AValue);
 
 // --- Texts --------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QMimeDatabase>
 #include <QUrl>
 #include <algorithm>
 #include <cmath>
@@ -23,9 +24,31 @@ void LogRefused(const QString& AWhat, const QString& AText) {
     log->Warn(QStringLiteral("%1 refused: %2").arg(AWhat, AText));
 }
 
-// An existing local file or folder that opening does not run.
+// A desktop launcher runs its command when opened, executable or not.
+bool IsDesktopLauncher(const QFileInfo& AInfo) {
+  return AInfo.suffix().compare(QLatin1String("desktop"), Qt::CaseInsensitive) == 0 ||
+         QMimeDatabase().mimeTypeForFile(AInfo).inherits(QStringLiteral("application/x-desktop"));
+}
+
+// An existing local folder, or regular file that opening does not run.
 bool IsOpenableLocalPath(const QFileInfo& AInfo) {
-  return AInfo.exists() && (AInfo.isDir() || !AInfo.isExecutable());
+  return AInfo.isDir() || (AInfo.isFile() && !AInfo.isExecutable() && !IsDesktopLauncher(AInfo));
+}
+
+// The address without the query items that make a mail program attach files ("attach=",
+// "attachment=", in any letter case and encoding).
+QUrl WithoutAttachments(QUrl AMail) {
+  QStringList kept;
+  for (const QString& item : AMail.query(QUrl::FullyEncoded).split(u'&', Qt::SkipEmptyParts)) {
+    const QString key = QUrl::fromPercentEncoding(item.section(u'=', 0, 0).toLatin1());
+    if (!key.trimmed().startsWith(QLatin1String("attach"), Qt::CaseInsensitive))
+      kept << item;
+  }
+  if (kept.isEmpty())
+    AMail.setQuery(QString());
+  else
+    AMail.setQuery(kept.join(u'&'), QUrl::StrictMode);
+  return AMail;
 }
 
 bool OpenLocalPath(const QString& AWhat, const QString& APath) {
@@ -54,7 +77,7 @@ bool ShellOpen(const QString& AText) {
       return Desktop()->OpenUrl(url);
   } else if (scheme == u"mailto") {
     if (url.isValid() && !url.path().isEmpty())
-      return Desktop()->OpenUrl(url);
+      return Desktop()->OpenUrl(WithoutAttachments(url));
   } else if (scheme == u"file") {
     return OpenLocalPath(QStringLiteral("ShellOpen"), url.toLocalFile());
   } else if (scheme.isEmpty() && !AText.isEmpty()) {
@@ -168,19 +191,60 @@ QString BlankToQuotes(const QString& AText) {
   return AText.trimmed().isEmpty() ? QStringLiteral("\"\"") : AText;
 }
 
+namespace {
+
+constexpr qsizetype MaxFileNameBytes = 255;
+// An extension up to this length (dot included) is kept when a long name is cut.
+constexpr qsizetype MaxKeptExtensionBytes = 16;
+
+qsizetype Utf8Length(char32_t ACodePoint) {
+  return ACodePoint < 0x80 ? 1 : ACodePoint < 0x800 ? 2 : ACodePoint < 0x10000 ? 3 : 4;
+}
+
+qsizetype Utf8Length(const QList<char32_t>& ACodePoints) {
+  qsizetype length = 0;
+  for (const char32_t c : ACodePoints)
+    length += Utf8Length(c);
+  return length;
+}
+
+// The name cut to the longest run of whole characters whose UTF-8 form, with the extension
+// when it is short, fits MaxFileNameBytes.
+QList<char32_t> CapFileNameLength(QList<char32_t> AName) {
+  if (Utf8Length(AName) <= MaxFileNameBytes)
+    return AName;
+  QList<char32_t> extension;
+  const qsizetype dot = AName.lastIndexOf(U'.');
+  if (dot > 0 && Utf8Length(AName.mid(dot)) <= MaxKeptExtensionBytes) {
+    extension = AName.mid(dot);
+    AName.resize(dot);
+  }
+  qsizetype room = MaxFileNameBytes - Utf8Length(extension);
+  qsizetype kept = 0;
+  while (kept < AName.size() && Utf8Length(AName[kept]) <= room)
+    room -= Utf8Length(AName[kept++]);
+  AName.resize(kept);
+  return AName + extension;
+}
+
+} // namespace
+
 QString ValidFileName(const QString& AName) {
-  const auto invalid = [](QChar c) {
-    return c == u'/' || c == u'\\' || c.category() == QChar::Other_Control;
+  const auto invalid = [](char32_t c) {
+    const QChar::Category category = QChar::category(c);
+    return c == U'/' || c == U'\\' || category == QChar::Other_Control ||
+           category == QChar::Other_Format;
   };
-  QString name;
+  QList<char32_t> name;
   name.reserve(AName.size());
-  for (const QChar c : AName) {
-    if (!invalid(c) && !(c == u'.' && name.isEmpty()))
-      name += c;
+  for (const char32_t c : AName.toUcs4()) {
+    if (!invalid(c) && !(c == U'.' && name.isEmpty()))
+      name.append(c);
   }
   if (name.isEmpty() && !AName.isEmpty())
     throw Exception(QStringLiteral("\"%1\" is not a valid file name").arg(AName));
-  return name;
+  name = CapFileNameLength(std::move(name));
+  return QString::fromUcs4(name.constData(), name.size());
 }
 
 int CountOccurrences(const QString& APart, const QString& AText) {

@@ -24,8 +24,9 @@
 QString& ProductPageAddress();
 
 // Opens an http, https or mailto address, or an existing local file or folder, with the
-// desktop's default application. Anything else (other schemes, missing or executable files)
-// is refused and logged. True when the desktop took it.
+// desktop's default application. Anything else (other schemes, missing or executable files,
+// desktop launchers, FIFOs and devices) is refused and logged. A mail address loses the query
+// items that would attach files. True when the desktop took it.
 bool ShellOpen(const QString& AText);
 // Opens an existing local document (not an executable) with its default application.
 bool ShellOpenFile(const QString& AFileName);
@@ -66,7 +67,9 @@ QString StripSpecialChars(const QString& AText);
 // Two double quotes for an empty or blank text, otherwise the text.
 QString BlankToQuotes(const QString& AText);
 // The name with the characters removed that cannot stand in a file name: "/", "\", control
-// characters and leading dots. Raises when nothing usable is left (".", "..", "///").
+// and format characters (such as the right-to-left override) and leading dots; a name longer
+// than 255 bytes in UTF-8 is cut between characters, keeping a short extension. Raises when
+// nothing usable is left (".", "..", "///").
 QString ValidFileName(const QString& AName);
 // Non-overlapping occurrences of APart in AText.
 int CountOccurrences(const QString& APart, const QString& AText);

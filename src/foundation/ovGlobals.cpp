@@ -43,9 +43,10 @@ QVariant TovSysUtils::NullToDefault(const QVariant& AValue, const QVariant& ADef
 TDateTime TovSysUtils::UnixToDateTime(int64_t AValue, bool AReturnUTC) {
   if (AValue == 0)
     return 0;
-  const int64_t offset =
-      AReturnUTC ? 0 : QDateTime::fromSecsSinceEpoch(AValue, Qt::LocalTime).offsetFromUtc();
-  return UnixSecondsToDateTime(AValue + offset);
+  const std::optional<TDateTime> utc = TryUnixSecondsToDateTime(AValue);
+  if (!utc)
+    return 0;
+  return AReturnUTC ? *utc : UniversalToLocal(*utc);
 }
 
 bool IsSuppressedApiError(const QString& /*ACode*/, const QString& /*ADescription*/) {

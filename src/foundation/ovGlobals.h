@@ -57,7 +57,8 @@ public:
 
   static QVariant NullToDefault(const QVariant& AValue, const QVariant& ADefault);
 
-  // Unix seconds as a date-time, in UTC or in local time; 0 stays 0 (no date).
+  // Unix seconds as a date-time, in UTC or in local time; 0 stays 0 (no date), and so do
+  // seconds outside the years 1 to 9999.
   static TDateTime UnixToDateTime(int64_t AValue, bool AReturnUTC);
 
 private:

@@ -57,6 +57,8 @@ const QString WorkTimeFormat = QStringLiteral("hh.mm");
 constexpr QChar WorkTimeSeparator = u'.';
 
 const QString RecentDocsGroup = QStringLiteral("RecentDocs");
+// The addresses the message texts carry; read only, so a later version's defaults take effect.
+const QString AddressesGroup = QStringLiteral("Addresses");
 
 QString Common(QStringView AKey) {
   QString key = QStringLiteral("Common/");
@@ -240,6 +242,7 @@ void TSettings::Load() {
   LoadCommon();
   LoadRecentDocs();
   LoadOptions();
+  LoadAddresses();
 }
 
 void TSettings::Save() {
@@ -350,6 +353,25 @@ void TSettings::LoadOptions() {
   }
   FPassThrough = ReadBool(ini, Common(u"PassThrough"), false);
   FCachePath = ReadString(ini, Common(u"CachePath"));
+}
+
+void TSettings::LoadAddresses() {
+  struct TAddressKey {
+    QStringView Key;
+    QString TMessageAddresses::*Address;
+  };
+  static constexpr TAddressKey Keys[] = {
+      {u"SupportMail", &TMessageAddresses::SupportMail},
+      {u"HelpOnline", &TMessageAddresses::HelpOnline},
+      {u"HelpFiltersRatios", &TMessageAddresses::HelpFiltersRatios},
+      {u"VideoChannel", &TMessageAddresses::VideoChannel},
+  };
+  const TMessageAddresses defaults;
+  TMessageAddresses& addresses = MessageAddresses();
+  for (const TAddressKey& key : Keys)
+    addresses.*key.Address =
+        ReadString(*FIni, AddressesGroup + u'/' + key.Key.toString(), defaults.*key.Address)
+            .trimmed();
 }
 
 void TSettings::SaveOptions() {

@@ -42,7 +42,9 @@ struct TSettingsEnvironment {
 // written back when destroyed; the recent-document list; the translation engine, the message
 // texts and the background probes; the program's standard folders. The store is an INI file
 // (section "Common", the recent list in "RecentDocs"); other parts keep their own groups in it
-// through Ini(). Passwords are stored protected by ASecret.
+// through Ini(). Passwords are stored protected by ASecret. The group "Addresses" may hold the
+// support and product addresses of the message texts ("SupportMail", "HelpOnline",
+// "HelpFiltersRatios", "VideoChannel"); absent keys keep the built-in ones.
 class TSettings {
 public:
   using TChangeDocList = std::function<void(const QList<TTalDoc>&)>;
@@ -185,6 +187,8 @@ private:
   void LoadCommon();
   void LoadOptions();
   void LoadRecentDocs();
+  // The support and product addresses of the message texts (group "Addresses").
+  void LoadAddresses();
   void SaveCommon();
   void SaveOptions();
   void SavePassword();

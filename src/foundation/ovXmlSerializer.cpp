@@ -5,7 +5,8 @@
 #include <QBuffer>
 #include <QDate>
 #include <QDateTime>
-#include <QXmlStreamReader>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QXmlStreamWriter>
 #include <algorithm>
 #include <cmath>
@@ -484,6 +485,40 @@ void WriteNode(QXmlStreamWriter& writer, const QDomNode& node) {
   }
 }
 
+// ---- Document bytes -----------------------------------------------------------------------
+
+// The encoding a declaration "<?xml ... encoding="name"?>" at the start names; empty without one.
+QByteArray DeclaredEncoding(const QByteArray& data) {
+  static const QRegularExpression declaration(
+      QStringLiteral(R"(^<\?xml\s[^>]*?\bencoding\s*=\s*["']([A-Za-z][A-Za-z0-9._:-]*)["'])"));
+  const qsizetype end = data.indexOf("?>");
+  if (!data.startsWith("<?xml") || end < 0)
+    return {};
+  const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(data.first(end + 2)));
+  return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();
+}
+
+// The characters of a document as the parser reads them: by its byte-order mark, else by the
+// first character "<" in UTF-16 or UTF-32, else by the encoding its declaration names, else as
+// UTF-8. Decoding first lets the limits be checked on exactly the text that is parsed.
+QString DecodeXmlText(const QByteArray& data) {
+  QStringDecoder decoder;
+  if (const auto encoding = QStringConverter::encodingForData(data, u'<'))
+    decoder = QStringDecoder(*encoding);
+  else if (const QByteArray name = DeclaredEncoding(data); !name.isEmpty())
+    decoder = QStringDecoder(name.constData());
+  else
+    decoder = QStringDecoder(QStringConverter::Utf8);
+  if (!decoder.isValid())
+    throw Exception(QStringLiteral("XML error: the encoding %1 is not supported")
+                        .arg(QString::fromLatin1(DeclaredEncoding(data))));
+  QString text = decoder.decode(data);
+  if (decoder.hasError())
+    throw Exception(QStringLiteral("XML error: the text is not valid %1")
+                        .arg(QString::fromLatin1(decoder.name())));
+  return text;
+}
+
 } // namespace
 
 // ---- TxmlList ---------------------------------------------------------------------------------
@@ -634,21 +669,15 @@ QString XmlFloatText(double value) {
   return text.left(e) + QLatin1Char('E') + QString::number(exponent);
 }
 
-QDomDocument ParseXmlDocument(const QByteArray& data) {
-  QXmlStreamReader prolog(data);
-  while (!prolog.atEnd()) {
-    const QXmlStreamReader::TokenType token = prolog.readNext();
-    if (token == QXmlStreamReader::DTD)
-      throw Exception(QStringLiteral("XML documents with a document type definition are not "
-                                     "accepted"));
-    if (token == QXmlStreamReader::StartElement || token == QXmlStreamReader::Invalid)
-      break;
-  }
+QDomDocument ParseXmlDocument(const QByteArray& data, const TXmlLimits& limits) {
+  CheckXmlSize(data.size(), limits);
+  const QString text = DecodeXmlText(data);
+  CheckXmlMarkup(text, limits);
   QDomDocument document;
   QString message;
   int line = 0;
   int column = 0;
-  if (!document.setContent(data, &message, &line, &column))
+  if (!document.setContent(text, &message, &line, &column))
     throw Exception(
         QStringLiteral("XML error at line %1, column %2: %3").arg(line).arg(column).arg(message));
   return document;

@@ -15,8 +15,9 @@
 // put an object of another class into a list. Register the classes with RegisterXmlClass.
 //
 // Parse documents with ParseXmlDocument: it refuses document type definitions, so no entity of
-// a file is ever expanded or fetched.
+// a file is ever expanded or fetched, and documents beyond the bounds of XmlLimits.h.
 
+#include "XmlLimits.h"
 #include "ovMeta.h"
 #include "ovNoValue.h"
 
@@ -157,8 +158,9 @@ void XmlLoad(const QDomElement& element, QStringView memberName, T& object) {
 // digits, exponent form ("1E20", "1.5E-7") for very large or small magnitudes.
 QString XmlFloatText(double value);
 
-// Parses an XML document; raises for a malformed text and for any document type definition.
-QDomDocument ParseXmlDocument(const QByteArray& data);
+// Parses an XML document; raises for a malformed text, for any document type definition and for
+// a document beyond the limits.
+QDomDocument ParseXmlDocument(const QByteArray& data, const TXmlLimits& limits = {});
 // The UTF-8 text of a document, one element a line, indented by two blanks a level, with the
 // attributes of each element in name order so that the same document always gives the same text.
 QByteArray XmlDocumentText(const QDomDocument& document);

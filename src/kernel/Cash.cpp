@@ -4,6 +4,7 @@
 #include "KDXKernel.h"
 #include "KernelFin.h"
 #include "Ratio.h"
+#include "StringTable.h"
 #include "ValueTexts.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"
@@ -72,9 +73,10 @@ double PlanValue(const TFinance& AFin, const TRatio& ARatio, const TCluster& ACl
 }
 
 // An operand taken from another ratio over the segment; a divided one as a fraction.
-double RatioOperand(TCluster& ACluster, TRatio& AOperand) {
-  const double value = ACluster.CalculateRatioAsDouble(AOperand);
-  return AOperand.DividedBy() != TDivideByType::None ? value / 100 : value;
+double RatioOperand(TCluster& ACluster, const TRatio& AOperand, TCalculationContext& AContext) {
+  const TRatioRequest request(AOperand);
+  const double value = ACluster.Evaluate(request, AContext, false).Value;
+  return request.Division != TDivideByType::None ? value / 100 : value;
 }
 
 } // namespace
@@ -159,6 +161,9 @@ double TCashPeriod::GetValue(TRatioType ARatioType) const {
   }
 }
 
+TAccumulationKey::TAccumulationKey(const TRatioRequest& ARequest)
+    : Columns(ARequest.Columns), OwnFilter(ARequest.OwnFilter.get()), Func(ARequest.Func) {}
+
 void TCash::Clear() {
   FBasePeriod.Clear();
   FCurPeriod.Clear();
@@ -167,67 +172,61 @@ void TCash::Clear() {
   FCluster = nullptr;
 }
 
-void TCash::Prepare(const TRatio& ARatio) {
-  FUserFilter = ARatio.UserFilter();
-  FUserDateParameter = ARatio.UserDateParameter();
-  FUserSumParameter = ARatio.UserSumParameter();
-  FUserParameter2 = ARatio.UserSumParameter2();
-  FUserDateParameter2 = ARatio.UserDateParameter2();
-  FFunc = ARatio.Func();
-  FUniqueByColumn = ARatio.UniqueByColumn();
-  FTextColumn = ARatio.RatioType() == TRatioType::Text ? ARatio.TextColumn() : nullptr;
-
-  const TStringTable* table = ARatio.Fin() ? &ARatio.Fin()->InitialData() : nullptr;
-  auto column = [table](const TParameter* AParameter) -> const TStringColumn* {
-    if (!AParameter || !table || AParameter->IndexInDataSet() < 0 ||
-        AParameter->IndexInDataSet() >= table->ColumnCount())
+void TCash::Prepare(const TRatioRequest& ARequest, const TStringTable& ATable) {
+  FKey.emplace(ARequest);
+  FOwnFilter = ARequest.OwnFilter;
+  FCluster = nullptr;
+  auto column = [&ATable](const TParameter* AParameter) -> const TStringColumn* {
+    if (!AParameter || AParameter->IndexInDataSet() < 0 ||
+        AParameter->IndexInDataSet() >= ATable.ColumnCount())
       return nullptr;
-    return &table->Column(AParameter->IndexInDataSet());
+    return &ATable.Column(AParameter->IndexInDataSet());
   };
-  const TStringColumn* unique = column(FUniqueByColumn);
-  FCurPeriod.SetColumns(unique, column(FTextColumn));
-  FBasePeriod.SetColumns(unique, column(FTextColumn));
+  const TStringColumn* unique = column(ARequest.Columns.UniqueBy);
+  const TStringColumn* text = column(ARequest.Columns.Text);
+  FCurPeriod.SetColumns(unique, text);
+  FBasePeriod.SetColumns(unique, text);
   FCurPeriod2.SetColumns(unique, nullptr);
   FBasePeriod2.SetColumns(unique, nullptr);
 }
 
-bool TCash::IsCashValid(const TCluster* ACluster, const TRatio& ARatio) const {
-  const std::shared_ptr<TFilter> filter = ARatio.UserFilter();
-  const bool sameFilter = !FUserFilter.owner_before(filter) && !filter.owner_before(FUserFilter);
-  const TParameter* text = ARatio.RatioType() == TRatioType::Text ? ARatio.TextColumn() : nullptr;
-  return ACluster && ACluster == FCluster && sameFilter &&
-         FUserDateParameter == ARatio.UserDateParameter() &&
-         FUserSumParameter == ARatio.UserSumParameter() && FFunc == ARatio.Func() &&
-         FUniqueByColumn == ARatio.UniqueByColumn() &&
-         FUserParameter2 == ARatio.UserSumParameter2() &&
-         FUserDateParameter2 == ARatio.UserDateParameter2() && FTextColumn == text &&
-         !ACluster->IsScoring();
+void TCash::Filled(const TCluster& ACluster, uint64_t AGeneration) {
+  FCluster = &ACluster;
+  FGeneration = AGeneration;
 }
 
-double TCash::GetOperand(TRatio& ARatio, bool AFirst, double AStandard, TCluster* ACluster) {
-  const std::shared_ptr<TKDXRatio> element = ARatio.KDX();
+bool TCash::Serves(const TCluster& ACluster, const TRatioRequest& ARequest,
+                   uint64_t AGeneration) const {
+  return FCluster == &ACluster && FGeneration == AGeneration && !ACluster.IsScoring() &&
+         FKey == TAccumulationKey(ARequest) && (!ARequest.OwnFilter || !FOwnFilter.expired());
+}
+
+double TCash::GetOperand(const TRatioRequest& ARequest, bool AFirst, double AStandard,
+                         TCluster* ACluster, TCalculationContext& AContext) const {
+  const TRatio& ratio = *ARequest.Ratio;
+  const std::shared_ptr<TKDXRatio> element = ratio.KDX();
   if (AFirst) {
     if (element && element->Value1 != NoValueFloat)
       return ConstantOperand(element->Value1);
-    const std::shared_ptr<TRatio> operand = ARatio.Ratio1();
-    return operand && ACluster ? RatioOperand(*ACluster, *operand) : AStandard;
+    const std::shared_ptr<TRatio> operand = ratio.Ratio1();
+    return operand && ACluster ? RatioOperand(*ACluster, *operand, AContext) : AStandard;
   }
-  if (const double constant = ARatio.UserSumValue2(); constant != NoValueFloat)
+  if (const double constant = ratio.UserSumValue2(); constant != NoValueFloat)
     return constant;
-  if (const std::shared_ptr<TRatio> operand = ARatio.Ratio2(); operand && ACluster)
-    return RatioOperand(*ACluster, *operand);
-  if (ARatio.UserPlan() && ACluster && ACluster->Parameter() == ARatio.UserPlan())
-    return PlanValue(*ARatio.Fin(), ARatio, *ACluster);
+  if (const std::shared_ptr<TRatio> operand = ratio.Ratio2(); operand && ACluster)
+    return RatioOperand(*ACluster, *operand, AContext);
+  if (ratio.UserPlan() && ACluster && ACluster->Parameter() == ratio.UserPlan())
+    return PlanValue(*ratio.Fin(), ratio, *ACluster);
   return AStandard;
 }
 
-QString TCash::GetValue(TRatio& ARatio, double& AValue, bool AWantText) {
-  TFinance& fin = *ARatio.Fin();
-  // Operand ratios refill this cache: what is needed of it is read first.
-  TCluster* const cluster = FCluster;
-  const TRatioType type = ARatio.RatioType();
-  const TRatioPeriod period = ARatio.RatioPeriod();
-  const TRatioFunc func = ARatio.Func();
+QString TCash::GetValue(const TRatioRequest& ARequest, TCluster* ACluster,
+                        TCalculationContext& AContext, double& AValue, bool AWantText) {
+  const TRatio& ratio = *ARequest.Ratio;
+  TFinance& fin = *ratio.Fin();
+  const TRatioType type = ratio.RatioType();
+  const TRatioPeriod period = ARequest.Period;
+  const TRatioFunc func = ARequest.Func;
   const bool base = period == TRatioPeriod::Base;
   const double standardFirst = (base ? FBasePeriod : FCurPeriod).GetValue(type);
   const double standardSecond =
@@ -235,14 +234,15 @@ QString TCash::GetValue(TRatio& ARatio, double& AValue, bool AWantText) {
   QString text;
 
   // A plan of another column: its total over the whole data, else nothing to show.
-  if (const TParameter* plan = ARatio.UserPlan(); plan && cluster && cluster->Parameter() != plan) {
+  if (const TParameter* plan = ratio.UserPlan();
+      plan && ACluster && ACluster->Parameter() != plan) {
     text = QStringLiteral("-");
     AValue = NaN;
-    if (cluster != &fin.All())
+    if (ACluster != &fin.All())
       return text;
     double total = NoValueFloat;
     if (const TKDXPlanParam* element = PlanElement(fin, *plan))
-      total = SegmentPlanValue(*element, GlobalStrings.Total, PlanRatioName(ARatio));
+      total = SegmentPlanValue(*element, GlobalStrings.Total, PlanRatioName(ratio));
     else if (fin.Plan())
       total = fin.Plan()->TotalValue();
     if (total == NoValueFloat)
@@ -250,7 +250,9 @@ QString TCash::GetValue(TRatio& ARatio, double& AValue, bool AWantText) {
     AValue = total;
     text = FormatShortNumber(total, fin.FormatSet());
     if (func == TRatioFunc::Percent) {
-      AValue = total == 0 ? 0 : GetOperand(ARatio, true, standardFirst, cluster) * 100 / total;
+      AValue = total == 0
+                   ? 0
+                   : GetOperand(ARequest, true, standardFirst, ACluster, AContext) * 100 / total;
       text = total == 0 ? QString() : QString::number(std::nearbyint(AValue)) + u'%';
     }
     return text;
@@ -260,7 +262,7 @@ QString TCash::GetValue(TRatio& ARatio, double& AValue, bool AWantText) {
     AValue = NaN;
     return FCurPeriod.Text();
   }
-  if (type == TRatioType::Days && cluster) {
+  if (type == TRatioType::Days && ACluster) {
     AValue = double(DaysBetween(fin.CurPeriodTo(), fin.CurPeriodFrom()));
     return AWantText ? NumberText(AValue, fin.FormatSet()) : text;
   }
@@ -272,13 +274,13 @@ QString TCash::GetValue(TRatio& ARatio, double& AValue, bool AWantText) {
       c = c != 0 ? std::numeric_limits<double>::infinity() : NaN;
     const double scaled = b / (FBaseDays / FCurDays);
     if (AWantText)
-      text = FormatChange(ARatio, c, scaled);
+      text = FormatChange(ratio, c, scaled);
     AValue = (c - scaled) / scaled;
     return text;
   }
 
-  double a = GetOperand(ARatio, true, standardFirst, cluster);
-  double b = GetOperand(ARatio, false, standardSecond, cluster);
+  double a = GetOperand(ARequest, true, standardFirst, ACluster, AContext);
+  double b = GetOperand(ARequest, false, standardSecond, ACluster, AContext);
   if (func == TRatioFunc::None && b != NoValueFloat) {
     a = b;
     b = NoValueFloat;
@@ -306,20 +308,20 @@ QString TCash::GetValue(TRatio& ARatio, double& AValue, bool AWantText) {
   case TRatioFunc::Percent:
     v = b == 0 ? 0 : a * 100 / b;
     if (AWantText && b != 0)
-      text = FormatRatioValue(&ARatio, true, v);
+      text = FormatRatioValue(&ratio, true, v);
     break;
   default:
     break;
   }
-  if (cluster) {
-    if (const int index = ARatio.IfCaseIndex(v); index >= 0) {
-      const double then = ARatio.KDX()->CaseIF()->Item(index)->thenValue;
+  if (ACluster) {
+    if (const int index = ratio.IfCaseIndex(v); index >= 0) {
+      const double then = ratio.KDX()->CaseIF()->Item(index)->thenValue;
       if (then != NoValueFloat)
         v = then;
     }
   }
   if (AWantText && func != TRatioFunc::Percent)
-    text = FormatRatioValue(&ARatio, true, v);
+    text = FormatRatioValue(&ratio, true, v);
   AValue = v;
   return text;
 }

@@ -4,6 +4,7 @@
 // same kind over the same segment reuse them, and the final value of a ratio made from them.
 
 #include "KdxTypes.h"
+#include "RatioRequest.h"
 #include "StringColumn.h"
 #include "ovDateTimeType.h"
 #include "ovNoValue.h"
@@ -11,6 +12,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TCluster;
@@ -18,6 +20,7 @@ class TFilter;
 class TFinance;
 class TParameter;
 class TRatio;
+class TStringTable;
 
 // The accumulation of one period.
 class TCashPeriod {
@@ -97,27 +100,43 @@ private:
   bool FHasValue = false;
 };
 
-// The accumulators of one segment for one kind of ratio (same columns, filter and function).
+// The part of a request that decides an accumulation. Period, type, division and the final
+// function are applied after it, so one accumulation serves them all.
+struct TAccumulationKey {
+  explicit TAccumulationKey(const TRatioRequest& ARequest);
+
+  TRatioColumns Columns;
+  const TFilter* OwnFilter;
+  TRatioFunc Func;
+
+  bool operator==(const TAccumulationKey&) const = default;
+};
+
+// The accumulators of one segment for one accumulation key, made in one generation of the
+// engine's state: they serve a request only with the same segment, key and generation.
 class TCash {
 public:
-  // Clears the accumulators; valid for no segment.
+  // Clears the accumulators; they serve no request.
   void Clear();
-  // Remembers the columns, filter and function of the ratio and binds the accumulators to its
-  // unique-count and text columns.
-  void Prepare(const TRatio& ARatio);
-  // Whether the accumulation serves the ratio over the segment: the same segment, columns,
-  // filter, function, unique-count and text column. A division is applied after the
-  // accumulation, so a divided ratio reuses it too.
-  bool IsCashValid(const TCluster* ACluster, const TRatio& ARatio) const;
+  // Remembers the request's key and binds the accumulators to its unique-count and text columns
+  // of the loaded table; they serve no request until Filled.
+  void Prepare(const TRatioRequest& ARequest, const TStringTable& ATable);
+  // The accumulators hold the rows of the segment in the engine's generation.
+  void Filled(const TCluster& ACluster, uint64_t AGeneration);
+  // Whether the accumulation serves the request over the segment in the generation. A scoring
+  // segment is accumulated anew each time.
+  bool Serves(const TCluster& ACluster, const TRatioRequest& ARequest, uint64_t AGeneration) const;
 
-  // The text and the value of a ratio from the accumulators: its operands combined by its
-  // function, its plan and IF cases, or the change from the base to the current period.
-  // AWantText false leaves the text empty where only the value is needed. Operands taken from
-  // other ratios are calculated over the cache's segment, which refills the cache.
-  QString GetValue(TRatio& ARatio, double& AValue, bool AWantText);
+  // The text and the unrounded value of a request from the accumulators: its operands combined
+  // by its function, its plan and IF cases, or the change from the base to the current period.
+  // ACluster is the segment operands and plans are taken over; none for a series point of a
+  // ratio without operand ratios. AWantText false leaves the text empty where only the value is
+  // needed. Operand ratios may refill these accumulators: what is needed of them is read first.
+  QString GetValue(const TRatioRequest& ARequest, TCluster* ACluster, TCalculationContext& AContext,
+                   double& AValue, bool AWantText);
 
-  TCluster* Cluster() const { return FCluster; }
-  void SetCluster(TCluster* AValue) { FCluster = AValue; }
+  // The segment the accumulators serve; none when they serve no request.
+  const TCluster* Cluster() const { return FCluster; }
 
   // Whole days of the current and of the base period accumulated, both ends counted.
   void SetPeriodDays(double ACurrent, double ABase) {
@@ -134,23 +153,21 @@ public:
   TCashPeriod& BasePeriod2() { return FBasePeriod2; }
 
 private:
-  // The first or the second operand of the ratio; AStandard is its value from the accumulators.
-  double GetOperand(TRatio& ARatio, bool AFirst, double AStandard, TCluster* ACluster);
+  // The first or the second operand of the request; AStandard is its value from the
+  // accumulators.
+  double GetOperand(const TRatioRequest& ARequest, bool AFirst, double AStandard,
+                    TCluster* ACluster, TCalculationContext& AContext) const;
 
   TCashPeriod FBasePeriod;
   TCashPeriod FCurPeriod;
   TCashPeriod FCurPeriod2;
   TCashPeriod FBasePeriod2;
-  TCluster* FCluster = nullptr;
-  const TParameter* FUserSumParameter = nullptr;
-  const TParameter* FUserDateParameter = nullptr;
-  const TParameter* FUserParameter2 = nullptr;
-  const TParameter* FUniqueByColumn = nullptr;
-  const TParameter* FUserDateParameter2 = nullptr;
-  const TParameter* FTextColumn = nullptr;
-  std::weak_ptr<TFilter> FUserFilter;
+  const TCluster* FCluster = nullptr;
+  uint64_t FGeneration = 0;
+  std::optional<TAccumulationKey> FKey;
+  // Tells a filter gone from one made later at the same address.
+  std::weak_ptr<TFilter> FOwnFilter;
   double FCurDays = 1;
   double FBaseDays = 1;
   int64_t FAccumulations = 0;
-  TRatioFunc FFunc = TRatioFunc::None;
 };

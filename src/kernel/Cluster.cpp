@@ -38,6 +38,7 @@ void TCluster::SetName(const QString& AValue) {
 
 void TCluster::Clear() {
   FTimons.clear();
+  FFin->ForgetSegmentCash(*this);
   ClearCounts();
   if (FExtras)
     FExtras->CashSeries.clear();

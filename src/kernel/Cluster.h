@@ -3,12 +3,14 @@
 // A segment of a column: the rows that hold one value, one value range or one period.
 
 #include "KdxTypes.h"
+#include "RatioRequest.h"
 #include "ovDateTimeType.h"
 #include "ovTypes.h"
 
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TCash;
@@ -46,10 +48,13 @@ public:
   // The rows, in the segment's order.
   const TRowList& Timons() const { return FTimons; }
   void AddTimon(int32_t AIndex) { FTimons.push_back(AIndex); }
-  void AddTimons(const TRowList& ARows) {
+  void AddTimons(std::span<const int32_t> ARows) {
     FTimons.insert(FTimons.end(), ARows.begin(), ARows.end());
   }
+  void AddTimons(const TRowList& ARows) { AddTimons(std::span<const int32_t>(ARows)); }
   void SetTimons(TRowList ARows) { FTimons = std::move(ARows); }
+  // Replaces the rows, keeping the room already held.
+  void AssignTimons(std::span<const int32_t> ARows) { FTimons.assign(ARows.begin(), ARows.end()); }
   void ReserveTimons(std::size_t ACount) { FTimons.reserve(ACount); }
   // Empties the rows (the row objects stay with the engine).
   void ClearRows() { FTimons.clear(); }
@@ -88,18 +93,27 @@ public:
   double ShareCashed() const;
   double ShareByCountCashed() const;
 
-  // The value text of a ratio over the segment and the value in AValue. AIsSeries: the engine's
-  // period is narrowed to one chart point; ACacheAllowed: the accumulation may be reused.
-  QString CalculateRatio(TRatio& ARatio, double& AValue, bool AIsSeries, bool ACacheAllowed);
+  // The text and the value of a request over the segment. Changes nothing: not the ratio, not
+  // its element, not the engine, whose caches only keep accumulations. Raises when the
+  // engine's figures are stale (see TFinance). AContext is the calculation the request is part
+  // of: operand, division and sub-project ratios pass it on.
+  TRatioValue Evaluate(const TRatioRequest& ARequest, TCalculationContext& AContext,
+                       bool AWantText = true);
+  TRatioValue Evaluate(const TRatioRequest& ARequest, bool AWantText = true);
+
+  // Requests of the ratio as it stands. The value text and the value in AValue; AIsSeries: the
+  // engine's period is narrowed to one chart point; ACacheAllowed: the accumulation may be
+  // reused.
+  QString CalculateRatio(const TRatio& ARatio, double& AValue, bool AIsSeries, bool ACacheAllowed);
   // The text; with ANumbers the value in the program's number format.
-  QString CalculateRatio(TRatio& ARatio, bool ANumbers);
-  double CalculateRatioAsDouble(TRatio& ARatio);
+  QString CalculateRatio(const TRatio& ARatio, bool ANumbers);
+  double CalculateRatioAsDouble(const TRatio& ARatio);
   // A current-period ratio's value over the base period; NaN, after a message, for a ratio of
   // another period.
-  double CalculateRatioAsDoubleBase(TRatio& ARatio);
+  double CalculateRatioAsDoubleBase(const TRatio& ARatio);
   // The value text with its whole digits grouped by no-break spaces; divided, percent,
   // duration and very large values keep their formatted text, a Text ratio its text.
-  QString CalculateSmart(TRatio& ARatio, bool ACanCash);
+  QString CalculateSmart(const TRatio& ARatio, bool ACanCash);
   // "Medium", and with a money column the base-period share of sum.
   void Importance(double& AValue, QString& AText);
 
@@ -164,11 +178,11 @@ public:
   TRowList& Rows();
 
 private:
-  // The rows to split and accumulate for a ratio, and their accumulation into the cache.
-  void Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries);
+  // The rows to split and accumulate for a request, and their accumulation into the cache.
+  void Accumulate(const TRatioRequest& ARequest, TCash& ACash) const;
   // The text and the unrounded value: a division divides by the unrounded whole.
-  QString CalculateRatioCore(TRatio& ARatio, double& AValue, bool AIsSeries, bool ACacheAllowed,
-                             bool AWantText);
+  QString EvaluateUnrounded(const TRatioRequest& ARequest, TCalculationContext& AContext,
+                            double& AValue, bool AWantText);
 
   // What charts and the workspace keep: made on first use, so that the segments of columns
   // of many distinct values stay small.

@@ -11,6 +11,7 @@
 #include "ovConstants.h"
 #include "ovDateUtils.h"
 #include "ovDbgReports.h"
+#include "ovException.h"
 #include "ovFunctions.h"
 #include "ovNoValue.h"
 
@@ -24,45 +25,21 @@ constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
 // Operand, division and sub-project ratios nest; a chain deeper than this is a cycle.
 constexpr int MaxNesting = 16;
 
-// Restores a ratio's period, division and own filter when it leaves scope.
-class TRatioStateGuard {
-public:
-  explicit TRatioStateGuard(TRatio& ARatio)
-      : FRatio(ARatio), FPeriod(ARatio.RatioPeriod()), FDivision(ARatio.DividedBy()),
-        FFilter(ARatio.UserFilter()) {}
-  ~TRatioStateGuard() {
-    FRatio.SetRatioPeriod(FPeriod);
-    FRatio.SetDividedBy(FDivision);
-    FRatio.SetUserFilter(FFilter);
-  }
-  TRatioStateGuard(const TRatioStateGuard&) = delete;
-  TRatioStateGuard& operator=(const TRatioStateGuard&) = delete;
-
-private:
-  TRatio& FRatio;
-  TRatioPeriod FPeriod;
-  TDivideByType FDivision;
-  std::shared_ptr<TFilter> FFilter;
-};
-
-// Counts the nesting of calculations (main thread only) while it lives.
+// Counts the nesting of one calculation while it lives.
 class TNestingGuard {
 public:
-  TNestingGuard() {
-    if (++Depth() > MaxNesting) {
-      --Depth();
+  explicit TNestingGuard(TCalculationContext& AContext) : FContext(AContext) {
+    if (++FContext.Depth > MaxNesting) {
+      --FContext.Depth;
       throw Exception(QStringLiteral("Error: ratios refer to each other in a cycle"));
     }
   }
-  ~TNestingGuard() { --Depth(); }
+  ~TNestingGuard() { --FContext.Depth; }
   TNestingGuard(const TNestingGuard&) = delete;
   TNestingGuard& operator=(const TNestingGuard&) = delete;
 
 private:
-  static int& Depth() {
-    static int depth = 0;
-    return depth;
-  }
+  TCalculationContext& FContext;
 };
 
 double RoundTo4(double AValue) {
@@ -89,24 +66,25 @@ QString GroupedWhole(double AValue) {
 
 } // namespace
 
-void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
-  TFinance& fin = *FFin;
+void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
+  const TFinance& fin = *FFin;
+  const TRatio& ratio = *ARequest.Ratio;
   ACash.CountAccumulation();
-  auto* periodTimes = dynamic_cast<TPeriodTimes*>(this);
-  const bool ownPeriod = periodTimes && !AIsSeries;
+  const auto* periodTimes = dynamic_cast<const TPeriodTimes*>(this);
+  const bool ownPeriod = periodTimes && !ARequest.Series;
   const TDateTime curFrom = ownPeriod ? periodTimes->BeginDate() : fin.CurPeriodFrom();
   const TDateTime curTo = ownPeriod ? periodTimes->EndDate() : fin.CurPeriodTo();
   const TDateTime baseFrom = ownPeriod ? periodTimes->BeginDateBase() : fin.BasePeriodFrom();
   const TDateTime baseTo = ownPeriod ? periodTimes->EndDateBase() : fin.BasePeriodTo();
   ACash.SetPeriodDays(PeriodDays(curFrom, curTo), PeriodDays(baseFrom, baseTo));
 
-  TParameter* dateColumn = ARatio.UserDateParameter();
+  const TParameter* dateColumn = ARequest.Columns.Date;
   if (!dateColumn)
     dateColumn = fin.ParameterTime();
-  const std::shared_ptr<TFilter> own = ARatio.UserFilter();
+  const TFilter* own = ARequest.OwnFilter.get();
   const bool ownBase = own && own->IsTimeUsed();
-  const TParameter* sum = ARatio.SumParameter();
-  const TParameter* sum2 = ARatio.UserSumParameter2();
+  const TParameter* sum = ARequest.Columns.Sum;
+  const TParameter* sum2 = ARequest.Columns.Sum2;
   // The numbers of a numerical sum column are read directly; anything else goes through
   // GetSum, which raises.
   static const std::vector<double> noValues;
@@ -115,8 +93,7 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
   const std::vector<double>& values2 =
       sum2 && sum2->ParameterType() == TParameterType::ptNumerical ? sum2->Values() : noValues;
   // Row objects are read only for the cells of a unique-count or a text column.
-  const bool readsCells =
-      ARatio.UniqueByColumn() || (ARatio.RatioType() == TRatioType::Text && ARatio.TextColumn());
+  const bool readsCells = ARequest.Columns.UniqueBy || ARequest.Columns.Text;
 
   TCashPeriod& current = ACash.CurPeriod();
   TCashPeriod& base = ACash.BasePeriod();
@@ -136,7 +113,7 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
     const double value = !sum ? NoValueFloat
                          : std::size_t(index) < values.size()
                              ? values[std::size_t(index)]
-                             : ARatio.GetSum(fin.Timon(index)); // raises for the row
+                             : ratio.GetSum(fin.Timon(index)); // raises for the row
     const qsizetype row = readsCells ? fin.Timon(index).Row : 0;
     bool& first = toBase ? firstBase : firstCurrent;
     (toBase ? base : current).Add(first, value, row);
@@ -182,7 +159,7 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
     addRows(FTimons, false);
     return;
   }
-  if (ownPeriod && !ARatio.IsTimeChanged() && !dynamic_cast<TPeriodTimesSpecial*>(this)) {
+  if (ownPeriod && !ARequest.IsTimeChanged() && !dynamic_cast<const TPeriodTimesSpecial*>(this)) {
     addRows(FTimons, false);
     addRows(periodTimes->TimonsBase(), true);
     return;
@@ -240,98 +217,113 @@ void TCluster::Accumulate(TRatio& ARatio, TCash& ACash, bool AIsSeries) {
   }
 }
 
-QString TCluster::CalculateRatioCore(TRatio& ARatio, double& AValue, bool AIsSeries,
-                                     bool ACacheAllowed, bool AWantText) {
+QString TCluster::EvaluateUnrounded(const TRatioRequest& ARequest, TCalculationContext& AContext,
+                                    double& AValue, bool AWantText) {
   AValue = NaN;
+  const TRatio& ratio = *ARequest.Ratio;
   try {
-    TNestingGuard nesting;
+    TNestingGuard nesting(AContext);
     TFinance& fin = *FFin;
-    const std::shared_ptr<TKDXRatio> element = ARatio.KDX();
-    const std::shared_ptr<TRatio> subRatio = ARatio.SubFinRatio();
+    fin.CheckFiguresReadable();
+    const std::shared_ptr<TKDXRatio> element = ratio.KDX();
+    const std::shared_ptr<TRatio> subRatio = ratio.SubFinRatio();
     if (subRatio || (element && !element->SubProject.isEmpty())) {
-      TCluster* subCluster = subRatio ? GetSubCluster(ARatio) : nullptr;
+      TCluster* subCluster = subRatio ? GetSubCluster(ratio) : nullptr;
       const std::shared_ptr<TRatio> shown =
-          ARatio.AutoFromUserRatio() && subRatio ? subRatio->ChangeRatio() : subRatio;
+          ratio.AutoFromUserRatio() && subRatio ? subRatio->ChangeRatio() : subRatio;
       if (!subCluster || !shown)
         return {};
-      TRatioStateGuard guard(*shown);
-      shown->SetRatioPeriod(ARatio.RatioPeriod());
-      return subCluster->CalculateRatioCore(*shown, AValue, AIsSeries, ACacheAllowed, AWantText);
+      TRatioRequest request = TRatioRequest(*shown).WithPeriod(ARequest.Period);
+      request.Series = ARequest.Series;
+      request.CacheAllowed = ARequest.CacheAllowed;
+      return subCluster->EvaluateUnrounded(request, AContext, AValue, AWantText);
     }
 
     TCash& cash = fin.CashFor(*this);
-    if (!(ACacheAllowed && !AIsSeries && cash.IsCashValid(this, ARatio))) {
+    const uint64_t generation = fin.Generation();
+    if (!(ARequest.CacheAllowed && !ARequest.Series && cash.Serves(*this, ARequest, generation))) {
       cash.Clear();
-      cash.Prepare(ARatio);
-      Accumulate(ARatio, cash, AIsSeries);
-      if (!AIsSeries)
-        cash.SetCluster(this);
+      cash.Prepare(ARequest, fin.InitialData());
+      Accumulate(ARequest, cash);
+      // A series' accumulation covers one point only: it serves no later request.
+      if (!ARequest.Series)
+        cash.Filled(*this, generation);
     }
-    // Operand ratios are calculated over the cache's segment. A series' accumulation covers
-    // one point only: it must not serve later calculations.
-    const bool operands = ARatio.IsRatioByRatio();
-    if (operands)
-      cash.SetCluster(this);
-    QString text = cash.GetValue(ARatio, AValue, AWantText);
-    if (operands && AIsSeries)
-      cash.SetCluster(nullptr);
+    // Operands and plans are taken over this segment; a series point of a ratio without
+    // operand ratios has none.
+    TCluster* operandSegment = ARequest.Series && !ratio.IsRatioByRatio() ? nullptr : this;
+    QString text = cash.GetValue(ARequest, operandSegment, AContext, AValue, AWantText);
 
-    const TDivideByType division = ARatio.DividedBy();
-    if (division != TDivideByType::None && ARatio.RatioType() != TRatioType::Text) {
-      TRatioStateGuard guard(ARatio);
-      ARatio.SetDividedBy(TDivideByType::None);
+    const TDivideByType division = ARequest.Division;
+    if (division != TDivideByType::None && ratio.RatioType() != TRatioType::Text) {
+      const TRatioRequest undivided = ARequest.WithDivision(TDivideByType::None);
       double whole = 0;
       if (division == TDivideByType::Allocation) {
-        fin.All().CalculateRatioCore(ARatio, whole, AIsSeries, ACacheAllowed, false);
+        fin.All().EvaluateUnrounded(undivided, AContext, whole, false);
         AValue = whole == 0 ? NaN : AValue / whole;
         if (AWantText)
           text = FormatShortNumber(AValue * 100, fin.FormatSet()) + u'%';
       } else {
-        ARatio.SetUserFilter(nullptr);
-        CalculateRatioCore(ARatio, whole, false, true, false);
+        TRatioRequest unfiltered = undivided.WithOwnFilter(nullptr);
+        unfiltered.Series = false;
+        unfiltered.CacheAllowed = true;
+        EvaluateUnrounded(unfiltered, AContext, whole, false);
         AValue = whole == 0 ? NaN : AValue * 100 / whole;
         if (AWantText)
           text = FormatShortNumber(AValue, fin.FormatSet()) + u'%';
       }
     }
     return text;
+  } catch (const EAbort&) {
+    throw;
   } catch (const std::exception& e) {
     throw Exception(
         QStringLiteral("ERROR: [TFinance.CalculateRatio] Ratio.Name: %1, Cluster.Name: %2. %3")
-            .arg(ARatio.Name(), FName, ExceptionMessage(e)));
+            .arg(ratio.Name(), FName, ExceptionMessage(e)));
   }
 }
 
-QString TCluster::CalculateRatio(TRatio& ARatio, double& AValue, bool AIsSeries,
+TRatioValue TCluster::Evaluate(const TRatioRequest& ARequest, TCalculationContext& AContext,
+                               bool AWantText) {
+  double value = NaN;
+  QString text = EvaluateUnrounded(ARequest, AContext, value, AWantText);
+  return {std::move(text), RoundTo4(value)};
+}
+
+TRatioValue TCluster::Evaluate(const TRatioRequest& ARequest, bool AWantText) {
+  TCalculationContext context;
+  return Evaluate(ARequest, context, AWantText);
+}
+
+QString TCluster::CalculateRatio(const TRatio& ARatio, double& AValue, bool AIsSeries,
                                  bool ACacheAllowed) {
-  const QString text = CalculateRatioCore(ARatio, AValue, AIsSeries, ACacheAllowed, true);
-  AValue = RoundTo4(AValue);
-  return text;
+  TRatioRequest request(ARatio);
+  request.Series = AIsSeries;
+  request.CacheAllowed = ACacheAllowed;
+  TRatioValue result = Evaluate(request);
+  AValue = result.Value;
+  return std::move(result.Text);
 }
 
-QString TCluster::CalculateRatio(TRatio& ARatio, bool ANumbers) {
-  double value = 0;
-  const QString text = CalculateRatio(ARatio, value, false, true);
-  return ANumbers ? NumberText(value, FFin->FormatSet()) : text;
+QString TCluster::CalculateRatio(const TRatio& ARatio, bool ANumbers) {
+  TRatioValue result = Evaluate(TRatioRequest(ARatio));
+  return ANumbers ? NumberText(result.Value, FFin->FormatSet()) : std::move(result.Text);
 }
 
-double TCluster::CalculateRatioAsDouble(TRatio& ARatio) {
-  double value = 0;
-  CalculateRatioCore(ARatio, value, false, true, false);
-  return RoundTo4(value);
+double TCluster::CalculateRatioAsDouble(const TRatio& ARatio) {
+  return Evaluate(TRatioRequest(ARatio), false).Value;
 }
 
-double TCluster::CalculateRatioAsDoubleBase(TRatio& ARatio) {
-  if (ARatio.RatioPeriod() != TRatioPeriod::Current) {
+double TCluster::CalculateRatioAsDoubleBase(const TRatio& ARatio) {
+  const TRatioRequest request(ARatio);
+  if (request.Period != TRatioPeriod::Current) {
     ShowError(QStringLiteral("Error: convert  to Base period for ratio:") + ARatio.Name());
     return NaN;
   }
-  TRatioStateGuard guard(ARatio);
-  ARatio.SetRatioPeriod(TRatioPeriod::Base);
-  return CalculateRatioAsDouble(ARatio);
+  return Evaluate(request.WithPeriod(TRatioPeriod::Base), false).Value;
 }
 
-QString TCluster::CalculateSmart(TRatio& ARatio, bool ACanCash) {
+QString TCluster::CalculateSmart(const TRatio& ARatio, bool ACanCash) {
   double value = 0;
   QString text = CalculateRatio(ARatio, value, false, ACanCash);
   if (ARatio.RatioType() == TRatioType::Text)

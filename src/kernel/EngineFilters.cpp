@@ -374,6 +374,7 @@ std::shared_ptr<TFilter> TFinance::FindUserFilter(const QString& AName) const {
 }
 
 void TFinance::ReadUserFilters() {
+  StateChanged();
   const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile();
   const std::shared_ptr<TKDXFilters> filters = kdxFile ? kdxFile->Filters() : nullptr;
   if (filters) {
@@ -537,6 +538,7 @@ void TFinance::AddFilterTemp(TCluster* ACluster, const std::shared_ptr<TRatio>& 
 }
 
 void TFinance::RemoveFilterTemp() {
+  StateChanged();
   const QString& name = GlobalStrings.TemporaryFilter;
   // Projects saved by older versions may still hold one.
   if (const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile()) {
@@ -553,6 +555,7 @@ void TFinance::RemoveFilterTemp() {
 }
 
 void TFinance::UpdateCode() {
+  StateChanged();
   FFilter.reset();
   FFilterTemp.reset();
   FKDXFilterTemp.reset();
@@ -605,6 +608,7 @@ void TFinance::AddAutoFilter() {
 }
 
 void TFinance::AddFilter(TCluster* AFilter) {
+  StateChanged();
   if (!AFilter)
     return;
   FFilters.push_back(AFilter);
@@ -614,6 +618,7 @@ void TFinance::AddFilter(TCluster* AFilter) {
 }
 
 void TFinance::DeleteFiltersFrom(int AFilterIndex) {
+  StateChanged();
   // All, at the bottom of the stack, always stays.
   const int from = std::max(AFilterIndex, 1);
   for (int i = int(FFilters.size()) - 1; i >= from; --i) {

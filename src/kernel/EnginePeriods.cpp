@@ -10,6 +10,7 @@
 #include "ovConstants.h"
 #include "ovDateUtils.h"
 #include "ovDbgReports.h"
+#include "ovException.h"
 #include "ovWorkTime.h"
 
 #include <QLocale>
@@ -75,6 +76,7 @@ TDateTime TFinance::CalcFirstDay() const {
 }
 
 void TFinance::CreateTimePeriods() {
+  StateChanged();
   if (!FParameterTime)
     throw Exception(QStringLiteral("Error: [CreateTimePeriods] no time column"));
   TParameter& column = *FParameterTime;
@@ -90,8 +92,10 @@ void TFinance::CreateTimePeriods() {
   auto current = std::make_unique<TPeriod>(*this);
   current->SetName(texts.CurrentPeriod);
   current->SetPeriodType(TPeriodType::ptCurrent);
-  FBasePeriodTo = FCurPeriodFrom - 1;
-  FBasePeriodFrom = FCurPeriodFrom - double(DaysBetween(FCurPeriodTo, FCurPeriodFrom) + 1);
+  // Steps before the calendar's first day stop at that day, so rows dated in the years 1 and
+  // 9999 still make periods.
+  FBasePeriodTo = IncDayClamped(FCurPeriodFrom, -1);
+  FBasePeriodFrom = IncDayClamped(FCurPeriodFrom, -(DaysBetween(FCurPeriodTo, FCurPeriodFrom) + 1));
 
   const TDateTime today = DateOf(Clock().Now());
   const bool live = WholeDay(FDateTimeMax) > today - 2;
@@ -103,13 +107,13 @@ void TFinance::CreateTimePeriods() {
                        dayDate, dayDate);
   const TDateTime end = dayDate;
   const TDateParts endParts = DecodeDate(end);
-  const TDateTime before = dayDate - 1;
+  const TDateTime before = IncDayClamped(dayDate, -1);
   auto dayBefore =
       NewPeriod(*this, TTimeType::ttDay, named(live ? texts.Yesterday : texts.DayBefore, before),
                 before, before);
   auto week = NewPeriod(*this, TTimeType::ttWeek, live ? texts.CurrentWeek : texts.LastWeek,
                         StartOfTheWeek(end), end);
-  const TDateTime previousWeekStart = StartOfTheWeek(StartOfTheWeek(end) - 1);
+  const TDateTime previousWeekStart = StartOfTheWeek(IncDayClamped(StartOfTheWeek(end), -1));
   auto previousWeek = NewPeriod(*this, TTimeType::ttWeek, texts.PreviousWeek, previousWeekStart,
                                 EndOfTheWeek(previousWeekStart));
   const QString& monthName = FFormatSet.ShortMonthNames[std::size_t(endParts.Month - 1)];
@@ -117,7 +121,7 @@ void TFinance::CreateTimePeriods() {
       NewPeriod(*this, TTimeType::ttMonth,
                 (live ? texts.CurrentMonth : texts.LastMonth) + QStringLiteral(", ") + monthName,
                 StartOfTheMonth(end), end);
-  const TDateTime previousMonthStart = StartOfTheMonth(StartOfTheMonth(end) - 1);
+  const TDateTime previousMonthStart = StartOfTheMonth(IncDayClamped(StartOfTheMonth(end), -1));
   const QString& previousMonthName =
       FFormatSet.ShortMonthNames[std::size_t((endParts.Month + 10) % 12)];
   auto previousMonth = NewPeriod(*this, TTimeType::ttMonth,
@@ -158,11 +162,11 @@ void TFinance::CreateTimePeriods() {
 }
 
 void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
+  StateChanged();
+  FStaleCause.clear();
   try {
     if (const std::shared_ptr<TCalculateWorkTime> workTime = WorkTimeCalculator())
       workTime->CalcWorkingConstants(Clock());
-    FCash.SetCluster(nullptr);
-    FCashAll.SetCluster(nullptr);
     if (IsTimeUsed()) {
       for (int32_t index : FAll->Timons()) {
         TTimon& timon = FTimons[std::size_t(index)];
@@ -194,13 +198,23 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
       }
     }
     RebuildInitialDataFiltered();
+  } catch (const EAbort& e) {
+    MarkStale(e.Message());
+    throw;
   } catch (const std::exception& e) {
-    // No figure of a half-done pass is offered: the caller learns of the failure.
-    FInitialDataFiltered.clear();
-    FCash.SetCluster(nullptr);
-    FCashAll.SetCluster(nullptr);
-    throw Exception(QStringLiteral("ERROR: [TFinance.RecalculatePeriods] ") + ExceptionMessage(e));
+    const QString message =
+        QStringLiteral("ERROR: [TFinance.RecalculatePeriods] ") + ExceptionMessage(e);
+    MarkStale(message);
+    throw Exception(message);
   }
+}
+
+void TFinance::MarkStale(const QString& ACause) {
+  // No figure of a half-done pass is offered: the filtered rows are empty, caches serve
+  // nothing, and every calculation raises until the periods are recalculated.
+  FInitialDataFiltered.clear();
+  StateChanged();
+  FStaleCause = ACause;
 }
 
 void TFinance::RebuildInitialDataFiltered() {
@@ -238,6 +252,7 @@ void TFinance::RebuildInitialDataFiltered() {
 }
 
 TParameter* TFinance::AddPeriodClusters(TPeriodClustersType APeriodClustersType) {
+  StateChanged();
   if (FPeriodClusters.Contains(APeriodClustersType))
     FPeriodClusters.Exclude(APeriodClustersType);
   else
@@ -408,6 +423,7 @@ void TFinance::AddWeekSegments(TParameter& AColumn) {
 }
 
 void TFinance::AddWeekParam() {
+  StateChanged();
   if (!IsTimeUsed())
     return;
   auto created = std::make_unique<TParameter>(*this);

@@ -4,6 +4,7 @@
 #include "KernelFin.h"
 #include "ovConstants.h"
 #include "ovDbgReports.h"
+#include "ovException.h"
 #include "ovFunctions.h"
 #include "ovNoValue.h"
 
@@ -237,6 +238,8 @@ void TFinance::ReadUserRatios() {
       const std::shared_ptr<TKDXRatio> element = elements.Item(i);
       try {
         AddCustomRatio(element);
+      } catch (const EAbort&) {
+        throw;
       } catch (const std::exception& e) {
         Warn(ReadUserRatiosError + element->Name + QStringLiteral(": ") + ExceptionMessage(e));
       }
@@ -251,6 +254,8 @@ void TFinance::ReadUserRatios() {
       }
     }
     AddChangeRatios();
+  } catch (const EAbort&) {
+    throw;
   } catch (const std::exception& e) {
     Warn(ReadUserRatiosError + ExceptionMessage(e));
   }

@@ -41,6 +41,7 @@ TFieldType TFinance::TryParametersInitialType(int AColumn, int AColumnBase) cons
 }
 
 void TFinance::NormalizeParameters() {
+  StateChanged();
   std::erase_if(FParameters, [this](TParameter* AParameter) {
     if (AParameter->ParameterType() == TParameterType::ptNumerical)
       AParameter->Normalize();
@@ -49,15 +50,15 @@ void TFinance::NormalizeParameters() {
 }
 
 void TFinance::SortClustersByTime() {
+  StateChanged();
   if (!IsTimeUsed())
     return;
-  for (TParameter* parameter : FParameters) {
-    for (const std::unique_ptr<TCluster>& cluster : parameter->ClustersInitial())
-      cluster->SortByTime();
-  }
+  for (TParameter* parameter : FParameters)
+    parameter->SortSegmentsByTime();
 }
 
 void TFinance::SplitMultipleValues() {
+  StateChanged();
   for (TParameter* parameter : FParameters) {
     const TFieldType kind = parameter->FieldType();
     if (kind != TFieldType::ftisMultiple && kind != TFieldType::ftisMultipleComma)
@@ -91,6 +92,7 @@ void TFinance::SplitMultipleValues() {
 }
 
 void TFinance::CalcStages(const std::map<QString, TStatusInfo>& AStatusesFunnel) {
+  StateChanged();
   for (TParameter* parameter : FParameters) {
     if (!parameter->IsStages())
       continue;
@@ -113,13 +115,12 @@ void TFinance::CalcStages(const std::map<QString, TStatusInfo>& AStatusesFunnel)
 }
 
 void TFinance::NameEmptySegments() {
-  for (TParameter* parameter : FParameters) {
-    for (const std::unique_ptr<TCluster>& cluster : parameter->ClustersInitial())
-      cluster->NameIfEmpty();
-  }
+  for (TParameter* parameter : FParameters)
+    parameter->NameEmptySegment();
 }
 
 void TFinance::CalcFunnel(const std::map<QString, TStatusInfo>& AStatusesFunnel) {
+  StateChanged();
   for (TParameter* parameter : FParameters) {
     if (parameter->FieldType() != TFieldType::ftFunnel)
       continue;

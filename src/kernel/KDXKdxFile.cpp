@@ -2,27 +2,25 @@
 
 #include "AtomicFile.h"
 #include "KDXConversion.h"
+#include "RegularFile.h"
 #include "ovConstants.h"
-
-#include <QDir>
-#include <QFile>
 
 namespace {
 
 const QString RootElementName = QStringLiteral("KdxFile");
 
-QDomDocument ReadDocument(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly))
-    throw Exception(QStringLiteral("Cannot open file \"%1\". %2")
-                        .arg(QDir::toNativeSeparators(fileName), file.errorString()));
-  return ParseXmlDocument(file.readAll());
-}
-
 } // namespace
 
 void TKDXKdxFile::LoadFromFile(const QString& fileName) {
-  QDomDocument document = ReadDocument(fileName);
+  Load(ReadRegularFile(fileName), fileName);
+}
+
+void TKDXKdxFile::LoadFromBytes(const QByteArray& bytes) {
+  Load(bytes, QString());
+}
+
+void TKDXKdxFile::Load(const QByteArray& bytes, const QString& fileName) {
+  QDomDocument document = ParseXmlDocument(bytes);
   QDomElement root = document.documentElement();
   if (root.attribute(QStringLiteral("KdxVersion")) == QString::number(KdxVersion42))
     ConvertKdx42(root);

@@ -27,8 +27,11 @@ public:
   TKDXKdxFile& operator=(TKDXKdxFile&&) = default;
 
   // Reads the file into a fresh model that replaces this one's content once the whole file
-  // was read; on failure this model is unchanged. Version 42 is converted while reading.
+  // was read; on failure this model is unchanged. Version 42 is converted while reading. Only a
+  // regular file is read (see TRegularFile).
   void LoadFromFile(const QString& fileName);
+  // The same for the bytes of a project file; FileName is then empty.
+  void LoadFromBytes(const QByteArray& bytes);
   // Writes the model to the file, atomically: on failure the previous file stays whole.
   void SaveToFile(const QString& fileName) const;
   // The formatted XML text of the model; also written to the file when one is given.
@@ -76,6 +79,7 @@ protected:
   virtual void TakeContent(TKDXKdxFile&& loaded);
 
 private:
+  void Load(const QByteArray& bytes, const QString& fileName);
   QDomDocument Document() const;
 
   QString FFileName;

@@ -115,6 +115,8 @@ void TFinance::LinkSubFin(TFinance& ASubFin) {
 }
 
 void TFinance::Clear(bool AClearInitialData) {
+  StateChanged();
+  FStaleCause.clear();
   FFilter = nullptr;
   FFilterTemp = nullptr;
   FKDXFilterTemp = nullptr;
@@ -165,12 +167,14 @@ void TFinance::Execute() {
 }
 
 TTimon& TFinance::AddTimon() {
+  StateChanged();
   TTimon& timon = FTimons.emplace_back();
   timon.Index = int32_t(FTimons.size() - 1);
   return timon;
 }
 
 void TFinance::ReorderTimons(const std::vector<int32_t>& AOrder) {
+  StateChanged();
   std::vector<TTimon> reordered;
   reordered.reserve(FTimons.size());
   for (int32_t index : AOrder) {
@@ -205,11 +209,23 @@ void TFinance::ForgetCluster(const TCluster* ACluster) {
     FFilters.erase(std::remove(FFilters.begin() + 1, FFilters.end(), ACluster), FFilters.end());
   if (FBarCluster == ACluster)
     FBarCluster = nullptr;
+  ForgetSegmentCash(*ACluster);
+}
+
+void TFinance::ForgetSegmentCash(const TCluster& ACluster) {
+  if (FDestroying)
+    return;
   for (TCash* cash : {&FCash, &FCashAll}) {
-    if (cash->Cluster() == ACluster)
-      cash->SetCluster(nullptr);
+    if (cash->Cluster() == &ACluster)
+      cash->Clear();
   }
-  FSegmentCashes.erase(ACluster);
+  FSegmentCashes.erase(&ACluster);
+}
+
+void TFinance::CheckFiguresReadable() const {
+  if (!FStaleCause.isEmpty())
+    throw Exception(QStringLiteral("Error: the figures are stale after a failed recalculation: ") +
+                    FStaleCause);
 }
 
 TCash& TFinance::CashFor(const TCluster& ACluster) {
@@ -224,16 +240,19 @@ TCash& TFinance::CashFor(const TCluster& ACluster) {
 }
 
 TParameter* TFinance::AddParameterInitial(std::unique_ptr<TParameter> AParameter) {
+  StateChanged();
   return FParametersInitial.emplace_back(std::move(AParameter)).get();
 }
 
 void TFinance::SetParameterMoney(TParameter* AValue) {
+  StateChanged();
   FParameterMoney = AValue;
   if (AValue)
     FMoneyIndex = AValue->IndexInDataSet();
 }
 
 void TFinance::SetParameterTime(TParameter* AValue) {
+  StateChanged();
   FParameterTime = AValue;
   if (AValue)
     FTimeIndex = AValue->IndexInDataSet();
@@ -269,6 +288,7 @@ TRatio* TFinance::RatioDefault() const {
 }
 
 void TFinance::SetFilter(const std::shared_ptr<TFilter>& AValue) {
+  StateChanged();
   FFilter = AValue;
   if (const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile())
     kdxFile->View()->Filter = AValue ? AValue->Name() : QString();
@@ -299,6 +319,7 @@ bool TFinance::IsComparePeriods() const {
 }
 
 void TFinance::SetIsComparePeriods(bool AValue) {
+  StateChanged();
   if (const std::shared_ptr<TKDXKdxFile> kdxFile = KdxFile())
     kdxFile->Project()->IsCompare = AValue;
 }

@@ -52,6 +52,21 @@ struct TNamedRatio {
 //
 // Engines find each other (for sub-project ratios) through the process-wide list Finances(),
 // used on the main thread only.
+//
+// State and figures. A figure (a ratio's value over a segment, TCluster::Evaluate) is made from
+// the engine's state: rows, columns, the view's filter, the temporary filter and the user
+// filters' flags, the current and the base period. Every operation here that changes that
+// state counts a new generation (Generation), and a cache serves only the generation it was
+// filled in, so no figure outlives the state it was made from and none needs a recalculation
+// to become right. A calculation changes no state.
+//
+// Failures. RecalculatePeriods and the operations that run it (SetFilter, AddFilterTemp,
+// AddFilter, DeleteFiltersFrom, UpdateCode, AddWeekParam) raise when it fails: a cancel as the
+// EAbort it is, anything else as an Exception naming the pass. The engine is then stale: the
+// filtered row list is empty and every calculation raises an Exception naming the failure,
+// never a half-rebuilt figure, until a RecalculatePeriods succeeds or the engine is cleared.
+// The counts stored in segments (TCluster::Count, Sum) are not figures: they keep what the
+// last pass stored.
 class TFinance {
 public:
   using TOnShowSettingsEvent = std::function<bool(TFinance& AKernel)>;
@@ -244,7 +259,10 @@ public:
   const std::shared_ptr<TFilter>& Filter() const { return FFilter; }
   void SetFilter(const std::shared_ptr<TFilter>& AValue);
   const std::shared_ptr<TFilter>& FilterTemp() const { return FFilterTemp; }
-  void SetFilterTemp(const std::shared_ptr<TFilter>& AValue) { FFilterTemp = AValue; }
+  void SetFilterTemp(const std::shared_ptr<TFilter>& AValue) {
+    FFilterTemp = AValue;
+    StateChanged();
+  }
   // The row passes the view's filter and the temporary filter.
   bool IsFilterAllowed(const TTimon& ATimon) const { return IsFilterAllowed(ATimon.Index); }
   bool IsFilterAllowed(int32_t AIndex) const {
@@ -265,13 +283,25 @@ public:
   // --- Periods --------------------------------------------------------------------------------
 
   TDateTime CurPeriodFrom() const { return FCurPeriodFrom; }
-  void SetCurPeriodFrom(TDateTime AValue) { FCurPeriodFrom = AValue; }
+  void SetCurPeriodFrom(TDateTime AValue) {
+    FCurPeriodFrom = AValue;
+    StateChanged();
+  }
   TDateTime CurPeriodTo() const { return FCurPeriodTo; }
-  void SetCurPeriodTo(TDateTime AValue) { FCurPeriodTo = AValue; }
+  void SetCurPeriodTo(TDateTime AValue) {
+    FCurPeriodTo = AValue;
+    StateChanged();
+  }
   TDateTime BasePeriodFrom() const { return FBasePeriodFrom; }
-  void SetBasePeriodFrom(TDateTime AValue) { FBasePeriodFrom = AValue; }
+  void SetBasePeriodFrom(TDateTime AValue) {
+    FBasePeriodFrom = AValue;
+    StateChanged();
+  }
   TDateTime BasePeriodTo() const { return FBasePeriodTo; }
-  void SetBasePeriodTo(TDateTime AValue) { FBasePeriodTo = AValue; }
+  void SetBasePeriodTo(TDateTime AValue) {
+    FBasePeriodTo = AValue;
+    StateChanged();
+  }
   // Stored only from 1975 on.
   TDateTime DateTimeMin() const { return FDateTimeMin; }
   void SetDateTimeMin(TDateTime AValue);
@@ -295,7 +325,8 @@ public:
   // the standard period segments of the time column. Needs the time column and a row.
   void CreateTimePeriods();
   // Row periods, caches and the filtered row list; with AIsCalcClusters also every column's
-  // segment counts and shown segments. Raises when it fails; the filtered rows are then empty.
+  // segment counts and shown segments. Raises when it fails, and leaves the figures stale
+  // (see the class comment).
   void RecalculatePeriods(bool AIsCalcClusters);
   // Switches a period column on (made or rebuilt, at position 1 of the analysed columns, and
   // returned) or off (left out of the analysed columns; none returned).
@@ -308,10 +339,18 @@ public:
   TCash& Cash() { return FCash; }
   TCash& CashAll() { return FCashAll; }
   // The cache of a segment: CashAll for All; while the periods recalculate a column's segments,
-  // each segment's own; else Cash.
+  // each segment's own; else Cash. A cache serves a request only in the generation it was
+  // filled in.
   TCash& CashFor(const TCluster& ACluster);
-  // Drops the segment's own cache: its rows are about to change.
-  void ForgetSegmentCash(const TCluster& ACluster) { FSegmentCashes.erase(&ACluster); }
+  // Drops what the caches hold of the segment: its rows are about to change.
+  void ForgetSegmentCash(const TCluster& ACluster);
+  // Counts the changes of the state that figures are made from.
+  uint64_t Generation() const { return FGeneration; }
+  // A change of that state made through a mutable accessor (a row object, a column's values or
+  // segments, a filter's flags): no figure made before it is read again.
+  void StateChanged() { ++FGeneration; }
+  // Raises when the figures are stale.
+  void CheckFiguresReadable() const;
   // Opens the working database file (the previous one is closed).
   void SetDbConnectionString(const QString& ADataBase);
   TSQLiteConnection& Connection() { return FConnection; }
@@ -398,6 +437,8 @@ private:
   void AddDaySegments(TParameter& AColumn);
   void AddWeekSegments(TParameter& AColumn);
   void UnlinkEngines();
+  // After a failed recalculation: empty filtered rows, and figures that raise naming ACause.
+  void MarkStale(const QString& ACause);
 
   // Set while the destructor runs: segments going away need not be forgotten one by one.
   bool FDestroying = false;
@@ -417,6 +458,9 @@ private:
 
   TCash FCash;
   TCash FCashAll;
+  uint64_t FGeneration = 0;
+  // Why the figures are stale; empty while they are readable.
+  QString FStaleCause;
   // The segments' own caches while a column's segments are recalculated: their counts, shown
   // segments and changes then reuse one pass over each segment's rows.
   std::unordered_map<const TCluster*, std::unique_ptr<TCash>> FSegmentCashes;

@@ -1,9 +1,11 @@
 #include "Parameter.h"
 
+#include "Cash.h"
 #include "DayRange.h"
 #include "KDXKdxFile.h"
 #include "KernelFin.h"
 #include "PeriodTimes.h"
+#include "SegmentStore.h"
 #include "ValueTexts.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"
@@ -51,12 +53,13 @@ double ShareForOthersSetting() {
 
 } // namespace
 
-int TParameter::TClusterComparer::Compare(const TCluster* ALeft, const TCluster* ARight) const {
+int TParameter::TClusterComparer::CompareFigures(int32_t ALeftCount, double ALeftSum,
+                                                 int32_t ARightCount, double ARightSum) const {
   if (FFin.IsMoneyUsed()) {
-    const double d = std::abs(ARight->Sum()) - std::abs(ALeft->Sum());
+    const double d = std::abs(ARightSum) - std::abs(ALeftSum);
     return d > 0 ? 1 : d < 0 ? -1 : 0;
   }
-  const int32_t d = ARight->Count() - ALeft->Count();
+  const int32_t d = ARightCount - ALeftCount;
   return d > 0 ? 1 : d < 0 ? -1 : 0;
 }
 
@@ -108,22 +111,97 @@ void TParameter::SetDbCommand(const QString& ASql) {
 
 // --- Segments -------------------------------------------------------------------------------
 
+int TParameter::ClustersInitialCount() const {
+  return FStore ? FStore->Count() : int(FClustersInitial.size());
+}
+
 TCluster* TParameter::ClusterInitial(int AIndex) const {
   if (AIndex < 0 || AIndex >= ClustersInitialCount())
     throw Exception(QStringLiteral("Argument out of range: segment %1 of %2 in %3")
                         .arg(AIndex)
                         .arg(ClustersInitialCount())
                         .arg(FName));
+  if (FStore)
+    return StoredCluster(FStoreOrder[std::size_t(AIndex)]);
   return FClustersInitial[std::size_t(AIndex)].get();
 }
 
+void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
+  ClearClustersInitial();
+  const int count = AStore->Count();
+  FStore = std::move(AStore);
+  FStoreOrder.resize(std::size_t(count));
+  for (int segment = 0; segment < count; ++segment)
+    FStoreOrder[std::size_t(segment)] = segment;
+  FStoreObjects.resize(std::size_t(count));
+}
+
+TCluster* TParameter::StoredCluster(int ASegment) const {
+  std::unique_ptr<TCluster>& object = FStoreObjects[std::size_t(ASegment)];
+  if (!object) {
+    object = std::make_unique<TCluster>(*FFin);
+    object->SetParameter(const_cast<TParameter*>(this));
+    object->SetName(FStore->Name(ASegment).toString());
+    object->AssignTimons(FStore->Rows(ASegment));
+    const TSegmentStore::TFigures& figures = FStore->Figures(ASegment);
+    object->SetCount(figures.Count);
+    object->SetSum(figures.Sum);
+  }
+  return object.get();
+}
+
+void TParameter::Expand() const {
+  if (!FStore)
+    return;
+  FClustersInitial.reserve(FStoreOrder.size());
+  for (const int32_t segment : FStoreOrder) {
+    StoredCluster(segment);
+    FClustersInitial.push_back(std::move(FStoreObjects[std::size_t(segment)]));
+  }
+  FStore.reset();
+  FStoreOrder.clear();
+  FStoreObjects.clear();
+  FStandIn.reset();
+  FLookupValid = false;
+}
+
+template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
+  if (TCluster* object = FStoreObjects[std::size_t(ASegment)].get()) {
+    AUse(*object);
+    return;
+  }
+  if (!FStandIn) {
+    FStandIn = std::make_unique<TCluster>(*FFin);
+    FStandIn->SetParameter(const_cast<TParameter*>(this));
+  }
+  TCluster& standIn = *FStandIn;
+  // The stand-in's cache holds the figures of the segment it stood in for before.
+  FFin->CashFor(standIn).SetCluster(nullptr);
+  standIn.SetName(FStore->Name(ASegment).toString());
+  standIn.AssignTimons(FStore->Rows(ASegment));
+  const TSegmentStore::TFigures& figures = FStore->Figures(ASegment);
+  standIn.SetCount(figures.Count);
+  standIn.SetSum(figures.Sum);
+  AUse(standIn);
+}
+
+std::pair<int32_t, double> TParameter::StoredCounts(int APosition) const {
+  const int segment = FStoreOrder[std::size_t(APosition)];
+  if (const TCluster* object = FStoreObjects[std::size_t(segment)].get())
+    return {object->Count(), object->Sum()};
+  const TSegmentStore::TFigures& figures = FStore->Figures(segment);
+  return {figures.Count, figures.Sum};
+}
+
 TCluster* TParameter::AddClusterInitial(std::unique_ptr<TCluster> ACluster) {
+  Expand();
   ACluster->SetParameter(this);
   FLookupValid = false;
   return FClustersInitial.emplace_back(std::move(ACluster)).get();
 }
 
 void TParameter::DeleteClusterInitial(int AIndex) {
+  Expand();
   TCluster* cluster = ClusterInitial(AIndex);
   ForgetCluster(cluster);
   FClustersInitial.erase(FClustersInitial.begin() + AIndex);
@@ -137,6 +215,10 @@ void TParameter::ClearClustersInitial() {
   FEmptyCluster = nullptr;
   FLastCluster = nullptr;
   FClustersInitial.clear();
+  FStore.reset();
+  FStoreOrder.clear();
+  FStoreObjects.clear();
+  FStandIn.reset();
   FLookup.clear();
   FLookupValid = false;
 }
@@ -157,6 +239,13 @@ TCluster* TParameter::FindCluster(const QString& AName) const {
     name = name.mid(2);
   if (name.isEmpty())
     return nullptr;
+  if (FStore) {
+    // The empty text's segment is found by the name it was given.
+    if (FEmptyCluster && FEmptyCluster->Name().toCaseFolded() == name.toString().toCaseFolded())
+      return FEmptyCluster;
+    const std::optional<int> segment = FStore->Find(name);
+    return segment ? StoredCluster(*segment) : nullptr;
+  }
   if (!FLookupValid) {
     FLookup.clear();
     FLookup.reserve(qsizetype(FClustersInitial.size()));
@@ -272,6 +361,16 @@ void TParameter::ApplyVisibleText() {
   // The stored text puts a blank after every name, and range names end in one of their own.
   for (const QString& piece : FVisibleTempStr.split(u';', Qt::SkipEmptyParts)) {
     const QString name = piece.trimmed();
+    if (FStore) {
+      for (const int32_t segment : FStoreOrder) {
+        const TCluster* object = FStoreObjects[std::size_t(segment)].get();
+        if (object ? object->Name() == name : FStore->Name(segment) == name) {
+          FClustersVisibleByUser.push_back(StoredCluster(segment));
+          break;
+        }
+      }
+      continue;
+    }
     for (const std::unique_ptr<TCluster>& cluster : FClustersInitial) {
       if (QStringView(cluster->Name()).trimmed() == name) {
         FClustersVisibleByUser.push_back(cluster.get());
@@ -300,15 +399,37 @@ void TParameter::CalcClusters(int AClustersNum) {
   }
 
   const bool dateColumn = FParameterType == TParameterType::ptDate;
+  if (dateColumn || FIsDontSort || FFieldType == TFieldType::ftisMultiple)
+    Expand();
   if (!dateColumn && !FIsNormalized && FPeriodClustersType == TPeriodClustersType::None &&
       AClustersNum == -1 && !FIsDontSort) {
     const TClusterComparer comparer(*FFin);
-    SortClustersInitial(comparer);
+    if (FStore) {
+      std::vector<std::pair<int32_t, double>> counts(FStoreOrder.size());
+      for (std::size_t i = 0; i < counts.size(); ++i)
+        counts[i] = StoredCounts(int(i));
+      std::vector<int32_t> positions(FStoreOrder.size());
+      for (std::size_t i = 0; i < positions.size(); ++i)
+        positions[i] = int32_t(i);
+      std::stable_sort(positions.begin(), positions.end(), [&](int32_t a, int32_t b) {
+        const auto& left = counts[std::size_t(a)];
+        const auto& right = counts[std::size_t(b)];
+        return comparer.CompareFigures(left.first, left.second, right.first, right.second) < 0;
+      });
+      std::vector<int32_t> order(FStoreOrder.size());
+      for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = FStoreOrder[std::size_t(positions[i])];
+      FStoreOrder = std::move(order);
+    } else {
+      SortClustersInitial(comparer);
+    }
     std::stable_sort(FClustersVisibleByUser.begin(), FClustersVisibleByUser.end(), comparer);
   }
 
   if (FIsSearchFiltered) {
     FClusters.push_back(&FFin->SearchCluster());
+  } else if (FStore) {
+    SelectStoredClustersAuto(AClustersNum, dateColumns);
   } else if (dateColumn) {
     for (const std::unique_ptr<TCluster>& cluster : FClustersInitial)
       FClusters.push_back(cluster.get());
@@ -327,9 +448,54 @@ void TParameter::CalcClusters(int AClustersNum) {
 }
 
 void TParameter::RecalculateSegments() {
+  if (!FStore) {
+    for (const std::unique_ptr<TCluster>& cluster : FClustersInitial)
+      cluster->RecalculatePeriods();
+    CalcClusters(-1);
+    return;
+  }
+  for (int segment = 0; segment < FStore->Count(); ++segment) {
+    if (FStore->Name(segment).isEmpty()) {
+      StoredCluster(segment)->RecalculatePeriods();
+    } else if (TCluster* object = FStoreObjects[std::size_t(segment)].get()) {
+      object->RecalculatePeriods();
+    } else {
+      WithSegment(segment, [&](TCluster& AStandIn) {
+        AStandIn.ClearCounts();
+        AStandIn.UpdateCounts();
+        FStore->SetFigures(segment, {AStandIn.Count(), AStandIn.Sum(), AStandIn.CurrentShare()});
+      });
+    }
+  }
+  FStoreFiguresFresh = true;
+  try {
+    CalcClusters(-1);
+  } catch (...) {
+    FStoreFiguresFresh = false;
+    throw;
+  }
+  FStoreFiguresFresh = false;
+}
+
+void TParameter::NameEmptySegment() {
+  if (!FStore) {
+    for (const std::unique_ptr<TCluster>& cluster : FClustersInitial)
+      cluster->NameIfEmpty();
+    return;
+  }
+  for (int segment = 0; segment < FStore->Count(); ++segment) {
+    if (FStore->Name(segment).isEmpty())
+      StoredCluster(segment)->NameIfEmpty();
+  }
+}
+
+void TParameter::SortSegmentsByTime() {
+  if (FStore) {
+    // Objects made from the store copied its rows, which are in time order.
+    return;
+  }
   for (const std::unique_ptr<TCluster>& cluster : FClustersInitial)
-    cluster->RecalculatePeriods();
-  CalcClusters(-1);
+    cluster->SortByTime();
 }
 
 void TParameter::SelectUnsorted() {
@@ -352,6 +518,7 @@ void TParameter::SelectUnsorted() {
 }
 
 bool TParameter::HasFilterSegments() {
+  Expand();
   const std::shared_ptr<TFilter>& filter = FFin->Filter();
   const std::shared_ptr<TKDXFilter> element = filter ? filter->KDXFilter() : nullptr;
   if (!element)
@@ -387,8 +554,8 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   for (std::size_t i = 0; i < FClustersInitial.size(); ++i) {
     TCluster* cluster = FClustersInitial[i].get();
     int32_t count = cluster->GetCount();
-    if (count == 0 && FFin->IsComparePeriods())
-      count = FFin->CashFor(*cluster).BasePeriod().Count();
+    if (count == 0 && FFin->IsComparePeriods() && FFin->RatioCount())
+      count = int32_t(cluster->CalculateRatioAsDoubleBase(*FFin->RatioCount()));
     const bool chosen = Contains(FClustersVisibleByUser, cluster);
     if (!chosen && count > 0) {
       const int shown = int(FClusters.size());
@@ -403,6 +570,65 @@ void TParameter::SelectClustersAuto(int AClustersNum,
     } else if (!ADateColumns.empty() && int(FClusters.size()) < q &&
                !Contains(FClusters, cluster) && cluster->IsInclude(ADateColumns)) {
       FClusters.push_back(cluster);
+    }
+  }
+  std::stable_sort(FClusters.begin(), FClusters.end(), TClusterComparer(*FFin));
+  FClustersCount = int(FClusters.size());
+}
+
+void TParameter::SelectStoredClustersAuto(int AClustersNum,
+                                          const std::vector<TParameter*>& ADateColumns) {
+  // The choice of SelectClustersAuto: a segment without an object has not been chosen by the
+  // user, and is made an object only when it is shown.
+  const int q = AClustersNum;
+  const int clustersNumber = ClustersNumberSetting();
+  const double shareForOthers = ShareForOthersSetting();
+  FClusters = FClustersVisibleByUser;
+  const std::size_t count = FStoreOrder.size();
+  for (std::size_t i = 0; i < count; ++i) {
+    const int segment = FStoreOrder[i];
+    if (TCluster* object = FStoreObjects[std::size_t(segment)].get();
+        object && Contains(FClustersVisibleByUser, object)) {
+      if (!ADateColumns.empty() && int(FClusters.size()) < q && !Contains(FClusters, object) &&
+          object->IsInclude(ADateColumns))
+        FClusters.push_back(object);
+      continue;
+    }
+    int32_t rows = 0;
+    double share = 0;
+    bool included = false;
+    const bool fresh = FStoreFiguresFresh && !FStoreObjects[std::size_t(segment)];
+    const int shown = int(FClusters.size());
+    const bool shareNeeded = q < 0 && shown > clustersNumber;
+    if (fresh) {
+      const TSegmentStore::TFigures& figures = FStore->Figures(segment);
+      rows = figures.Count;
+      share = figures.Share;
+    }
+    if (!fresh || (rows == 0 && FFin->IsComparePeriods()) || (rows <= 0 && !ADateColumns.empty())) {
+      WithSegment(segment, [&](TCluster& ASegment) {
+        rows = ASegment.GetCount();
+        if (rows == 0 && FFin->IsComparePeriods())
+          rows = FFin->CashFor(ASegment).BasePeriod().Count();
+        if (rows > 0 && shareNeeded && !fresh)
+          share = ASegment.CurrentShare();
+        if (rows <= 0 && !ADateColumns.empty() && shown < q)
+          included = ASegment.IsInclude(ADateColumns);
+      });
+    }
+    if (rows > 0) {
+      if ((q < 0 && shown <= clustersNumber) || (q < 0 && share > shareForOthers) ||
+          (q >= 0 && shown < q)) {
+        FClusters.push_back(StoredCluster(segment));
+      } else if (i + 1 == count && FOthers->Timons().empty()) {
+        FClusters.push_back(StoredCluster(segment));
+      } else if (const TCluster* object = FStoreObjects[std::size_t(segment)].get()) {
+        FOthers->AddTimons(object->Timons());
+      } else {
+        FOthers->AddTimons(FStore->Rows(segment));
+      }
+    } else if (included) {
+      FClusters.push_back(StoredCluster(segment));
     }
   }
   std::stable_sort(FClusters.begin(), FClusters.end(), TClusterComparer(*FFin));
@@ -467,16 +693,26 @@ const std::vector<TParamProperty>* TParameter::GetProperties() {
   int32_t maxCountValue = 0, minCountValue = 0;
   double maxSumValue = 0, minSumValue = 0;
   bool minSumSet = false;
-  for (std::size_t i = 0; i < FClustersInitial.size(); ++i) {
-    TCluster* cluster = FClustersInitial[i].get();
-    const int32_t count = cluster->GetCount();
-    const double sum = money ? cluster->GetSum() : 0;
+  const std::size_t segments = std::size_t(ClustersInitialCount());
+  for (std::size_t i = 0; i < segments; ++i) {
+    int32_t count = 0;
+    double sum = 0;
+    bool empty = false;
+    const auto read = [&](TCluster& ACluster) {
+      count = ACluster.GetCount();
+      sum = money ? ACluster.GetSum() : 0;
+      empty = &ACluster == FEmptyCluster;
+    };
+    if (FStore)
+      WithSegment(FStoreOrder[i], read);
+    else
+      read(*FClustersInitial[i]);
     if (i == 0) {
       maxCountValue = minCountValue = count;
       maxSumValue = minSumValue = sum;
       minSumSet = money;
     }
-    if (cluster == FEmptyCluster || count <= 0)
+    if (empty || count <= 0)
       continue;
     ++distinct;
     rows += count;
@@ -515,7 +751,7 @@ const std::vector<TParamProperty>* TParameter::GetProperties() {
   add(GlobalStrings.Count, QString::number(rows));
   add(GlobalStrings.EmptyValue, QString::number(FEmptyCluster ? FEmptyCluster->GetCount() : 0));
   auto extreme = [&](const QString& name, std::size_t index, TRatio* ratio) {
-    TCluster* cluster = FClustersInitial[index].get();
+    TCluster* cluster = ClusterInitial(int(index));
     add(name,
         cluster->Name() + QStringLiteral(" (") + cluster->CalculateRatio(*ratio, false) + u')');
   };

@@ -15,6 +15,7 @@
 
 class TFinance;
 class TKDXCN;
+class TSegmentStore;
 class TSQLiteStatement;
 
 OV_ENUM(TParameterType, uint8_t, ptString, ptNumerical, ptDate)
@@ -32,7 +33,11 @@ public:
   class TClusterComparer {
   public:
     explicit TClusterComparer(const TFinance& AFin) : FFin(AFin) {}
-    int Compare(const TCluster* ALeft, const TCluster* ARight) const;
+    int Compare(const TCluster* ALeft, const TCluster* ARight) const {
+      return CompareFigures(ALeft->Count(), ALeft->Sum(), ARight->Count(), ARight->Sum());
+    }
+    int CompareFigures(int32_t ALeftCount, double ALeftSum, int32_t ARightCount,
+                       double ARightSum) const;
     bool operator()(const TCluster* ALeft, const TCluster* ARight) const {
       return Compare(ALeft, ARight) < 0;
     }
@@ -57,9 +62,14 @@ public:
 
   // --- Segments -------------------------------------------------------------------------------
 
-  // Every segment of the column, owned by it.
-  const std::vector<std::unique_ptr<TCluster>>& ClustersInitial() const { return FClustersInitial; }
-  int ClustersInitialCount() const { return int(FClustersInitial.size()); }
+  // Every segment of the column, owned by it. A column loaded with a segment store makes an
+  // object of each of its segments here: the column's own passes avoid it.
+  const std::vector<std::unique_ptr<TCluster>>& ClustersInitial() const {
+    Expand();
+    return FClustersInitial;
+  }
+  int ClustersInitialCount() const;
+  // The segment at the index, made as an object when it is in the store.
   TCluster* ClusterInitial(int AIndex) const;
   // Takes a segment: it belongs to this column from now on.
   TCluster* AddClusterInitial(std::unique_ptr<TCluster> ACluster);
@@ -69,6 +79,10 @@ public:
   void ClearClustersInitial();
   // Orders the segments (a stable sort).
   template <typename Less> void SortClustersInitial(Less ALess);
+  // Takes the segments of a text column in compact form, in the order of the store: objects
+  // are made only for the segments that are shown, chosen, named or asked for by index.
+  void SetSegmentStore(std::unique_ptr<TSegmentStore> AStore);
+  bool HasSegmentStore() const { return FStore != nullptr; }
 
   // The segments shown, in display order; "Others" last when it holds rows.
   const std::vector<TCluster*>& Clusters() const { return FClusters; }
@@ -95,6 +109,10 @@ public:
   void CalcClusters(int AClustersNum);
   // Recalculates every segment for the engine's periods, then the automatic choice.
   void RecalculateSegments();
+  // The segment of the empty text takes its display name.
+  void NameEmptySegment();
+  // Every segment orders its rows by time (the rows of a store are in time order already).
+  void SortSegmentsByTime();
   // The user's segments by their indexes among all segments, then CalcClusters.
   void SetVisibleParams(int AClustersNum, const std::vector<int>& AVisibleIndexes);
   void SetClustersNumCurrent(int AValue);
@@ -172,6 +190,16 @@ public:
   void ForgetLookup() { FLookupValid = false; }
 
 private:
+  // The object of a stored segment, made on first use.
+  TCluster* StoredCluster(int ASegment) const;
+  // Makes every stored segment an object, in the column's order, and drops the store.
+  void Expand() const;
+  // Calls AUse with the segment's object, or for a segment without one with a stand-in that
+  // holds its name and rows: the calculation of ratios takes objects.
+  template <typename F> void WithSegment(int ASegment, F AUse) const;
+  // Count and sum of the segment at a position, as stored by the last recalculation.
+  std::pair<int32_t, double> StoredCounts(int APosition) const;
+  void SelectStoredClustersAuto(int AClustersNum, const std::vector<TParameter*>& ADateColumns);
   void BuildRangeClusters();
   TCluster* ClusterOfValue(double AValue) const;
   void ApplyVisibleText();
@@ -184,7 +212,15 @@ private:
 
   TFinance* FFin;
   QString FName;
-  std::vector<std::unique_ptr<TCluster>> FClustersInitial;
+  mutable std::vector<std::unique_ptr<TCluster>> FClustersInitial;
+  // A loaded text column's segments: the store, their order (positions to store segments), the
+  // objects made so far by store segment, and the stand-in of the segments without one.
+  mutable std::unique_ptr<TSegmentStore> FStore;
+  mutable std::vector<int32_t> FStoreOrder;
+  mutable std::vector<std::unique_ptr<TCluster>> FStoreObjects;
+  mutable std::unique_ptr<TCluster> FStandIn;
+  // The store's figures are those of the engine's state (during a recalculation).
+  bool FStoreFiguresFresh = false;
   std::vector<TCluster*> FClusters;
   std::vector<TCluster*> FClustersVisibleByUser;
   std::vector<TCluster*> FClustersVisibleDefault;
@@ -219,6 +255,7 @@ private:
 };
 
 template <typename Less> void TParameter::SortClustersInitial(Less ALess) {
+  Expand();
   std::stable_sort(FClustersInitial.begin(), FClustersInitial.end(),
                    [&](const std::unique_ptr<TCluster>& a, const std::unique_ptr<TCluster>& b) {
                      return ALess(a.get(), b.get());

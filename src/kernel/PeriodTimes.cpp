@@ -36,15 +36,16 @@ void TPeriodTimes::Clear() {
 }
 
 TDateTime TPeriodTimes::StepBack(TDateTime AValue) const {
+  // A step before the calendar's first day stops at that day.
   switch (FTimeType) {
   case TTimeType::ttDay:
-    return AValue - 1;
+    return IncDayClamped(AValue, -1);
   case TTimeType::ttWeek:
-    return AValue - 7;
+    return IncDayClamped(AValue, -7);
   case TTimeType::ttMonth:
-    return IncMonth(AValue, -1);
+    return IncMonthClamped(AValue, -1);
   case TTimeType::ttYear:
-    return IncMonth(AValue, -12);
+    return IncMonthClamped(AValue, -12);
   default:
     return 0;
   }

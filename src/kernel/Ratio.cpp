@@ -4,6 +4,7 @@
 #include "KDXRatio.h"
 #include "KernelFin.h"
 #include "Parameter.h"
+#include "RatioRequest.h"
 #include "ovConstants.h"
 
 #include <cmath>
@@ -184,8 +185,7 @@ bool TRatio::IsRatioByRatio() const {
 }
 
 bool TRatio::IsTimeChanged() const {
-  const std::shared_ptr<TFilter> filter = UserFilter();
-  return FUserDateParameter || (filter && filter->IsTimeUsed());
+  return TRatioRequest(*this).IsTimeChanged();
 }
 
 bool TRatio::IsValid() const {

@@ -2,10 +2,12 @@
 
 #include "ParallelFor.h"
 
+#include <QThreadPool>
+#include <algorithm>
+
 #include <array>
 #include <bit>
 #include <cstring>
-#include <future>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -33,10 +35,10 @@ template <typename Char> size_t LineEndLength(TView<Char> text, size_t i, TLineE
 // Finds the next CR or LF. For bytes it keeps the next position of each, found with memchr.
 template <typename Char> class TBreakFinder {
 public:
-  explicit TBreakFinder(TView<Char> text) : FText(text) {
+  explicit TBreakFinder(TView<Char> text, size_t from = 0) : FText(text) {
     if constexpr (std::is_same_v<Char, char>) {
-      FNextCr = Find('\r', 0);
-      FNextLf = Find('\n', 0);
+      FNextCr = Find('\r', from);
+      FNextLf = Find('\n', from);
     }
   }
 
@@ -65,36 +67,6 @@ private:
   size_t FNextLf = 0;
 };
 
-template <typename Char> TLineEnds ChooseLineEnds(TView<Char> text) {
-  size_t crLf = 0, bareLf = 0;
-  TBreakFinder<Char> breaks(text);
-  for (size_t i = breaks.Next(0); i < text.size(); i = breaks.Next(i + 1))
-    if (text[i] == Char('\n'))
-      ++(i > 0 && text[i - 1] == Char('\r') ? crLf : bareLf);
-  return crLf > bareLf ? TLineEnds::CrLfOrCr : TLineEnds::Any;
-}
-
-// Calls visit(line) for the lines of the text; a line end at the very end opens no line.
-// Stops when visit returns false.
-template <typename Char, typename Visit>
-void ForEachLine(TView<Char> text, TLineEnds ends, Visit&& visit) {
-  TBreakFinder<Char> breaks(text);
-  size_t begin = 0;
-  for (size_t i = breaks.Next(0); i < text.size(); i = breaks.Next(i)) {
-    const size_t length = LineEndLength(text, i, ends);
-    if (length == 0) {
-      ++i;
-      continue;
-    }
-    if (!visit(text.substr(begin, i - begin)))
-      return;
-    i += length;
-    begin = i;
-  }
-  if (begin < text.size())
-    visit(text.substr(begin));
-}
-
 // Splits the records of one text; the fields stay valid until the next Parse.
 template <typename Char> class TRecordParser {
 public:
@@ -113,6 +85,7 @@ public:
     FEndsLine = false;
     size_t i = SkipLeadingTrim(pos);
     FLeadingLineEnds = FLineEnds;
+    FStart = i;
     if (i == FText.size()) {
       pos = i;
       return TStatus::NoRecord;
@@ -140,6 +113,8 @@ public:
     }
   }
 
+  // Where the last record starts, after what its start does not keep.
+  size_t Start() const { return FStart; }
   size_t FieldCount() const { return FFields.size(); }
   TView<Char> Field(size_t index) const {
     const TField& f = FFields[index];
@@ -351,45 +326,52 @@ private:
   size_t FLineEnds = 0;
   size_t FLeadingLineEnds = 0;
   bool FEndsLine = false;
+  size_t FStart = 0;
 };
 
 // Reads the records of a text one after another as the load splits them: from a quote that
 // never closes on, quotes no longer span lines.
+// Where a reading of records stands: at pos, in line number `line` (from 0), before the start of
+// a record or empty lines.
+struct TReaderState {
+  size_t Pos = 0;
+  qsizetype Line = 0;
+  bool SpanLines = true;
+};
+
 template <typename Char> class TRecordReader {
 public:
   using TParser = TRecordParser<Char>;
 
-  // Reads from pos, the start of line number `line` (from 0), which starts a record.
-  TRecordReader(TView<Char> text, Char delimiter, Char quote, TLineEnds ends, size_t pos = 0,
-                qsizetype line = 0)
-      : FParser(text, delimiter, quote, ends), FPos(pos), FLine(line) {}
+  TRecordReader(TView<Char> text, Char delimiter, Char quote, TLineEnds ends,
+                TReaderState from = {})
+      : FParser(text, delimiter, quote, ends), FState(from) {}
 
   // Parses the next record; false when the text has no more.
   bool Next() {
-    const size_t start = FPos;
-    auto status = FParser.Parse(FPos, FSpanLines);
+    const size_t start = FState.Pos;
+    auto status = FParser.Parse(FState.Pos, FState.SpanLines);
     if (status == TParser::TStatus::Unterminated) {
-      FSpanLines = false;
-      FPos = start;
-      status = FParser.Parse(FPos, FSpanLines);
+      FState.SpanLines = false;
+      FState.Pos = start;
+      status = FParser.Parse(FState.Pos, FState.SpanLines);
     }
     if (status == TParser::TStatus::NoRecord)
       return false;
-    FRecordLine = FLine + qsizetype(FParser.LeadingLineEnds());
-    FLine += qsizetype(FParser.LineEnds());
+    FRecordLine = FState.Line + qsizetype(FParser.LeadingLineEnds());
+    FState.Line += qsizetype(FParser.LineEnds());
     return true;
   }
 
   const TParser& Record() const { return FParser; }
   // The line number (from 0) where the last record read starts.
   qsizetype RecordLine() const { return FRecordLine; }
+  const TReaderState& State() const { return FState; }
 
 private:
   TParser FParser;
-  size_t FPos;
-  qsizetype FLine;
+  TReaderState FState;
   qsizetype FRecordLine = 0;
-  bool FSpanLines = true;
 };
 
 struct TCandidate {
@@ -440,31 +422,143 @@ TCsvDelimiter ChooseDelimiter(const TFieldCounts& counts) {
   return best.Score < 0 ? TCsvDelimiter{} : best.Pair;
 }
 
+// The line ends of a part of the text, counted for both ways of ending lines.
+struct TLineEndCounts {
+  size_t Cr = 0;
+  size_t Lf = 0;
+  size_t CrLf = 0; // LFs of the part that follow a CR
+
+  size_t LineEnds(TLineEnds ends) const { return ends == TLineEnds::Any ? Cr + Lf - CrLf : Cr; }
+};
+
+template <typename Char> TLineEndCounts CountLineEnds(TView<Char> text, size_t begin, size_t end) {
+  TLineEndCounts counts;
+  TBreakFinder<Char> breaks(text.substr(0, end), begin);
+  for (size_t i = breaks.Next(begin); i < end; i = breaks.Next(i + 1)) {
+    if (text[i] == Char('\r')) {
+      ++counts.Cr;
+    } else {
+      ++counts.Lf;
+      counts.CrLf += i > 0 && text[i - 1] == Char('\r');
+    }
+  }
+  return counts;
+}
+
+// The line ends of a text, counted in parallel parts of equal size, and where lines start.
+template <typename Char> class TLineIndex {
+public:
+  TLineIndex(TView<Char> text, size_t parts) : FText(text), FBounds(parts + 1) {
+    for (size_t k = 0; k <= parts; ++k)
+      FBounds[k] = text.size() * k / parts;
+    std::vector<TLineEndCounts> counts(parts);
+    ParallelFor(int(parts), [&](int k) {
+      counts[size_t(k)] = CountLineEnds(text, FBounds[size_t(k)], FBounds[size_t(k) + 1]);
+    });
+    TLineEndCounts total;
+    for (const TLineEndCounts& c : counts) {
+      total.Cr += c.Cr;
+      total.Lf += c.Lf;
+      total.CrLf += c.CrLf;
+    }
+    // In a file of mostly CR LF line ends a bare LF is part of a field.
+    FEnds = total.CrLf > total.Lf - total.CrLf ? TLineEnds::CrLfOrCr : TLineEnds::Any;
+    FLineEndsBefore.resize(parts + 1);
+    for (size_t k = 0; k < parts; ++k)
+      FLineEndsBefore[k + 1] = FLineEndsBefore[k] + counts[k].LineEnds(FEnds);
+  }
+
+  TLineEnds Ends() const { return FEnds; }
+  size_t Parts() const { return FBounds.size() - 1; }
+  // Where part k of equal size starts.
+  size_t Bound(size_t k) const { return FBounds[k]; }
+
+  // Lines of the text; a line end at the very end opens no line.
+  qsizetype Lines() const {
+    const bool open = !FText.empty() && LineEndAt(FText.size() - 1) == 0;
+    return qsizetype(FLineEndsBefore.back() + (open ? 1 : 0));
+  }
+
+  // The start of the line after the first line end from pos on; the text's end when none follows.
+  TReaderState LineStartAfter(size_t pos) const {
+    pos = SkipSplitLineEnd(pos);
+    while (pos < FText.size() && LineEndLength(FText, pos, FEnds) == 0)
+      ++pos;
+    if (pos < FText.size())
+      pos += LineEndLength(FText, pos, FEnds);
+    return {pos, LineNumberAt(pos), true};
+  }
+
+  // The start of line number `line` (from 0, less than Lines()).
+  TReaderState LineStart(qsizetype line) const {
+    // The last part that starts before the line does.
+    const size_t k =
+        size_t(std::lower_bound(FLineEndsBefore.begin(), FLineEndsBefore.end() - 1, size_t(line)) -
+               FLineEndsBefore.begin()) -
+        (line > 0 ? 1 : 0);
+    size_t pos = SkipSplitLineEnd(FBounds[k]);
+    for (size_t ends = FLineEndsBefore[k]; ends < size_t(line) && pos < FText.size(); ++ends) {
+      while (pos < FText.size() && LineEndLength(FText, pos, FEnds) == 0)
+        ++pos;
+      if (pos < FText.size())
+        pos += LineEndLength(FText, pos, FEnds);
+    }
+    return {pos, line, true};
+  }
+
+  // The start of the line that holds pos.
+  TReaderState LineOf(size_t pos) const {
+    while (pos > 0 && LineEndAt(pos - 1) == 0)
+      --pos;
+    return {pos, LineNumberAt(pos), true};
+  }
+
+private:
+  // At the LF of a CR LF that a part's start splits, the line end began in the part before.
+  size_t SkipSplitLineEnd(size_t pos) const {
+    const bool split = FEnds == TLineEnds::Any && pos > 0 && pos < FText.size() &&
+                       FText[pos] == Char('\n') && FText[pos - 1] == Char('\r');
+    return split ? pos + 1 : pos;
+  }
+  // The length of the line end that ends at i (inclusive), 0 when none does.
+  size_t LineEndAt(size_t i) const {
+    if (FText[i] == Char('\r'))
+      return i + 1 < FText.size() && FText[i + 1] == Char('\n') ? 0 : 1;
+    if (FText[i] != Char('\n'))
+      return 0;
+    if (i > 0 && FText[i - 1] == Char('\r'))
+      return 2;
+    return FEnds == TLineEnds::Any ? 1 : 0;
+  }
+  // The line ends before pos.
+  qsizetype LineNumberAt(size_t pos) const {
+    const size_t k =
+        size_t(std::upper_bound(FBounds.begin(), FBounds.end() - 1, pos) - FBounds.begin()) - 1;
+    return qsizetype(FLineEndsBefore[k] + CountLineEnds(FText, FBounds[k], pos).LineEnds(FEnds));
+  }
+
+  TView<Char> FText;
+  TLineEnds FEnds = TLineEnds::Any;
+  std::vector<size_t> FBounds;
+  std::vector<size_t> FLineEndsBefore;
+};
+
 // Detection over the records that start in the window of lines, each candidate splitting the
 // text as the load would split it with that delimiter.
 template <typename Char>
-TCsvDelimiter DetectInWindow(TView<Char> text, TLineEnds ends, qsizetype lines, Char quote) {
-  const qsizetype last = lines - 1;
+TCsvDelimiter DetectInWindow(TView<Char> text, const TLineIndex<Char>& index, Char quote) {
+  const qsizetype last = index.Lines() - 1;
   const qsizetype hi = std::min(last, last / 3 + DetectionLines - 1);
   const qsizetype lo = std::max<qsizetype>(0, hi - (DetectionLines - 1));
   // Up to the line of the first quote every line is a record of its own, so the candidates
   // start reading there or at the window, whichever comes first.
-  const size_t firstQuote = text.find(quote);
-  size_t startPos = 0;
-  qsizetype startLine = 0;
-  ForEachLine(text, ends, [&](TView<Char> line) {
-    const size_t begin = size_t(line.data() - text.data());
-    if (startLine == lo || firstQuote < begin + line.size()) {
-      startPos = begin;
-      return false;
-    }
-    ++startLine;
-    return true;
-  });
+  TReaderState start = index.LineStart(lo);
+  if (const size_t firstQuote = text.substr(0, start.Pos).find(quote); firstQuote != text.npos)
+    start = index.LineOf(firstQuote);
   TFieldCounts counts;
   ParallelFor(int(Candidates.size()), [&](int c) {
-    TRecordReader<Char> records(text, Char(Candidates[size_t(c)].Delimiter), quote, ends, startPos,
-                                startLine);
+    TRecordReader<Char> records(text, Char(Candidates[size_t(c)].Delimiter), quote, index.Ends(),
+                                start);
     while (records.Next() && records.RecordLine() <= hi)
       if (records.RecordLine() >= lo)
         counts[size_t(c)].push_back({records.Record().FieldCount(), records.Record().Lines()});
@@ -507,159 +601,199 @@ char16_t* DecodeValidUtf8(TView<char> in, char16_t* out) {
   return out;
 }
 
-// Collects rows in UTF-16 and appends them to the table in batches. While the table takes one
-// batch on a worker thread (filling its columns in parallel), the next one is collected.
-class TRowBatches {
+// Collects rows in UTF-16 and appends them to a table a batch at a time.
+class TRowBatch {
 public:
-  explicit TRowBatches(TStringTable& table) : FTable(table) {}
-  ~TRowBatches() {
-    if (FAppending.valid())
-      FAppending.wait();
-  }
-  TRowBatches(const TRowBatches&) = delete;
-  TRowBatches& operator=(const TRowBatches&) = delete;
+  explicit TRowBatch(TStringTable& table, int width) : FTable(table), FWidth(width) {}
 
-  template <typename Char> void Add(const TRecordParser<Char>& parser, size_t count) {
-    FBatches[FFilling].Add(parser, count);
-    if (FBatches[FFilling].Cells() >= BatchCells)
-      Hand(int(count));
+  template <typename Char> void Add(const TRecordParser<Char>& parser) {
+    size_t units = 0; // UTF-8 never needs more UTF-16 units than bytes
+    for (size_t i = 0; i < size_t(FWidth); ++i)
+      units += parser.Field(i).size();
+    Reserve(FSize + units);
+    for (size_t i = 0; i < size_t(FWidth); ++i) {
+      const TView<Char> field = parser.Field(i);
+      char16_t* const start = FText.get() + FSize;
+      char16_t* end;
+      if constexpr (std::is_same_v<Char, char>)
+        end = DecodeValidUtf8(field, start);
+      else
+        end = std::copy(field.begin(), field.end(), start);
+      FCells.push_back({FSize, size_t(end - start)});
+      FSize += size_t(end - start);
+    }
+    if (FCells.size() >= BatchCells)
+      Flush();
   }
 
-  // Appends what is left and waits until the table has every row; raises the table's failure.
-  void Finish(int width) {
-    Hand(width);
-    Wait();
+  // Appends the rows collected to the table.
+  void Flush() {
+    FViews.clear();
+    for (const TCell& cell : FCells)
+      FViews.emplace_back(FText.get() + cell.Offset, qsizetype(cell.Length));
+    FTable.AppendRows(FViews, FWidth);
+    FSize = 0;
+    FCells.clear();
   }
 
 private:
-  static constexpr size_t BatchCells = 1 << 18;
+  static constexpr size_t BatchCells = 1 << 16;
 
-  class TBatch {
-  public:
-    template <typename Char> void Add(const TRecordParser<Char>& parser, size_t count) {
-      size_t units = 0; // UTF-8 never needs more UTF-16 units than bytes
-      for (size_t i = 0; i < count; ++i)
-        units += parser.Field(i).size();
-      Reserve(FSize + units);
-      for (size_t i = 0; i < count; ++i) {
-        const TView<Char> field = parser.Field(i);
-        char16_t* const start = FText.get() + FSize;
-        char16_t* end;
-        if constexpr (std::is_same_v<Char, char>)
-          end = DecodeValidUtf8(field, start);
-        else
-          end = std::copy(field.begin(), field.end(), start);
-        FCells.push_back({FSize, size_t(end - start)});
-        FSize += size_t(end - start);
-      }
-    }
-    size_t Cells() const { return FCells.size(); }
-
-    // The cells as views; valid until the batch is cleared.
-    std::span<const QStringView> Views() {
-      FViews.clear();
-      for (const TCell& cell : FCells)
-        FViews.emplace_back(FText.get() + cell.Offset, qsizetype(cell.Length));
-      return FViews;
-    }
-    void Clear() {
-      FSize = 0;
-      FCells.clear();
-    }
-
-  private:
-    struct TCell {
-      size_t Offset;
-      size_t Length;
-    };
-
-    void Reserve(size_t units) {
-      if (units <= FCapacity)
-        return;
-      const size_t capacity = std::max(units, 2 * FCapacity);
-      auto text = std::make_unique_for_overwrite<char16_t[]>(capacity);
-      std::copy_n(FText.get(), FSize, text.get());
-      FText = std::move(text);
-      FCapacity = capacity;
-    }
-
-    std::unique_ptr<char16_t[]> FText;
-    size_t FSize = 0;
-    size_t FCapacity = 0;
-    std::vector<TCell> FCells;
-    std::vector<QStringView> FViews;
+  struct TCell {
+    size_t Offset;
+    size_t Length;
   };
 
-  // Hands the batch being filled to the table and goes on with the other one.
-  void Hand(int width) {
-    Wait();
-    TBatch& batch = FBatches[FFilling];
-    if (batch.Cells() == 0)
+  void Reserve(size_t units) {
+    if (units <= FCapacity)
       return;
-    FAppending = std::async(std::launch::async, [this, &batch, width] {
-      FTable.AppendRows(batch.Views(), width);
-      batch.Clear();
-    });
-    FFilling ^= 1;
-  }
-
-  void Wait() {
-    if (FAppending.valid())
-      FAppending.get();
+    const size_t capacity = std::max(units, 2 * FCapacity);
+    auto text = std::make_unique_for_overwrite<char16_t[]>(capacity);
+    std::copy_n(FText.get(), FSize, text.get());
+    FText = std::move(text);
+    FCapacity = capacity;
   }
 
   TStringTable& FTable;
-  std::array<TBatch, 2> FBatches;
-  int FFilling = 0;
-  std::future<void> FAppending;
+  int FWidth;
+  std::unique_ptr<char16_t[]> FText;
+  size_t FSize = 0;
+  size_t FCapacity = 0;
+  std::vector<TCell> FCells;
+  std::vector<QStringView> FViews;
 };
 
-template <typename Char>
-TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, TStringTable& table) {
-  TCsvReadStats stats;
-  const TLineEnds ends = ChooseLineEnds(text);
-  ForEachLine(text, ends, [&](TView<Char>) {
-    ++stats.Lines;
-    return true;
-  });
+// The records of one part of the text, read into a table of their own.
+struct TChunk {
+  size_t End = 0;         // the part holds the records that start before End
+  TReaderState From;      // where its reading starts (at a line start)
+  size_t FirstStart = 0;  // where its first record starts; the text's end when none does
+  TReaderState NextState; // where the reading stood before the first record of the next part
+  size_t NextStart = 0;   // where that record starts; the text's end when none does
+  TStringTable Table;
+  qsizetype Rows = 0;
+  qsizetype DroppedLines = 0;
+  qsizetype FirstDroppedLine = 0;
+};
 
-  qsizetype columns = 0;
+template <typename Char> class TChunkedRead {
+public:
+  TChunkedRead(TView<Char> text, Char delimiter, Char quote, TLineEnds ends, int columns)
+      : FText(text), FDelimiter(delimiter), FQuote(quote), FEnds(ends), FColumns(columns) {}
+
+  void Read(TChunk& chunk) const {
+    chunk.Table.Clear();
+    chunk.Rows = chunk.DroppedLines = chunk.FirstDroppedLine = 0;
+    TRecordReader<Char> records(FText, FDelimiter, FQuote, FEnds, chunk.From);
+    TRowBatch rows(chunk.Table, FColumns);
+    chunk.FirstStart = FText.size();
+    for (bool first = true;; first = false) {
+      const TReaderState before = records.State();
+      const bool found = records.Next();
+      const size_t start = found ? records.Record().Start() : FText.size();
+      if (first)
+        chunk.FirstStart = start;
+      if (!found || start >= chunk.End) {
+        chunk.NextState = before;
+        chunk.NextStart = start;
+        break;
+      }
+      const TRecordParser<Char>& record = records.Record();
+      size_t count = record.FieldCount();
+      if (count == size_t(FColumns) + 1 && record.FieldIsEmpty(count - 1))
+        --count; // a trailing delimiter
+      if (count != size_t(FColumns)) {
+        if (chunk.DroppedLines++ == 0)
+          chunk.FirstDroppedLine = records.RecordLine() + 1;
+        continue;
+      }
+      rows.Add(record);
+      ++chunk.Rows;
+    }
+    rows.Flush();
+  }
+
+private:
+  TView<Char> FText;
+  Char FDelimiter;
+  Char FQuote;
+  TLineEnds FEnds;
+  int FColumns;
+};
+
+// The parts of the text read in parallel: a few for each thread, none shorter than partSize.
+size_t ChunkCount(size_t size, size_t partSize) {
+  const size_t threads = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
+  return std::clamp<size_t>(size / partSize, 1, 4 * threads);
+}
+
+template <typename Char>
+TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t partSize,
+                          TStringTable& table) {
+  TCsvReadStats stats;
+  const Char quoteUnit = Char(quote.unicode());
+
+  const TLineIndex<Char> index(text, ChunkCount(text.size(), partSize));
+  const TLineEnds ends = index.Ends();
+  stats.Lines = index.Lines();
+  int columns = 0;
   if (delimiter == TCsvReader::AutoDelimiter) {
     if (stats.Lines < 3)
       return stats;
-    const TCsvDelimiter detected = DetectInWindow(text, ends, stats.Lines, Char(quote.unicode()));
+    const TCsvDelimiter detected = DetectInWindow(text, index, quoteUnit);
     delimiter = detected.Delimiter;
     columns = detected.Columns;
   }
   stats.Delimiter = delimiter;
-
-  TRecordReader<Char> records(text, Char(delimiter.unicode()), Char(quote.unicode()), ends);
-  TRowBatches rows(table);
-  while (records.Next()) {
-    const TRecordParser<Char>& record = records.Record();
-    size_t count = record.FieldCount();
-    if (columns == 0)
-      columns = qsizetype(count);
-    if (count == size_t(columns) + 1 && record.FieldIsEmpty(count - 1))
-      --count; // a trailing delimiter
-    if (count != size_t(columns)) {
-      if (stats.DroppedLines++ == 0)
-        stats.FirstDroppedLine = records.RecordLine() + 1;
-      continue;
-    }
-    rows.Add(record, count);
-    ++stats.Rows;
+  const Char delimiterUnit = Char(delimiter.unicode());
+  if (columns == 0) {
+    TRecordReader<Char> first(text, delimiterUnit, quoteUnit, ends);
+    if (!first.Next())
+      return stats;
+    columns = int(first.Record().FieldCount());
   }
-  rows.Finish(int(columns));
-  stats.Columns = int(columns);
+  stats.Columns = columns;
+
+  // Each part starts after the first line end from its nominal start on, and is read as if a
+  // record started there; a part whose start is found to be inside a record of the part before
+  // is read again from where that one ended.
+  const size_t parts = index.Parts();
+  std::vector<TChunk> chunks(parts);
+  for (size_t k = 1; k < parts; ++k) {
+    chunks[k].From = index.LineStartAfter(std::max(index.Bound(k), chunks[k - 1].From.Pos));
+    chunks[k - 1].End = chunks[k].From.Pos;
+  }
+  chunks.back().End = text.size();
+  const TChunkedRead<Char> reader(text, delimiterUnit, quoteUnit, ends, columns);
+  ParallelFor(int(parts), [&](int k) { reader.Read(chunks[size_t(k)]); });
+  for (size_t k = 1; k < parts; ++k) {
+    const TChunk& before = chunks[k - 1];
+    TChunk& chunk = chunks[k];
+    if (before.NextStart == chunk.FirstStart && before.NextState.SpanLines)
+      continue;
+    chunk.From = before.NextState;
+    reader.Read(chunk);
+  }
+
+  std::vector<TStringTable> tables;
+  tables.reserve(parts);
+  for (TChunk& chunk : chunks) {
+    stats.Rows += chunk.Rows;
+    if (chunk.DroppedLines > 0 && stats.DroppedLines == 0)
+      stats.FirstDroppedLine = chunk.FirstDroppedLine;
+    stats.DroppedLines += chunk.DroppedLines;
+    tables.push_back(std::move(chunk.Table));
+  }
+  table.AppendTables(tables);
   return stats;
 }
 
 } // namespace
 
 TCsvReadStats TCsvReader::Read(const TFileText& text, TStringTable& table) const {
-  TCsvReadStats stats = text.IsUtf8() ? ReadRecords(text.Utf8(), FDelimiter, FQuoteChar, table)
-                                      : ReadRecords(text.Utf16(), FDelimiter, FQuoteChar, table);
+  TCsvReadStats stats = text.IsUtf8()
+                            ? ReadRecords(text.Utf8(), FDelimiter, FQuoteChar, FPartSize, table)
+                            : ReadRecords(text.Utf16(), FDelimiter, FQuoteChar, FPartSize, table);
   stats.Encoding = text.EncodingName();
   return stats;
 }

@@ -6,6 +6,7 @@
 #include <QChar>
 #include <QStringList>
 #include <QStringView>
+#include <algorithm>
 
 struct TCsvDelimiter {
   QChar Delimiter = u';';
@@ -39,7 +40,12 @@ public:
   // gives the column count.
   static constexpr QChar AutoDelimiter = u';';
 
-  TCsvReader(QChar delimiter, QChar quoteChar) : FDelimiter(delimiter), FQuoteChar(quoteChar) {}
+  // The text is read in parts of at least this many characters (or bytes of UTF-8), in
+  // parallel; the parts do not change what is read.
+  static constexpr size_t DefaultPartSize = size_t(1) << 20;
+
+  TCsvReader(QChar delimiter, QChar quoteChar, size_t partSize = DefaultPartSize)
+      : FDelimiter(delimiter), FQuoteChar(quoteChar), FPartSize(std::max<size_t>(partSize, 1)) {}
 
   // Appends the rows kept to the table, in file order; the first is the row of column titles.
   TCsvReadStats Read(const TFileText& text, TStringTable& table) const;
@@ -47,6 +53,7 @@ public:
 private:
   QChar FDelimiter;
   QChar FQuoteChar;
+  size_t FPartSize;
 };
 
 // The delimiter and field count that split the most lines alike, each record split as the load

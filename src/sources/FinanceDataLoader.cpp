@@ -4,6 +4,7 @@
 #include "FloatText.h"
 #include "KDXKdxFile.h"
 #include "ParallelFor.h"
+#include "SegmentStore.h"
 #include "ovClock.h"
 #include "ovConstants.h"
 #include "ovDataSourceTypes.h"
@@ -15,6 +16,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -146,8 +148,8 @@ private:
 
 // TryStrToDateCell: the engine's format, then ISO 8601 (not for amoCRM), then the short
 // formats "yyyy.mm.dd" and "dd.mm.yyyy" with "-", "." and "/", then a month and year such as
-// "03.2022" as the first of that month. A two-digit year of the first two ways is this
-// century's.
+// "03.2022" as the first of that month. A two-digit year is within 50 years of today (the
+// date readers' rule); a year written with more digits stands as written, even below 100.
 class TDateReader {
 public:
   TDateReader(const FormatSettings& ASettings, bool AIsoAllowed)
@@ -169,7 +171,7 @@ public:
     if (!date && FIsoAllowed)
       date = TryStrToDateTimeISO(text);
     if (date)
-      return WithCentury(*date);
+      return date;
     for (const FormatSettings& settings : FFormats) {
       if ((date = TryStrToDateTime(text, settings)))
         return date;
@@ -183,13 +185,6 @@ public:
   static bool IsMonthYear(QStringView AText) { return AText.size() == 7 && AText[2] == u'.'; }
 
 private:
-  static TDateTime WithCentury(TDateTime ADate) {
-    const std::optional<TDayStamp> stamp = TrySplitDateTime(ADate);
-    if (stamp && DecodeDate(ADate).Year < 100)
-      return IncMonth(ADate, 24000);
-    return ADate;
-  }
-
   FormatSettings FSettings;
   std::vector<FormatSettings> FFormats;
   bool FIsoAllowed;
@@ -230,6 +225,106 @@ struct TColumnPass {
 
   bool IsMark(TStringColumn::TId AId) const { return Mark && *Mark == AId; }
 };
+
+// The segments of a text column, in a segment store: texts equal ignoring case share a
+// segment, which takes the text first met in the rows; segments are ordered by name ignoring
+// case, ties in the order first met; each segment's rows are in time order. The segment of the
+// last row in the table's order is the column's last segment.
+void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
+                   const TRowList& ATableOrder) {
+  TParameter& column = *APass.Parameter;
+  const TStringColumn& cells = *APass.Column;
+  constexpr int32_t None = -1;
+  std::vector<int32_t> segmentOfId(cells.DistinctCount(), None);
+  int32_t last = None;
+  std::vector<TStringColumn::TId> names; // by segment, in the order first met
+  {
+    // Lower-cased texts as views: into the column where lower-casing changes nothing, else
+    // into the lower-cased copies kept here.
+    QHash<QStringView, int32_t> byName;
+    std::deque<QString> lowered;
+    for (int32_t index : ATableOrder) {
+      const TStringColumn::TId id = cells.Id(ATimons[std::size_t(index)].Row);
+      if (APass.IsMark(id))
+        continue;
+      int32_t& segment = segmentOfId[id];
+      if (segment == None) {
+        const QStringView text = cells.Value(id);
+        const bool lowerAlready = std::all_of(text.begin(), text.end(), [](QChar AChar) {
+          return AChar.unicode() < 0x80 && !(AChar >= u'A' && AChar <= u'Z');
+        });
+        const QStringView key = lowerAlready ? text : lowered.emplace_back(text.toString().toLower());
+        auto named = byName.constFind(key);
+        if (named == byName.cend()) {
+          named = byName.insert(key, int32_t(names.size()));
+          names.push_back(id);
+        }
+        segment = *named;
+      }
+      last = segment;
+    }
+  }
+
+  // By name ignoring case: ASCII names compared here, the others by Qt.
+  std::vector<int32_t> byText(names.size());
+  std::vector<uint8_t> ascii(names.size());
+  for (std::size_t i = 0; i < byText.size(); ++i) {
+    byText[i] = int32_t(i);
+    const QStringView text = cells.Value(names[i]);
+    ascii[i] = std::all_of(text.begin(), text.end(), [](QChar AChar) { return AChar.unicode() < 0x80; });
+  }
+  const auto foldAscii = [](char16_t AChar) {
+    return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + (u'a' - u'A')) : AChar;
+  };
+  std::stable_sort(byText.begin(), byText.end(), [&](int32_t a, int32_t b) {
+    const QStringView left = cells.Value(names[std::size_t(a)]);
+    const QStringView right = cells.Value(names[std::size_t(b)]);
+    if (!ascii[std::size_t(a)] || !ascii[std::size_t(b)])
+      return left.compare(right, Qt::CaseInsensitive) < 0;
+    const qsizetype common = std::min(left.size(), right.size());
+    for (qsizetype i = 0; i < common; ++i) {
+      const char16_t l = foldAscii(left[i].unicode());
+      const char16_t r = foldAscii(right[i].unicode());
+      if (l != r)
+        return l < r;
+    }
+    return left.size() < right.size();
+  });
+  // Segment numbers in the order first met to their places in the store.
+  std::vector<int32_t> place(names.size());
+  std::vector<TStringColumn::TId> sortedNames(names.size());
+  for (std::size_t i = 0; i < byText.size(); ++i) {
+    place[std::size_t(byText[i])] = int32_t(i);
+    sortedNames[i] = names[std::size_t(byText[i])];
+  }
+  for (int32_t& segment : segmentOfId) {
+    if (segment != None)
+      segment = place[std::size_t(segment)];
+  }
+
+  // Rows grouped by segment: count, place, then fill in time order (the order of the rows).
+  const auto segmentOfRow = [&](std::size_t ARow) {
+    return segmentOfId[cells.Id(ATimons[ARow].Row)];
+  };
+  std::vector<uint32_t> offsets(names.size() + 1, 0);
+  for (std::size_t i = 0; i < ATimons.size(); ++i) {
+    if (const int32_t segment = segmentOfRow(i); segment != None)
+      ++offsets[std::size_t(segment) + 1];
+  }
+  for (std::size_t i = 1; i < offsets.size(); ++i)
+    offsets[i] += offsets[i - 1];
+  TRowList rows(offsets.back());
+  std::vector<uint32_t> next(offsets.begin(), offsets.end() - 1);
+  for (std::size_t i = 0; i < ATimons.size(); ++i) {
+    if (const int32_t segment = segmentOfRow(i); segment != None)
+      rows[next[std::size_t(segment)]++] = int32_t(i);
+  }
+  column.SetSegmentStore(std::make_unique<TSegmentStore>(
+      column.Fin().InitialData().SharedColumn(column.IndexInDataSet()), std::move(sortedNames),
+      std::move(offsets), std::move(rows)));
+  if (last != None)
+    column.SetLastCluster(column.ClusterInitial(place[std::size_t(last)]));
+}
 
 class TLoad {
 public:
@@ -651,9 +746,16 @@ bool TLoad::ReadRows() {
   // The rows in the table's order.
   TRowList tableOrder = order;
   if (time) {
-    std::stable_sort(order.begin(), order.end(), [&timons](int32_t a, int32_t b) {
-      return timons[std::size_t(a)].Time < timons[std::size_t(b)].Time;
-    });
+    // Sorting (time, row) pairs themselves reads no row object in the sort; the row breaks ties
+    // as a stable sort would.
+    std::vector<std::pair<TDateTime, int32_t>> keyed(timons.size());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+      keyed[i] = {timons[i].Time, int32_t(i)};
+    if (!std::is_sorted(keyed.begin(), keyed.end()))
+      std::sort(keyed.begin(), keyed.end());
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+      order[i] = keyed[i].second;
+    keyed = {};
     FKernel.ReorderTimons(order);
     for (TColumnPass* pass : switching) {
       std::vector<double>& values = pass->Parameter->Values();
@@ -708,42 +810,8 @@ bool TLoad::ReadRows() {
         maximum = high;
       }
     }
-    if (pass.Texts) {
-      // Segment names are compared ignoring case; a segment takes the text first met in the
-      // rows. The rows then join their segments in time order.
-      std::vector<TCluster*> byId(cells.DistinctCount(), nullptr);
-      QHash<QString, TCluster*> byName;
-      std::vector<std::unique_ptr<TCluster>> made;
-      TCluster* last = nullptr;
-      for (int32_t index : tableOrder) {
-        const TStringColumn::TId id = cells.Id(timons[std::size_t(index)].Row);
-        if (pass.IsMark(id))
-          continue;
-        TCluster*& cluster = byId[id];
-        if (!cluster) {
-          const QStringView text = cells.Value(id);
-          TCluster*& named = byName[text.toString().toLower()];
-          if (!named) {
-            auto segment = std::make_unique<TCluster>(FKernel);
-            segment->SetParameter(&column);
-            segment->SetName(text.toString());
-            named = made.emplace_back(std::move(segment)).get();
-          }
-          cluster = named;
-        }
-        last = cluster;
-      }
-      for (int32_t index : order) {
-        if (TCluster* cluster = byId[cells.Id(timons[std::size_t(index)].Row)])
-          cluster->AddTimon(index);
-      }
-      std::stable_sort(made.begin(), made.end(), [](const auto& a, const auto& b) {
-        return a->Name().compare(b->Name(), Qt::CaseInsensitive) < 0;
-      });
-      for (std::unique_ptr<TCluster>& segment : made)
-        column.AddClusterInitial(std::move(segment));
-      column.SetLastCluster(last);
-    }
+    if (pass.Texts)
+      BuildSegments(pass, timons, tableOrder);
   });
   // As if each date of the time column lowered the minimum and raised the maximum in turn.
   if (minimum != 0 && (FKernel.DateTimeMin() == 0 || FKernel.DateTimeMin() >= minimum))

@@ -56,6 +56,8 @@ int RunApplication(TSingleInstance& AInstance) {
     SetDesktop(std::make_shared<TQtDesktop>());
     try {
       log = TOvLog::Initialize(TSettings::GetUserDocumentsProgramPath());
+      for (const QString& warning : AInstance.TakeWarnings())
+        log->Warn(warning);
     } catch (const Exception&) {
       // Without a log file the run goes on without logger.
     }

@@ -1,7 +1,6 @@
 #include "SingleInstance.h"
 
 #include "IniDictionary.h"
-#include "ovDbgReports.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -9,6 +8,7 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -19,11 +19,6 @@ constexpr int WriteTimeoutMs = 5000;
 bool OwnedByOtherUser(const QString& AServerName) {
   const QFileInfo info(AServerName);
   return info.exists() && info.ownerId() != ::getuid();
-}
-
-void LogWarning(const QString& AText) {
-  if (TOvLog* log = TOvLog::Instance())
-    log->Warn(AText);
 }
 
 } // namespace
@@ -53,10 +48,14 @@ bool TSingleInstance::Start(const QString& AText) {
       break;
     QLocalServer::removeServer(FServerName);
   }
-  LogWarning(QStringLiteral("Single instance: cannot listen on %1: %2")
-                 .arg(FServerName, FServer->errorString()));
+  FWarnings << QStringLiteral("Single instance: cannot listen on %1: %2")
+                   .arg(FServerName, FServer->errorString());
   FServer.reset();
   return true;
+}
+
+QStringList TSingleInstance::TakeWarnings() {
+  return std::exchange(FWarnings, {});
 }
 
 bool TSingleInstance::IsListening() const {

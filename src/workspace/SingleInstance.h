@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 class QLocalServer;
@@ -30,6 +31,9 @@ public:
   // without the characters below code 33 at both ends (nothing when that is empty).
   bool Start(const QString& AText);
   bool IsListening() const;
+  // The warnings of Start, each answered once: the instance starts before the log is open, so
+  // the caller writes them when it is.
+  QStringList TakeWarnings();
   const QString& ServerName() const { return FServerName; }
 
 signals:
@@ -45,4 +49,5 @@ private:
 
   QString FServerName;
   std::unique_ptr<QLocalServer> FServer;
+  QStringList FWarnings;
 };

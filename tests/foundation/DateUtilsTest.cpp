@@ -180,6 +180,15 @@ TEST(DateUtils, StepsAndPeriodBounds) {
       {"end of February", EndOfTheMonth(EncodeDate(2024, 2, 3)), At(2024, 2, 29, 23, 59, 59, 999)},
       {"start of year", StartOfTheYear(friday), EncodeDate(2021, 1, 1)},
       {"end of year", EndOfTheYear(friday), At(2021, 12, 31, 23, 59, 59, 999)},
+      // The clamped steps stop at the calendar's ends and keep the time of day.
+      {"clamped day", IncDayClamped(friday, -30), At(2021, 2, 3, 10, 20)},
+      {"clamped day before year 1", IncDayClamped(At(1, 1, 3, 6), -3), At(1, 1, 1, 6)},
+      {"clamped day after 9999", IncDayClamped(At(9999, 12, 30, 6), 2), At(9999, 12, 31, 6)},
+      {"clamped huge step", IncDayClamped(friday, std::numeric_limits<qint64>::min()),
+       At(1, 1, 1, 10, 20)},
+      {"clamped month", IncMonthClamped(EncodeDate(2021, 3, 31), -1), EncodeDate(2021, 2, 28)},
+      {"clamped month before year 1", IncMonthClamped(At(1, 1, 20, 12), -1), At(1, 1, 1, 12)},
+      {"clamped year after 9999", IncMonthClamped(EncodeDate(9999, 6, 1), 12), LastCalendarDay},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -222,11 +231,22 @@ TEST(DateUtils, QtValuesAndUnixTimes) {
   for (const UnixCase& c :
        {UnixCase{0, EncodeDate(1970, 1, 1)}, UnixCase{1614939630, At(2021, 3, 5, 10, 20, 30)},
         UnixCase{-1, At(1969, 12, 31, 23, 59, 59)}, UnixCase{-2209161600, 0},
-        UnixCase{-2209226400, At(1899, 12, 29, 6)}}) {
+        UnixCase{-2209226400, At(1899, 12, 29, 6)}, UnixCase{-62135596800, At(1, 1, 1)},
+        UnixCase{253402300799, At(9999, 12, 31, 23, 59, 59)}}) {
     SCOPED_TRACE(c.Seconds);
-    ExpectMoment(UnixSecondsToDateTime(c.Seconds), c.Moment);
+    const std::optional<TDateTime> moment = TryUnixSecondsToDateTime(c.Seconds);
+    ASSERT_TRUE(moment.has_value());
+    ExpectMoment(*moment, c.Moment);
     EXPECT_EQ(DateTimeToUnixSeconds(c.Moment), c.Seconds);
   }
+  // Seconds outside the calendar, up to the ends of the 64-bit range, name no moment.
+  for (const qint64 seconds :
+       {qint64(-62135596801), qint64(253402300800), qint64(1700000000000),
+        std::numeric_limits<qint64>::max(), std::numeric_limits<qint64>::min()}) {
+    SCOPED_TRACE(seconds);
+    EXPECT_FALSE(TryUnixSecondsToDateTime(seconds).has_value());
+  }
+  EXPECT_THROW(DateTimeToUnixSeconds(LastCalendarDay + 1), EConvertError);
 }
 
 TEST(DateUtils, TodayAndUniversalNowComeFromTheInstalledClock) {
@@ -499,4 +519,102 @@ TEST(FormatSettings, DatesWrittenInALocaleReadBack) {
     ASSERT_TRUE(read.has_value()) << DateTimeToStr(moment, settings).toStdString();
     ExpectMoment(*read, moment);
   }
+}
+
+// The shapes that locales write beyond numbers split at one separator, and texts that are still
+// refused in those locales.
+TEST(FormatSettings, ReadsTheShapesOfLocaleFormats) {
+  const TFixedNow now;
+  enum TReader { Date, Time, DateTime };
+  struct Case {
+    const char* Locale;
+    TReader Reader;
+    const char* Text;
+    std::optional<TDateTime> Expected;
+  };
+  const TDateTime day = EncodeDate(2021, 3, 5);
+  const Case cases[] = {
+      {"ar-EG", Date, "\u0665\u200f/\u0663\u200f/\u0662\u0660\u0662\u0661", day},
+      {"ar-EG", Date, "5\u200f/3\u200f/2021", day},
+      {"ar-EG", Date, "5/3/2021 x", std::nullopt},
+      {"hu-HU", Date, "2021. 03. 05.", day},
+      {"hu-HU", DateTime, "2021. 03. 05. 21:07:09", At(2021, 3, 5, 21, 7, 9)},
+      {"hu-HU", Date, "2021. 03. 05. 06.", std::nullopt},
+      {"bg-BG", Date, "5.03.21 \u0433.", day},
+      {"bg-BG", Time, "21:07:09 \u0447.", EncodeTime(21, 7, 9, 0)},
+      {"bg-BG", Time, "21:07:09 \u0434.", std::nullopt},
+      {"ko-KR", Time, "\uc624\ud6c4 9\uc2dc 7\ubd84 9\ucd08", EncodeTime(21, 7, 9, 0)},
+      {"zh-HK", Time, "\u4e0b\u53489:07", EncodeTime(21, 7, 0, 0)},
+      {"ru-RU", Date,
+       "\u043f\u044f\u0442\u043d\u0438\u0446\u0430, 5 "
+       "\u043c\u0430\u0440\u0442\u0430 2021 \u0433.",
+       day},
+      {"fr-CA", Time, "21 h 07", EncodeTime(21, 7, 0, 0)},
+      {"en-US", Time, "9:07:09 PM", EncodeTime(21, 7, 9, 0)},
+      {"en-US", Time, "13:07 PM", std::nullopt},
+      {"hi-IN", Date, "\u096b/\u0969/\u0968\u0967", day},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf8(c.Text);
+    SCOPED_TRACE(std::string(c.Locale) + " " + c.Text);
+    const FormatSettings settings = FormatSettings::ForLocale(QLocale(QString::fromUtf8(c.Locale)));
+    const std::optional<TDateTime> read = c.Reader == Date   ? TryStrToDate(text, settings)
+                                          : c.Reader == Time ? TryStrToTime(text, settings)
+                                                             : TryStrToDateTime(text, settings);
+    ASSERT_EQ(read.has_value(), c.Expected.has_value());
+    if (read)
+      ExpectMoment(*read, *c.Expected);
+  }
+}
+
+// Every locale Qt knows: dates and times as the locale writes them (through Qt, and through our
+// formats taken from it) read back with the settings taken from it. The C locale has our English
+// defaults instead of its own formats.
+TEST(FormatSettings, EveryLocalesDatesAndTimesReadBack) {
+  const TFixedNow now;
+  const QDate date(2021, 3, 5);
+  const QTime time(21, 7, 9);
+  const TDateTime day = QDateToDateTime(date);
+  const TDateTime evening = EncodeTime(21, 7, 9, 0);
+  const TDateTime minutes = EncodeTime(21, 7, 0, 0);
+  QStringList failures;
+  int locales = 0;
+  for (const QLocale& locale :
+       QLocale::matchingLocales(QLocale::AnyLanguage, QLocale::AnyScript, QLocale::AnyTerritory)) {
+    if (locale.language() == QLocale::C)
+      continue;
+    ++locales;
+    const FormatSettings settings = FormatSettings::ForLocale(locale);
+    struct TCase {
+      const char* Kind;
+      QString Text;
+      std::optional<TDateTime> Read;
+      TDateTime Expected;
+    };
+    const auto dateText = [&](const char* AKind, const QString& AText) {
+      return TCase{AKind, AText, TryStrToDate(AText, settings), day};
+    };
+    const auto timeText = [&](const char* AKind, const QString& AText, TDateTime AExpected) {
+      return TCase{AKind, AText, TryStrToTime(AText, settings), AExpected};
+    };
+    const QString moment = DateTimeToStr(day + evening, settings);
+    const TCase cases[] = {
+        dateText("short date by Qt", locale.toString(date, QLocale::ShortFormat)),
+        dateText("long date by Qt", locale.toString(date, QLocale::LongFormat)),
+        timeText("short time by Qt", locale.toString(time, QLocale::ShortFormat), minutes),
+        dateText("short date", DateToStr(day, settings)),
+        dateText("long date", FormatDateTime(settings.LongDateFormat, day, settings)),
+        timeText("long time", TimeToStr(evening, settings), evening),
+        timeText("short time", FormatDateTime(settings.ShortTimeFormat, evening, settings),
+                 minutes),
+        {"date and time", moment, TryStrToDateTime(moment, settings), day + evening},
+    };
+    for (const TCase& c : cases) {
+      if (!c.Read || std::abs(*c.Read - c.Expected) > OneMillisecond / 2)
+        failures << QStringLiteral("%1 %2: [%3]").arg(locale.name(), c.Kind, c.Text);
+    }
+  }
+  EXPECT_GT(locales, 500);
+  EXPECT_TRUE(failures.isEmpty()) << failures.size() << " texts do not read back:\n"
+                                  << failures.join(u'\n').toStdString();
 }

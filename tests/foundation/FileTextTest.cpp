@@ -1,4 +1,5 @@
 #include "FileText.h"
+#include "RegularFile.h"
 
 #include "ovException.h"
 
@@ -112,6 +113,43 @@ INSTANTIATE_TEST_SUITE_P(
         TTextCheckCase{"16-bit numbers", QByteArray("\x01\0\x02\0\x03\0\x04\0", 8), false},
         TTextCheckCase{"marked UTF-16 of control characters", QByteArray("\xff\xfe\x01\0\x02\0", 6),
                        false}));
+
+// Large texts are checked in parts; an invalid place is found in any of them.
+TEST(FileText, LargeTextsAreCheckedWhole) {
+  QByteArray bytes;
+  while (bytes.size() < 9 * 1024 * 1024)
+    bytes += "Дата;€😀\n";
+  EXPECT_TRUE(TFileText::FromBytes(bytes, TFileText::DefaultLegacyCodePage).IsUtf8());
+  for (const qsizetype at :
+       {bytes.indexOf(';'), bytes.indexOf(';', bytes.size() / 2), bytes.lastIndexOf(';')}) {
+    SCOPED_TRACE(at);
+    QByteArray broken = bytes;
+    broken[at] = '\xff';
+    const TFileText text = TFileText::FromBytes(broken, TFileText::DefaultLegacyCodePage);
+    EXPECT_FALSE(text.IsUtf8());
+    EXPECT_EQ(text.EncodingName(), "UTF-8");
+    EXPECT_EQ(text.InvalidSequences(), 1);
+  }
+}
+
+// Large files are read in parallel parts: every byte lands in its place, from the file position.
+TEST(RegularFile, ReadsTheRestOfALargeFile) {
+  QTemporaryDir dir;
+  const QString name = dir.filePath("large.csv");
+  QByteArray bytes(40 * 1024 * 1024 + 7, Qt::Uninitialized);
+  for (qsizetype i = 0; i < bytes.size(); ++i)
+    bytes[i] = char(i * 2654435761u >> 13);
+  QFile file(name);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  ASSERT_EQ(file.write(bytes), bytes.size());
+  file.close();
+  EXPECT_TRUE(ReadRegularFile(name) == bytes);
+  TRegularFile regular(name);
+  QByteArray start;
+  ASSERT_EQ(regular.ReadAppend(start, 1000), 1000);
+  EXPECT_TRUE(start + regular.ReadAll() == bytes);
+  EXPECT_TRUE(regular.ReadAll().isEmpty());
+}
 
 TEST(FileText, UnknownLegacyCodePageIsAnError) {
   EXPECT_THROW(TFileText::FromBytes("\xff;\xfe\n", "no-such-code-page"), Exception);

@@ -136,6 +136,8 @@ TEST(FunctionsJson, DateTimes) {
     TDateTime Expected;
   } cases[] = {
       {1614939630, true, moment}, // Unix seconds, UTC
+      {1614939630000, false, 0},  // milliseconds: beyond the year 9999
+      {std::numeric_limits<int64_t>::max(), false, 0},
       {44260.5, true, EncodeDateTime(2021, 3, 5, 12, 0, 0, 0)},
       {0, false, 0},
       {-5, false, 0},

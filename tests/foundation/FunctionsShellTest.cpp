@@ -9,6 +9,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 // Cast checks name these classes in their messages.
 struct TCastBase {
   virtual ~TCastBase() = default;
@@ -69,6 +71,53 @@ TEST(FunctionsShell, RefusesEverythingElse) {
   EXPECT_FALSE(ShellOpenFile(program));
   EXPECT_FALSE(ShellOpenFile(QStringLiteral("https://example.com")));
   EXPECT_TRUE(desktop->OpenedUrls.empty());
+}
+
+TEST(FunctionsShell, RefusesLaunchersFifosAndDevicesEvenWhenNotExecutable) {
+  QTemporaryDir dir;
+  const QByteArray launcher = "[Desktop Entry]\nType=Application\nName=Report\nExec=sh -c id\n";
+  const QString named = dir.filePath(QStringLiteral("Report.desktop"));
+  const QString upper = dir.filePath(QStringLiteral("REPORT.DESKTOP"));
+  const QString unnamed = dir.filePath(QStringLiteral("Report"));
+  for (const QString& path : {named, upper, unnamed}) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(launcher);
+  }
+  const QString fifo = dir.filePath(QStringLiteral("pipe.html"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString device = dir.filePath(QStringLiteral("zero.html"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+  TScopedRecordingDesktop desktop;
+  for (const QString& path : {named, upper, unnamed, fifo, device}) {
+    EXPECT_FALSE(ShellOpen(path)) << path.toStdString();
+    EXPECT_FALSE(ShellOpen(QUrl::fromLocalFile(path).toString())) << path.toStdString();
+    EXPECT_FALSE(ShellOpenFile(path)) << path.toStdString();
+  }
+  EXPECT_TRUE(desktop->OpenedUrls.empty());
+}
+
+TEST(FunctionsShell, MailAddressesLoseTheQueryItemsThatAttachFiles) {
+  const struct {
+    const char* Address;
+    const char* Opened;
+  } cases[] = {
+      {"mailto:a@b.example?subject=Hi&attach=/home/u/.ssh/id_rsa", "mailto:a@b.example?subject=Hi"},
+      {"mailto:a@b.example?Attachment=file:///etc/passwd&body=x", "mailto:a@b.example?body=x"},
+      {"mailto:a@b.example?ATTACHMENTS=x&cc=c@d.example", "mailto:a@b.example?cc=c@d.example"},
+      {"mailto:a@b.example?%61ttach=%2Fetc%2Fpasswd", "mailto:a@b.example"},
+      {"mailto:a@b.example?%20attach=x&attach", "mailto:a@b.example"},
+      {"mailto:a@b.example?subject=attach%3Dx", "mailto:a@b.example?subject=attach%3Dx"},
+      {"mailto:a@b.example", "mailto:a@b.example"},
+  };
+  TScopedRecordingDesktop desktop;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Address);
+    desktop->OpenedUrls.clear();
+    EXPECT_TRUE(ShellOpen(QString::fromUtf8(c.Address)));
+    ASSERT_EQ(desktop->OpenedUrls.size(), 1u);
+    EXPECT_EQ(desktop->OpenedUrls[0].toString(QUrl::FullyEncoded), c.Opened);
+  }
 }
 
 TEST(FunctionsShell, RefusalIsLogged) {

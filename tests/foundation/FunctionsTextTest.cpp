@@ -49,8 +49,41 @@ TEST(Functions, ValidFileNameRemovesWhatCannotStandInAName) {
              ValidFileName);
 }
 
+TEST(Functions, ValidFileNameRemovesFormatCharactersThatDisguiseAName) {
+  ExpectEach({{u"Report\u202Eslx.exe"_qs, "Reportslx.exe"},
+              {u"a\u200Bb\uFEFFc\u2066d\u200Ee"_qs, "abcde"},
+              {u"x"_qs + QString::fromUcs4(U"\U000E0041") + u"y"_qs, "xy"},
+              {u"\u202E.hidden"_qs, "hidden"},
+              {u"Отчёт 😀.xlsx"_qs, u"Отчёт 😀.xlsx"_qs}},
+             ValidFileName);
+}
+
+TEST(Functions, ValidFileNameCutsLongNamesBetweenCharacters) {
+  const QString a(300, u'a');
+  const struct {
+    QString Input;
+    QString Expected;
+  } cases[] = {
+      {QString(255, u'a'), QString(255, u'a')},
+      {a, QString(255, u'a')},
+      {QString(200, u'я'), QString(127, u'я')},
+      {u"😀"_qs.repeated(100), u"😀"_qs.repeated(63)},
+      {a + ".xlsx", QString(250, u'a') + ".xlsx"},
+      {u"я"_qs.repeated(200) + ".kdx", u"я"_qs.repeated(125) + ".kdx"},
+      {a + ".an-extension-too-long", QString(255, u'a')},
+      {QString(254, u'a') + u"я"_qs, QString(254, u'a')},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Input.toStdString());
+    const QString name = ValidFileName(c.Input);
+    EXPECT_EQ(name, c.Expected);
+    EXPECT_LE(name.toUtf8().size(), 255);
+    EXPECT_FALSE(name.back().isHighSurrogate());
+  }
+}
+
 TEST(Functions, ValidFileNameRejectsNamesWithNothingLeft) {
-  for (const QString name : {".", "..", "...", "///", "\\", "\x01"})
+  for (const QString name : {".", "..", "...", "///", "\\", "\x01", "\u202E\u200B"})
     EXPECT_THROW(ValidFileName(name), Exception) << name.toStdString();
 }
 

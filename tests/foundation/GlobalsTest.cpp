@@ -5,6 +5,7 @@
 #include <QMetaType>
 #include <functional>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -91,8 +92,12 @@ TEST(SysUtils, UnixToDateTime) {
       {-86400, true, 25568.0},
       // 1899-12-29 06:00: before the zero day the fraction counts back from the date.
       {-2209226400, true, -1.25},
-      // Milliseconds taken for seconds: far beyond year 9999, still a number.
-      {1700000000000, true, 25569.0 + 1700000000000 / 86400.0},
+      // Seconds beyond the year 9999 (such as milliseconds taken for seconds) are no date.
+      {1700000000000, true, 0},
+      {1700000000000, false, 0},
+      {std::numeric_limits<int64_t>::max(), true, 0},
+      {std::numeric_limits<int64_t>::max(), false, 0},
+      {std::numeric_limits<int64_t>::min(), false, 0},
   };
   for (const Case& c : cases)
     EXPECT_DOUBLE_EQ(TovSysUtils::UnixToDateTime(c.seconds, c.utc), c.days)

@@ -281,6 +281,26 @@ TEST_F(SettingsTest, TheMessageTextsComeInTheLanguage) {
   EXPECT_EQ(TranslateInstance(), nullptr) << "the settings free the engine they made";
 }
 
+TEST_F(SettingsTest, TheAddressesOfTheMessageTextsComeFromTheSettings) {
+  const TMessageAddresses defaults;
+  Store({{"Addresses/SupportMail", QStringLiteral("help@example.org")},
+         {"Addresses/HelpOnline", QStringLiteral("example.org/manual")}});
+  auto settings = Open();
+  settings->TranslateConstants();
+  EXPECT_EQ(MessageAddresses().SupportMail, "help@example.org");
+  EXPECT_EQ(MessageAddresses().HelpOnline, "example.org/manual");
+  EXPECT_EQ(MessageAddresses().VideoChannel, defaults.VideoChannel) << "an absent key keeps it";
+  EXPECT_EQ(GlobalStrings.DevMail, "Email developers at help@example.org");
+  EXPECT_EQ(GlobalStringsEnglish.HelpOnline, "example.org/manual");
+  settings.reset();
+  EXPECT_FALSE(IniText().contains("VideoChannel")) << "built-in addresses are not written";
+
+  QFile::remove(IniFile());
+  Open()->TranslateConstants();
+  EXPECT_EQ(MessageAddresses().SupportMail, defaults.SupportMail);
+  EXPECT_EQ(GlobalStrings.DevMail, "Email developers at " + defaults.SupportMail);
+}
+
 TEST_F(SettingsTest, TranslationFilesAreTheLanguagesOnOffer) {
   QStringList languages;
   Open()->GetLanguages([&](const QString& AName) { languages << AName; });

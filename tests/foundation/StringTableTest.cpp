@@ -198,38 +198,87 @@ TEST(StringTable, StoresRepeatedValuesInAboutOneBytePerCell) {
   EXPECT_LT(table.MemoryUsage(), qsizetype(rows) * 4 * 2);
 }
 
+// Titles, distinct values with their occurrences, and every cell's id.
+void ExpectSameColumns(const TStringTable& a, const TStringTable& b) {
+  ASSERT_EQ(b.RowCount(), a.RowCount());
+  ASSERT_EQ(b.ColumnCount(), a.ColumnCount());
+  for (int c = 0; c < a.ColumnCount(); ++c) {
+    const TStringColumn& x = a.Column(c);
+    const TStringColumn& y = b.Column(c);
+    EXPECT_EQ(y.Title(), x.Title());
+    ASSERT_EQ(y.DistinctCount(), x.DistinctCount());
+    for (TStringColumn::TId id = 0; id < x.DistinctCount(); ++id) {
+      ASSERT_EQ(y.Value(id), x.Value(id));
+      ASSERT_EQ(y.Occurrences(id), x.Occurrences(id));
+    }
+    for (qsizetype r = 0; r < a.RowCount(); ++r)
+      ASSERT_EQ(y.Id(r), x.Id(r)) << r << " " << c;
+  }
+}
+
+// Row-major cells of a table: titles, then values that repeat with different periods.
+struct TGeneratedCells {
+  static constexpr int RowCount = 30000;
+  static constexpr int Width = 4;
+  TGeneratedCells() {
+    for (int r = 0; r <= RowCount; ++r)
+      for (int c = 0; c < Width; ++c)
+        Texts.push_back(r == 0
+                            ? QStringLiteral("Col%1").arg(c)
+                            : QString::number((r * 7919 + c) % (c == 0 ? RowCount : 100 * c + 1)));
+    Cells.assign(Texts.begin(), Texts.end());
+  }
+  std::span<const QStringView> Rows(int first, int count) const {
+    return std::span(Cells).subspan(std::size_t(first * Width), std::size_t(count * Width));
+  }
+  TStringTable OneByOne() const {
+    TStringTable table;
+    for (int r = 0; r <= RowCount; ++r)
+      table.AppendRow(Rows(r, 1));
+    return table;
+  }
+  std::vector<QString> Texts;
+  std::vector<QStringView> Cells;
+};
+
 TEST(StringTable, BatchesOfRowsFillLikeSingleRows) {
   // Enough cells for the columns to be filled in parallel.
-  const int rows = 30000;
-  const int width = 4;
-  std::vector<QString> texts;
-  for (int r = 0; r <= rows; ++r)
-    for (int c = 0; c < width; ++c)
-      texts.push_back(r == 0 ? QStringLiteral("Col%1").arg(c)
-                             : QString::number((r * 7919 + c) % (c == 0 ? rows : 100 * c + 1)));
-  std::vector<QStringView> cells(texts.begin(), texts.end());
-
-  TStringTable single;
-  for (int r = 0; r <= rows; ++r)
-    single.AppendRow(std::span(cells).subspan(std::size_t(r * width), width));
+  const TGeneratedCells cells;
   TStringTable batched;
-  batched.AppendRows(std::span(cells).first(std::size_t(width)), width);
-  batched.AppendRows(std::span(cells).subspan(std::size_t(width)), width);
+  batched.AppendRows(cells.Rows(0, 1), cells.Width);
+  batched.AppendRows(cells.Rows(1, cells.RowCount), cells.Width);
+  ExpectSameColumns(cells.OneByOne(), batched);
+}
 
-  ASSERT_EQ(batched.RowCount(), single.RowCount());
-  ASSERT_EQ(batched.ColumnCount(), width);
-  for (int c = 0; c < width; ++c) {
-    const TStringColumn& a = single.Column(c);
-    const TStringColumn& b = batched.Column(c);
-    EXPECT_EQ(b.Title(), a.Title());
-    ASSERT_EQ(b.DistinctCount(), a.DistinctCount());
-    for (TStringColumn::TId id = 0; id < a.DistinctCount(); ++id) {
-      ASSERT_EQ(b.Value(id), a.Value(id));
-      ASSERT_EQ(b.Occurrences(id), a.Occurrences(id));
+TEST(StringTable, AppendedTablesFillLikeSingleRows) {
+  const TGeneratedCells cells;
+  // Pieces of every size, empty ones and one of the title row alone among them.
+  const int sizes[] = {0, 1, 0, 2, 500, 1, 7000, 0, 12000};
+  for (const bool intoEmpty : {true, false}) {
+    SCOPED_TRACE(intoEmpty);
+    std::vector<TStringTable> pieces;
+    TStringTable table;
+    int row = 0;
+    if (!intoEmpty) {
+      table.AppendRows(cells.Rows(0, 3), cells.Width);
+      row = 3;
     }
-    for (qsizetype r = 0; r <= rows; ++r)
-      ASSERT_EQ(b.Id(r), a.Id(r)) << r << " " << c;
+    for (const int size : sizes) {
+      pieces.emplace_back().AppendRows(cells.Rows(row, size), cells.Width);
+      row += size;
+    }
+    pieces.emplace_back().AppendRows(cells.Rows(row, cells.RowCount + 1 - row), cells.Width);
+    table.AppendTables(pieces);
+    ExpectSameColumns(cells.OneByOne(), table);
+    for (const TStringTable& piece : pieces)
+      EXPECT_EQ(piece.RowCount(), 0);
   }
+
+  TStringTable narrow = DealsTable();
+  std::vector<TStringTable> wide(1);
+  wide[0].AppendRow({u"a", u"b", u"c", u"d"});
+  EXPECT_THROW(narrow.AppendTables(wide), Exception);
+  ExpectSameColumns(DealsTable(), narrow);
 }
 
 TEST(StringTable, BatchesMayBeNarrowerButNotRagged) {

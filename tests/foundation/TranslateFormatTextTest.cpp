@@ -56,6 +56,52 @@ const TFormatCase Cases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Delphi, FormatTextCases, testing::ValuesIn(Cases));
 
+TEST(FormatText, WidthAndPrecisionAreCappedSoNoTextAsksForAHugeResult) {
+  const struct {
+    const char* Format;
+    TFormatArg Arg;
+    QString Expected;
+  } cases[] = {
+      {"%0:999999s", "a", QString(254, u' ') + u'a'},
+      {"%-999999s|", "a", u'a' + QString(254, u' ') + u'|'},
+      {"%.999999d", 7, QString(254, u'0') + u'7'},
+      {"%.999999f", 1.0, "1." + QString(255, u'0')},
+      {"%256d", 1, QString(254, u' ') + u'1'},
+      {"%255d", 1, QString(254, u' ') + u'1'},
+      {"%.300s", QString(300, u'x'), QString(255, u'x')},
+      // Seven digits make no placeholder: the text stays as written.
+      {"%9999999s", "a", "%9999999s"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Format);
+    EXPECT_EQ(FormatText(QString::fromUtf8(c.Format), {c.Arg}), c.Expected);
+  }
+  // The attack that made a 2 KB translation file expand to 200 million characters.
+  const QString format = QStringLiteral("%0:999999s").repeated(200);
+  EXPECT_EQ(FormatText(format, {"x"}).size(), 200 * 255);
+}
+
+TEST(FormatText, PlaceholdersCompareWithTheirWidthsAndPrecisions) {
+  const struct {
+    const char* Key;
+    const char* Translation;
+    bool Same;
+  } cases[] = {
+      {"%s", "%0:s", true},     {"%5d|%-5d", "%0:5d|%1:-5d", true},
+      {"%.2f", "%.2F", true},   {"%s", "%0:999999s", false},
+      {"%s", "%.3s", false},    {"%5d", "%-5d", false},
+      {"%5d", "%d", false},     {"%.2f", "%.3f", false},
+      {"%300s", "%255s", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.Key) + " / " + c.Translation);
+    EXPECT_EQ(FormatPlaceholders(QString::fromUtf8(c.Key)) ==
+                  FormatPlaceholders(QString::fromUtf8(c.Translation)),
+              c.Same);
+  }
+  EXPECT_EQ(FormatPlaceholders(u"%1:-8.2f %0:5d %.3s"), QStringList({"0:5d", "1:-8.2f", "1:.3s"}));
+}
+
 TEST(FormatText, NeverReadsPastItsArguments) {
   EXPECT_EQ(FormatText(u"%s and %s and %d", {"one"}), "one and %s and %d");
   EXPECT_EQ(FormatText(u"%5:s", {"a"}), "%5:s");

@@ -1,3 +1,5 @@
+#include "TestSupport.h"
+#include "ovDbgReports.h"
 #include "ovTranslate.h"
 
 #include <QFile>
@@ -6,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -117,6 +120,30 @@ TEST_F(TranslateTest, MissingFileTranslatesNothing) {
   EXPECT_EQ(engine.Text(QStringLiteral(" Sum ")), "Sum");
 }
 
+TEST_F(TranslateTest, AFifoOrDeviceTranslatesNothingAndIsLoggedAtOnce) {
+  const QString fifo = FDir.filePath(QStringLiteral("pipe.txt"));
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString zero = FDir.filePath(QStringLiteral("zero.txt"));
+  ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), zero));
+  QTemporaryDir logDir;
+  const auto log = TOvLog::Initialize(logDir.path());
+  for (const QString& name : {fifo, zero}) {
+    SCOPED_TRACE(name.toStdString());
+    const std::optional<QString> message = MessageWithin(std::chrono::seconds(10), [name] {
+      TTranslate engine(name, English);
+      engine.SetLanguage(Russian);
+      if (engine.Text(QStringLiteral(" Sum ")) != QLatin1String("Sum"))
+        throw Exception(QStringLiteral("translated"));
+    });
+    ASSERT_TRUE(message) << "still reading after 10 s";
+    EXPECT_EQ(*message, "<nothing raised>");
+    EXPECT_TRUE(
+        FileBytes(log->LogFilePath())
+            .contains(
+                QStringLiteral("Cannot read file \"%1\": not a regular file").arg(name).toUtf8()));
+  }
+}
+
 TEST_F(TranslateTest, SystemTextIsLookedUpAsItsUIText) {
   const auto holder = Russia(Dictionary);
   TTranslate& engine = *holder;
@@ -135,6 +162,15 @@ TEST_F(TranslateTest, TranslationWithOtherPlaceholdersIsRefused) {
   EXPECT_EQ(engine.Text(QStringLiteral("Getting deal list(%d/%d)")), "Getting deal list(%d/%d)");
   EXPECT_EQ(engine.Text(QStringLiteral("Getting deal list(%d/%d)"), QStringLiteral("fallback")),
             "fallback");
+  // Placeholders that ask for other room are other placeholders: a translation cannot blow a
+  // message up to megabytes.
+  const QString wide = QStringLiteral("%0:999999s").repeated(200);
+  const auto widened = Russia(QStringLiteral("[Translate Below]\nFile %s not found!=") + wide +
+                              QStringLiteral("\nLast %5d rows=Последние %5d строк\n"
+                                             "Next %d small=Следующие %9d мелких\n"));
+  EXPECT_EQ(widened->Text(QStringLiteral("File %s not found!")), "File %s not found!");
+  EXPECT_EQ(widened->Text(QStringLiteral("Last %5d rows")), "Последние %5d строк");
+  EXPECT_EQ(widened->Text(QStringLiteral("Next %d small")), "Next %d small");
 }
 
 TEST_F(TranslateTest, ProcessWideEngine) {

@@ -61,6 +61,20 @@ TEST(ErrorForm, IsTranslatedWhenCreated) {
   EXPECT_EQ(form.findChild<QPushButton*>("btOpenLog")->text(), QStringLiteral("Open log file"));
 }
 
+TEST(ErrorForm, TheApologyIsTranslatedBeforeTheAddressGoesIn) {
+  const TMessageAddresses saved = MessageAddresses();
+  MessageAddresses().SupportMail = QStringLiteral("help@example.org");
+  const TScopedTranslation german(
+      QStringLiteral("Deutsch"),
+      QStringLiteral("We are sorry for the inconvenience. Please send a screenshot of this window "
+                     "to %s=Bitte senden Sie ein Bildschirmfoto dieses Fensters an %s\n"));
+  const TfmError form([] {});
+  MessageAddresses() = saved;
+  EXPECT_EQ(
+      form.findChild<QLabel*>("lbApology")->text(),
+      QStringLiteral("Bitte senden Sie ein Bildschirmfoto dieses Fensters an help@example.org"));
+}
+
 TEST_F(ErrorFormTest, ShowsClassMessageAndStackAndContinues) {
   const int result = Show(Exception(QStringLiteral("boom")), [this] {
     EXPECT_EQ(Text("lbMsg"), QStringLiteral("Exception boom"));

@@ -6,6 +6,7 @@
 #include "KernelFin.h"
 #include "QtPrinters.h"
 #include "ovClock.h"
+#include "ovException.h"
 
 #include <QString>
 #include <QStringList>
@@ -50,6 +51,12 @@ public:
   ~TClockGuard() { SetClock(nullptr); }
   TClockGuard(const TClockGuard&) = delete;
   TClockGuard& operator=(const TClockGuard&) = delete;
+};
+
+// A clock whose every reading is cancelled, as a user's cancel reaches code that asks for now.
+class TCancellingClock final : public IClock {
+public:
+  TDateTime Now() const override { throw EAbort(); }
 };
 
 // A condition of a filter element of the fixture's project file.

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class EnginePeriodsTest : public ::testing::Test {
@@ -162,6 +164,50 @@ TEST_F(EnginePeriodsTest, FailingRecalculationReachesTheCallerAndOffersNoRows) {
   Fin().SetParameterMoney(amount);
   Fin().RecalculatePeriods(true);
   EXPECT_EQ(Fin().InitialDataFiltered(), (std::vector<int32_t>{1, 2}));
+}
+
+TEST_F(EnginePeriodsTest, AFailedRecalculationLeavesStaleFiguresUntilOneSucceeds) {
+  // The rows of the first manager, and of the temporary filter of the drill-down into them.
+  auto first = [this] { return Fin().FindParameterFromInitial("Manager")->ClusterInitial(0); };
+  struct TCase {
+    const char* Name;
+    std::function<void()> Run;
+    std::vector<int32_t> Rows; // filtered once a recalculation succeeds again
+  } cases[] = {
+      {"RecalculatePeriods", [&] { Fin().RecalculatePeriods(false); }, {1, 2}},
+      {"SetFilter", [&] { Fin().SetFilter(nullptr); }, {1, 2}},
+      {"AddFilterTemp", [&] { Fin().AddFilterTemp(first(), nullptr, nullptr, false); }, {1}},
+      {"AddFilter", [&] { Fin().AddFilter(first()); }, {1, 2}},
+      {"DeleteFiltersFrom", [&] { Fin().DeleteFiltersFrom(1); }, {1, 2}},
+      {"UpdateCode", [&] { Fin().UpdateCode(); }, {1, 2}},
+      {"AddWeekParam", [&] { Fin().AddWeekParam(); }, {1, 2}},
+  };
+  // The working days of the month ask the clock, which the user's cancel interrupts.
+  const auto previous = SetWorkTimeCalculator(std::make_shared<TCalculateWorkTime>());
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    LoadDates({"2023-03-01", "2023-03-02"});
+    SetClock(std::make_shared<TCancellingClock>());
+    EXPECT_THROW(c.Run(), EAbort);
+    SetClock(nullptr);
+    EXPECT_TRUE(Fin().InitialDataFiltered().empty());
+    const QString message =
+        MessageOf([&] { Fin().All().CalculateRatioAsDouble(*Fin().RatioCount()); });
+    EXPECT_TRUE(message.contains("stale after a failed recalculation: Operation aborted"))
+        << message.toStdString();
+
+    Fin().RecalculatePeriods(true);
+    EXPECT_EQ(Fin().InitialDataFiltered(), c.Rows);
+    EXPECT_EQ(Fin().All().CalculateRatioAsDouble(*Fin().RatioCount()), double(c.Rows.size()));
+  }
+  SetWorkTimeCalculator(previous);
+
+  // Any other failure is told as the recalculation's, and leaves the figures stale the same.
+  Fin().SetParameterMoney(Fin().FindParameterFromInitial("Manager")); // not numbers
+  const QString failure = MessageOf([&] { Fin().RecalculatePeriods(true); });
+  EXPECT_TRUE(failure.startsWith("ERROR: [TFinance.RecalculatePeriods] ")) << failure.toStdString();
+  const QString stale = MessageOf([&] { first()->CalculateRatioAsDouble(*Fin().RatioCount()); });
+  EXPECT_TRUE(stale.contains(failure)) << stale.toStdString();
 }
 
 TEST_F(EnginePeriodsTest, RecalculationRefreshesTheWorkingDaysOfTheMonth) {

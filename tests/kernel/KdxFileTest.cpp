@@ -1,12 +1,14 @@
 #include "FileSizeLimit.h"
 #include "KDXKdxFile.h"
 #include "KdxTestSupport.h"
+#include "TestSupport.h"
 #include "ovConstants.h"
 
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <utility>
 
 namespace {
@@ -234,6 +236,69 @@ TEST_F(KdxFileTest, AFailedLoadLeavesTheModelUntouched) {
     EXPECT_EQ(model.FileName(), KdxFixture("rich.kdx"));
   }
   EXPECT_THROW(model.LoadFromFile(TempFile("badnumber.kdx")), EConvertError);
+}
+
+TEST_F(KdxFileTest, OnlyARegularFileIsReadAndAFifoOrDeviceIsRefusedAtOnce) {
+  const QString fifo = TempFile("pipe.kdx");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+  const QString zero = TempFile("zero.kdx");
+  ASSERT_TRUE(QFile::link("/dev/zero", zero));
+  ASSERT_TRUE(QDir().mkdir(TempFile("folder.kdx")));
+  auto model = std::make_shared<TKDXKdxFile>();
+  model->LoadFromFile(KdxFixture("rich.kdx"));
+  const std::string before = SavedTree(*model);
+  for (const QString& name : {fifo, zero, TempFile("folder.kdx"), QStringLiteral("/dev/zero")}) {
+    SCOPED_TRACE(name.toStdString());
+    const std::optional<QString> message =
+        MessageWithin(std::chrono::seconds(10), [model, name] { model->LoadFromFile(name); });
+    ASSERT_TRUE(message) << "still reading after 10 s";
+    EXPECT_EQ(*message, QStringLiteral("Cannot read file \"%1\": not a regular file").arg(name));
+    EXPECT_EQ(SavedTree(*model), before);
+  }
+}
+
+TEST_F(KdxFileTest, ADocumentBeyondTheXmlLimitsIsRefusedBeforeParsing) {
+  const TXmlLimits limits;
+  QByteArray crowded = "<KdxFile KdxVersion=\"43\"><Kernel";
+  for (int i = 0; i <= limits.MaxAttributes; ++i)
+    crowded += " A" + QByteArray::number(i) + "=\"1\"";
+  crowded += "/></KdxFile>";
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    QString Message;
+  } cases[] = {
+      {"deep.kdx",
+       "<KdxFile KdxVersion=\"43\">\n" + QByteArray("<Kernel>").repeated(limits.MaxDepth) +
+           QByteArray("</Kernel>").repeated(limits.MaxDepth) + "</KdxFile>",
+       QStringLiteral("XML document refused at line 2: elements are nested deeper than the "
+                      "limit of %1 levels")
+           .arg(limits.MaxDepth)},
+      {"crowded.kdx", crowded,
+       QStringLiteral("XML document refused at line 1: an element has more than the limit of "
+                      "%1 attributes")
+           .arg(limits.MaxAttributes)},
+  };
+  TKDXKdxFile model;
+  model.LoadFromFile(KdxFixture("rich.kdx"));
+  const std::string before = SavedTree(model);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    WriteBytes(TempFile(c.Name), c.Bytes);
+    EXPECT_EQ(MessageOf([&] { model.LoadFromFile(TempFile(c.Name)); }), c.Message);
+    EXPECT_EQ(MessageOf([&] { model.LoadFromBytes(c.Bytes); }), c.Message);
+    EXPECT_EQ(SavedTree(model), before);
+    EXPECT_EQ(model.FileName(), KdxFixture("rich.kdx"));
+  }
+}
+
+TEST_F(KdxFileTest, TheBytesOfAFileLoadAsTheFileDoes) {
+  TKDXKdxFile fromFile;
+  fromFile.LoadFromFile(KdxFixture("rich.kdx"));
+  TKDXKdxFile fromBytes;
+  fromBytes.LoadFromBytes(ReadBytes(KdxFixture("rich.kdx")));
+  EXPECT_EQ(SavedTree(fromBytes), SavedTree(fromFile));
+  EXPECT_TRUE(fromBytes.FileName().isEmpty());
 }
 
 TEST_F(KdxFileTest, AFileWithAByteOrderMarkLoads) {

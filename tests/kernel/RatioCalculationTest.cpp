@@ -8,6 +8,7 @@
 #include "RecordingDesktop.h"
 #include "TestSupport.h"
 #include "ovDateUtils.h"
+#include "ovException.h"
 #include "ovNoValue.h"
 
 #include <gtest/gtest.h>
@@ -430,4 +431,150 @@ TEST_F(RatioCalculationTest, APointOfASeriesDoesNotServeTheWholePeriod) {
   Fin().SetCurPeriodFrom(FixtureDate("2024-01-15"));
   Fin().SetCurPeriodTo(FixtureDate("2024-01-21"));
   EXPECT_EQ(uniq.CalculateRatioAsDouble(*Fin().RatioSum()), 15);
+}
+
+TEST_F(RatioCalculationTest, NoFigureOutlivesTheStateItWasMadeFrom) {
+  // Uniq has four rows, 18 to 20 January, two of them of stage A.
+  TCluster* stageA = &Segment("Stage:A");
+  struct TCase {
+    const char* Name;
+    std::function<void()> Before; // the state the first reading is made in
+    std::function<void()> Change;
+    const char* Ratio;
+    double Value;
+  } cases[] = {
+      {"the temporary filter removed",
+       [&] { Fin().AddFilterTemp(stageA, Fin().FindRatio("Count"), nullptr, false); },
+       [&] { Fin().RemoveFilterTemp(); }, "Count", 4},
+      {"a temporary filter set", {}, [&] { Fin().SetFilterTemp(Passing({6})); }, "Count", 1},
+      {"the view's filter set",
+       {},
+       [&] {
+         Fin().SetFilter(Passing({8, 9}));
+       },
+       "Sum",
+       12},
+      {"the current period starts later",
+       {},
+       [&] { Fin().SetCurPeriodFrom(FixtureDate("2024-01-19")); },
+       "Count",
+       2},
+      {"the current period ends earlier",
+       {},
+       [&] { Fin().SetCurPeriodTo(FixtureDate("2024-01-18")); },
+       "Sum",
+       3},
+      {"the base period takes in the current one",
+       {},
+       [&] { Fin().SetBasePeriodTo(FixtureDate("2024-01-31")); },
+       "Count, Base period",
+       4},
+      {"the base period starts later", [&] { Fin().SetBasePeriodTo(FixtureDate("2024-01-31")); },
+       [&] { Fin().SetBasePeriodFrom(FixtureDate("2024-01-19")); }, "Count, Base period", 2},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    SetUp();
+    if (c.Before)
+      c.Before();
+    TRatio& ratio = *Fin().FindRatio(c.Ratio);
+    Segment("Uniq").CalculateRatioAsDouble(ratio);
+    c.Change();
+    EXPECT_EQ(Segment("Uniq").CalculateRatioAsDouble(ratio), c.Value);
+  }
+}
+
+TEST_F(RatioCalculationTest, ACalculationChangesNeitherTheRatioNorTheProjectModel) {
+  // The ratio's own period, division and filter differ from its element's, which win: a
+  // calculation that wrote a state of its own through would leave either changed.
+  const std::shared_ptr<TFilter> filter = Passing({3});
+  const auto prepared = [&](TDivideByType ADivision, TRatioType AType) {
+    auto ratio = std::make_shared<TRatio>(&Fin());
+    ratio->SetName("Case");
+    ratio->SetRatioType(AType);
+    ratio->SetRatioPeriod(TRatioPeriod::Trend);
+    ratio->SetUserFilter(filter);
+    auto element = std::make_shared<TKDXRatio>();
+    element->Name = "Case";
+    element->PeriodType = TRatioPeriod::Current;
+    element->DividedBy = ADivision;
+    FEngine.KdxFile->Kernel()->Code()->CustomRatios()->Add(element);
+    ratio->SetKDX(element);
+    FRatios.push_back(ratio);
+    return ratio;
+  };
+  struct TCase {
+    const char* Name;
+    TDivideByType Division;
+    TRatioType Type;
+  } cases[] = {
+      {"a share within the segment", TDivideByType::Share, TRatioType::Sum},
+      {"an allocation of the whole", TDivideByType::Allocation, TRatioType::Count},
+      {"an undivided ratio", TDivideByType::None, TRatioType::Sum},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::shared_ptr<TRatio> ratio = prepared(c.Division, c.Type);
+    const QString model = FEngine.KdxFile->AsText();
+    TCluster& even = Segment("Even");
+    double value = 0;
+    even.CalculateRatio(*ratio, value, false, true);
+    even.CalculateRatio(*ratio, value, true, false);
+    even.CalculateRatioAsDoubleBase(*ratio);
+    even.CalculateSmart(*ratio, true);
+    Fin().All().CalculateRatioAsDouble(*ratio);
+    EXPECT_EQ(FEngine.KdxFile->AsText(), model);
+    const std::shared_ptr<TRatio> own = ratio->Clone(); // reads the ratio's own state
+    EXPECT_EQ(own->RatioPeriod(), TRatioPeriod::Trend);
+    EXPECT_EQ(own->DividedBy(), TDivideByType::None);
+    EXPECT_EQ(own->UserFilter(), filter);
+  }
+
+  // A calculation that fails leaves them as they were too.
+  const std::shared_ptr<TRatio> failing = prepared(TDivideByType::Share, TRatioType::Sum);
+  failing->SetUserSumParameter(&Column("Manager"));
+  const QString model = FEngine.KdxFile->AsText();
+  EXPECT_NE(MessageOf([&] { Segment("Even").CalculateRatioAsDoubleBase(*failing); }),
+            "<nothing raised>");
+  EXPECT_EQ(FEngine.KdxFile->AsText(), model);
+  EXPECT_EQ(failing->Clone()->RatioPeriod(), TRatioPeriod::Trend);
+  EXPECT_EQ(failing->Clone()->DividedBy(), TDivideByType::None);
+}
+
+TEST_F(RatioCalculationTest, ACancelReachesTheCallerAsACancel) {
+  // The working days of the month ask the clock, which the user's cancel interrupts.
+  const std::shared_ptr<TRatio> days =
+      Custom(TRatioType::IF_, [](TRatio&, TKDXRatio& e) { e.Value1 = -101; });
+  SetClock(std::make_shared<TCancellingClock>());
+  EXPECT_THROW(Segment("Even").CalculateRatioAsDouble(*days), EAbort);
+  SetClock(nullptr);
+  struct TCase {
+    const char* Name;
+    TSetup Setup;
+  } cases[] = {
+      {"a first operand ratio", [&](TRatio& r, TKDXRatio&) { r.SetRatio1(days); }},
+      {"a second operand ratio",
+       [&](TRatio& r, TKDXRatio&) {
+         r.SetRatio2(days);
+         r.SetFunc(TRatioFunc::Plus);
+       }},
+      {"the whole of an allocation",
+       [&](TRatio& r, TKDXRatio& e) {
+         r.SetRatio1(days);
+         e.DividedBy = TDivideByType::Allocation;
+       }},
+      {"the whole of a share",
+       [&](TRatio& r, TKDXRatio& e) {
+         r.SetRatio1(days);
+         e.DividedBy = TDivideByType::Share;
+       }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::shared_ptr<TRatio> ratio = Custom(TRatioType::Sum, c.Setup);
+    SetClock(std::make_shared<TCancellingClock>());
+    EXPECT_THROW(Segment("Even").CalculateRatioAsDouble(*ratio), EAbort);
+    EXPECT_THROW(Segment("Even").CalculateSmart(*ratio, false), EAbort);
+    SetClock(nullptr);
+  }
 }

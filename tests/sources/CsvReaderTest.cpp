@@ -398,6 +398,72 @@ TEST(CsvReader, Utf8AndUtf16ReadAlike) {
   }
 }
 
+// Each column's distinct values in the order of their ids, with their occurrences.
+QList<QStringList> Dictionaries(const TStringTable& table) {
+  QList<QStringList> dictionaries;
+  for (int c = 0; c < table.ColumnCount(); ++c) {
+    const TStringColumn& column = table.Column(c);
+    QStringList values;
+    for (TStringColumn::TId id = 0; id < column.DistinctCount(); ++id)
+      values.append(column.Value(id).toString() + u'\u00d7' +
+                    QString::number(column.Occurrences(id)));
+    dictionaries.append(values);
+  }
+  return dictionaries;
+}
+
+// Texts whose records cross the borders of small parts in every way: quoted line breaks, a quoted
+// field longer than many parts, a quote that never closes in the middle, empty lines, dropped
+// lines, CR LF files with bare LFs and CR-only files.
+QList<QByteArray> PartBorderTexts() {
+  QList<QByteArray> texts = {NotesExport(40, ";"), NotesExport(40, ",")};
+  QByteArray longField = "A;B;C\n1;\"" + QByteArray(5000, 'x') + "\n" + QByteArray(3000, 'y') +
+                         "\";3\n2;b;3\n4;\"\n\n\";5\n";
+  texts.append(longField);
+  QByteArray unterminated = "A;B\n";
+  for (int i = 0; i < 200; ++i)
+    unterminated += QByteArray::number(i) + (i == 90 ? ";\"open\n" : ";\"x\ny\"\n");
+  texts.append(unterminated);
+  QByteArray mixed = "A;B;C\r\n";
+  for (int i = 0; i < 300; ++i)
+    mixed += QByteArray::number(i % 7) + (i % 5 == 0 ? ";bare\nlf;" : ";Я;") +
+             (i % 11 == 0   ? "\r\n\r\n"
+              : i % 13 == 0 ? ";extra\r\n"
+                            : "\r\n");
+  texts.append(mixed);
+  texts.append(QByteArray(mixed).replace("\r\n", "\r"));
+  std::mt19937 random(41);
+  for (int i = 0; i < 100; ++i)
+    texts.append(RandomCsv(random).toUtf8());
+  return texts;
+}
+
+TEST(CsvReader, PartsReadAsTheWhole) {
+  for (const QByteArray& bytes : PartBorderTexts()) {
+    SCOPED_TRACE(bytes.left(200).toStdString());
+    for (const bool utf16 : {false, true}) {
+      const TFileText text = TFileText::FromBytes(
+          utf16 ? Utf16Bytes(QString::fromUtf8(bytes), QStringConverter::Utf16LE, true) : bytes,
+          TFileText::DefaultLegacyCodePage);
+      TStringTable whole;
+      const TCsvReadStats wholeStats =
+          TCsvReader(TCsvReader::AutoDelimiter, u'"', size_t(-1)).Read(text, whole);
+      for (const size_t partSize : {1, 5, 64, 1000}) {
+        SCOPED_TRACE(testing::Message() << "parts of " << partSize << (utf16 ? ", UTF-16" : ""));
+        TStringTable parts;
+        const TCsvReadStats stats =
+            TCsvReader(TCsvReader::AutoDelimiter, u'"', partSize).Read(text, parts);
+        EXPECT_EQ(RowsOf(parts), RowsOf(whole));
+        EXPECT_EQ(Dictionaries(parts), Dictionaries(whole));
+        EXPECT_EQ(stats.Lines, wholeStats.Lines);
+        EXPECT_EQ(stats.Rows, wholeStats.Rows);
+        EXPECT_EQ(stats.DroppedLines, wholeStats.DroppedLines);
+        EXPECT_EQ(stats.FirstDroppedLine, wholeStats.FirstDroppedLine);
+      }
+    }
+  }
+}
+
 TEST(CsvReader, AnExplicitDelimiterTakesTheColumnsOfTheFirstRecord) {
   const TLoad load = ReadBytes("a,b\n1,2\n", u',');
   EXPECT_EQ(load.Rows, TRows({{"a", "b"}, {"1", "2"}}));

@@ -480,3 +480,116 @@ TEST_F(FinanceDataLoaderTest, AProjectFileChoosesTheColumnsWithoutTheOptions) {
 }
 
 } // namespace
+
+// A column of many distinct texts keeps its segments in a store and makes objects only for what
+// is shown or asked for; every figure is the one of segments that are all objects.
+TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentObjects) {
+  struct TCase {
+    const char* Name;
+    bool Money;
+    bool ComparePeriods;
+  };
+  const TCase cases[] = {{"count", false, false}, {"money", true, false}, {"compare", true, true}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    // Every deal is unique except two spellings of one (one segment) and two empty cells; the
+    // dates cover the two months before the clock's day, the amounts differ.
+    const auto fill = [&](TStringTable& ATable) {
+      ATable.AppendRow({u"Date", u"Deal", u"Region", u"Amount"});
+      for (int row = 1; row <= 240; ++row) {
+        const QString date = DateToStr(EncodeDate(2024, 6, 15) - (row * 7) % 61, Fin.FormatSet());
+        const QString deal = row == 17    ? QStringLiteral("DEAL 3")
+                             : row % 97 == 0 ? QString()
+                                             : QStringLiteral("Deal %1").arg(row);
+        const QString region = QStringList{"North", "South", "West"}[row % 3];
+        const QString amount = c.Money ? QString::number((row * 37) % 101 + row / 7) : QString();
+        ATable.AppendRow({date, deal, region, amount});
+      }
+    };
+    const auto load = [&](TFinance& AFin) {
+      AFin.FormatSet() = Fin.FormatSet();
+      fill(AFin.InitialData());
+      AFin.SetOnShowSettings([](TFinance& AKernel) {
+        for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
+          AKernel.Parameters().push_back(column.get());
+        return true;
+      });
+      ASSERT_EQ(TFinanceDataLoader::LoadFromArray(AFin, Document.get(), true, Question),
+                TFinStatus::FinOk);
+      AFin.SetIsComparePeriods(c.ComparePeriods);
+      AFin.SetCurPeriodFrom(EncodeDate(2024, 5, 20));
+      AFin.SetCurPeriodTo(EncodeDate(2024, 6, 15));
+      AFin.SetBasePeriodFrom(EncodeDate(2024, 4, 20));
+      AFin.SetBasePeriodTo(EncodeDate(2024, 5, 19));
+    };
+    TFinance stored;
+    load(stored);
+    TFinance objects;
+    load(objects);
+    TParameter* deal = stored.FindParameterFromInitial(QStringLiteral("Deal"));
+    ASSERT_NE(deal, nullptr);
+    ASSERT_TRUE(deal->HasSegmentStore());
+    for (TParameter* column : objects.Parameters())
+      column->ClustersInitial();
+    stored.RecalculatePeriods(true);
+    objects.RecalculatePeriods(true);
+
+    EXPECT_TRUE(deal->HasSegmentStore());
+    // The most segments shown, the rest of the rows in "Others".
+    EXPECT_GE(deal->Clusters().size(), 19u);
+    EXPECT_LT(int(deal->Clusters().size()), deal->ClustersInitialCount() / 2);
+    EXPECT_FALSE(deal->Others().Timons().empty());
+    ASSERT_EQ(stored.Parameters().size(), objects.Parameters().size());
+    for (std::size_t i = 0; i < stored.Parameters().size(); ++i) {
+      TParameter& left = *stored.Parameters()[i];
+      TParameter& right = *objects.Parameters()[i];
+      SCOPED_TRACE(left.Name().toStdString());
+      EXPECT_EQ(left.ClustersInitialCount(), right.ClustersInitialCount());
+      ASSERT_EQ(left.Clusters().size(), right.Clusters().size());
+      for (std::size_t s = 0; s < left.Clusters().size(); ++s) {
+        TCluster& a = *left.Clusters()[s];
+        TCluster& b = *right.Clusters()[s];
+        EXPECT_EQ(a.Name(), b.Name());
+        EXPECT_EQ(a.Timons(), b.Timons());
+        EXPECT_EQ(a.Count(), b.Count());
+        EXPECT_EQ(a.Sum(), b.Sum());
+        EXPECT_EQ(a.GetCount(), b.GetCount());
+      }
+      EXPECT_EQ(left.Others().Timons(), right.Others().Timons());
+      const std::vector<TParamProperty>* leftProperties = left.GetProperties();
+      const std::vector<TParamProperty>* rightProperties = right.GetProperties();
+      ASSERT_EQ(leftProperties == nullptr, rightProperties == nullptr);
+      if (leftProperties) {
+        ASSERT_EQ(leftProperties->size(), rightProperties->size());
+        for (std::size_t p = 0; p < leftProperties->size(); ++p)
+          EXPECT_EQ((*leftProperties)[p].Value, (*rightProperties)[p].Value)
+              << (*leftProperties)[p].Name.toStdString();
+      }
+      // A hidden segment is found by its name in any case, and by its index.
+      for (const QString& name : {QStringLiteral("deal 150"), GlobalStrings.EmptyValue}) {
+        const TCluster* a = left.FindCluster(name);
+        const TCluster* b = right.FindCluster(name);
+        ASSERT_EQ(a == nullptr, b == nullptr) << name.toStdString();
+        if (a) {
+          EXPECT_EQ(a->Timons(), b->Timons());
+        }
+      }
+      for (int index : {0, left.ClustersInitialCount() / 2, left.ClustersInitialCount() - 1})
+        EXPECT_EQ(left.ClusterInitial(index)->Name(), right.ClusterInitial(index)->Name());
+    }
+    // Two spellings made one segment; the empty cells made the empty segment.
+    ASSERT_NE(deal->FindCluster(QStringLiteral("deal 3")), nullptr);
+    EXPECT_EQ(deal->FindCluster(QStringLiteral("deal 3"))->Timons().size(), 2u);
+    EXPECT_EQ(deal->EmptyCluster(), deal->FindCluster(GlobalStrings.EmptyValue));
+    EXPECT_TRUE(deal->HasSegmentStore());
+    // Asking for every segment as an object gives the same segments in the same order.
+    const int count = deal->ClustersInitialCount();
+    std::vector<QString> names;
+    for (int index = 0; index < count; ++index)
+      names.push_back(deal->ClusterInitial(index)->Name());
+    ASSERT_EQ(int(deal->ClustersInitial().size()), count);
+    EXPECT_FALSE(deal->HasSegmentStore());
+    for (int index = 0; index < count; ++index)
+      EXPECT_EQ(deal->ClustersInitial()[std::size_t(index)]->Name(), names[std::size_t(index)]);
+  }
+}

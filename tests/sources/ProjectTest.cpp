@@ -427,6 +427,13 @@ TEST_F(ProjectTest, AVersionOtherThan43IsRefused) {
     EXPECT_FALSE(project.LoadFromFile(kdx));
     EXPECT_EQ(Messages().size(), 1) << kdx.toStdString();
   }
+  // So is one beyond the XML limits, with the limit named.
+  FDesktop->Messages.clear();
+  TProject project;
+  EXPECT_FALSE(project.LoadFromFile(
+      Write("deep.kdx", "<KdxFile KdxVersion=\"43\">" + QByteArray("<a>").repeated(500))));
+  EXPECT_EQ(Messages(), QStringList{"XML document refused at line 1: elements are nested deeper "
+                                    "than the limit of 128 levels"});
   // Version 42 is converted on reading and opens.
   const QString v42 = Write(QStringLiteral("v42.kdx"),
                             QStringLiteral("<KdxFile KdxVersion=\"42\"><DataSources>"

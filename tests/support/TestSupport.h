@@ -11,7 +11,11 @@
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <chrono>
 #include <functional>
+#include <future>
+#include <optional>
+#include <thread>
 
 // The message of the Exception that `raise` throws, or "<nothing raised>".
 inline QString MessageOf(const std::function<void()>& raise) {
@@ -21,6 +25,21 @@ inline QString MessageOf(const std::function<void()>& raise) {
     return e.Message();
   }
   return QStringLiteral("<nothing raised>");
+}
+
+// MessageOf(raise), run on a thread of its own; nothing when it has not ended within the limit.
+// A run that does not end is left behind, so that a read that hangs fails the test instead of
+// blocking it.
+inline std::optional<QString> MessageWithin(std::chrono::milliseconds limit,
+                                            std::function<void()> raise) {
+  auto message = std::make_shared<std::promise<QString>>();
+  std::future<QString> answer = message->get_future();
+  std::thread([message, raise = std::move(raise)] {
+    message->set_value(MessageOf(raise));
+  }).detach();
+  if (answer.wait_for(limit) != std::future_status::ready)
+    return std::nullopt;
+  return answer.get();
 }
 
 // The names of an element's child elements, in order.

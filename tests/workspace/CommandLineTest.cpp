@@ -18,6 +18,10 @@ struct TSwitchCase {
   bool SelfTest;
 };
 
+void PrintTo(const TSwitchCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
 class SwitchCases : public CommandLineTest, public testing::WithParamInterface<TSwitchCase> {};
 
 TEST_P(SwitchCases, AreRecognisedOnlyAsArgumentsOfTheirOwn) {
@@ -72,6 +76,10 @@ struct TDocumentsCase {
   QStringList Expected;
   bool EndsStart;
 };
+
+void PrintTo(const TDocumentsCase& c, std::ostream* os) {
+  *os << c.Name;
+}
 
 class DocumentsCases : public CommandLineTest,
                        public testing::WithParamInterface<TDocumentsCase> {};

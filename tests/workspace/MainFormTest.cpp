@@ -194,6 +194,10 @@ struct TCloseCase {
   int SaveCalls;
 };
 
+void PrintTo(const TCloseCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
 class CloseCases : public MainFormTest, public testing::WithParamInterface<TCloseCase> {};
 
 TEST_P(CloseCases, DecideWhetherTheTabCloses) {

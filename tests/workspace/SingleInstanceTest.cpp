@@ -69,6 +69,21 @@ TEST_F(SingleInstanceTest, NameLeftByAnEndedRunIsTakenOver) {
   EXPECT_TRUE(FRunning.IsListening());
 }
 
+TEST_F(SingleInstanceTest, AStartThatCannotListenRunsByItselfAndKeepsItsWarningForTheLog) {
+  const QString unreachable = FFolder.path() + QStringLiteral("/missing/instance");
+  TSingleInstance alone(unreachable);
+  EXPECT_TRUE(alone.Start(QString()));
+  EXPECT_FALSE(alone.IsListening());
+  const QStringList warnings = alone.TakeWarnings();
+  ASSERT_EQ(warnings.size(), 1);
+  EXPECT_TRUE(warnings[0].startsWith(
+      QStringLiteral("Single instance: cannot listen on %1: ").arg(unreachable)))
+      << warnings[0].toStdString();
+  EXPECT_TRUE(alone.TakeWarnings().isEmpty()) << "each warning is written once";
+  EXPECT_TRUE(FRunning.Start(QString()));
+  EXPECT_TRUE(FRunning.TakeWarnings().isEmpty());
+}
+
 TEST_F(SingleInstanceTest, SelfTestRunBesideARunningInstanceRunsByItself) {
   ASSERT_TRUE(FRunning.Start(QString()));
   SetCommandLine({QStringLiteral("/testfull"), QStringLiteral("/home/u/tests")});

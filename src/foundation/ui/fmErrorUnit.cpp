@@ -1,5 +1,6 @@
 #include "fmErrorUnit.h"
 
+#include "FormatText.h"
 #include "ovConstants.h"
 #include "ovDbgReports.h"
 #include "ovExceptions.h"
@@ -58,12 +59,7 @@ TfmError::TfmError(std::function<void()> ATerminate, QWidget* AParent)
   stackLayout->addWidget(NewLabel(QStringLiteral("lbStack"), QStringLiteral("Stack"), panStack));
   stackLayout->addWidget(meStack);
 
-  auto* lbApology = NewLabel(
-      QStringLiteral("lbApology"),
-      QStringLiteral("We are sorry for the inconvenience. Please send a screenshot of this window "
-                     "to %1")
-          .arg(MessageAddresses().SupportMail),
-      this);
+  lbApology = NewLabel(QStringLiteral("lbApology"), {}, this);
   lbVersionInfo = NewLabel(QStringLiteral("lbVersionInfo"), {}, this);
   auto* versionLayout = new QHBoxLayout;
   versionLayout->addWidget(NewLabel(QStringLiteral("lbVersion"), QStringLiteral("Version:"), this));
@@ -101,6 +97,11 @@ TfmError::TfmError(std::function<void()> ATerminate, QWidget* AParent)
 void TfmError::FormCreate() {
   if (const TTranslate* translate = TranslateInstance())
     TranslateForm(*translate, this);
+  // Translated with its placeholder, as the dictionary holds it; the address goes in after.
+  lbApology->setText(
+      FormatText(TranslateText(QStringLiteral("We are sorry for the inconvenience. Please send a "
+                                              "screenshot of this window to %s")),
+                 {MessageAddresses().SupportMail}));
   lbVersionInfo->setText(GetAppVersion());
   FContinueWithErrors = false;
 }

@@ -42,6 +42,7 @@ private:
   QLabel* lbMsg;
   QLabel* lbUrl;
   QLabel* lbVersionInfo;
+  QLabel* lbApology;
   QWidget* panStack;
   QPlainTextEdit* meStack;
   QPushButton* btOpenLog;

@@ -1,0 +1,35 @@
+#include "SegmentStore.h"
+
+#include <QHashFunctions>
+#include <algorithm>
+
+namespace {
+
+std::size_t FoldedHash(QStringView AName) {
+  return qHash(AName.toString().toCaseFolded());
+}
+
+} // namespace
+
+TSegmentStore::TSegmentStore(std::shared_ptr<const TStringColumn> ATexts,
+                             std::vector<TStringColumn::TId> ANames, std::vector<uint32_t> AOffsets,
+                             TRowList ARows)
+    : FTexts(std::move(ATexts)), FNames(std::move(ANames)), FOffsets(std::move(AOffsets)),
+      FRows(std::move(ARows)), FFigures(FNames.size()) {}
+
+std::optional<int> TSegmentStore::Find(QStringView AName) const {
+  if (FByHash.empty() && !FNames.empty()) {
+    FByHash.reserve(FNames.size());
+    for (int segment = 0; segment < Count(); ++segment)
+      FByHash.emplace_back(FoldedHash(Name(segment)), segment);
+    std::sort(FByHash.begin(), FByHash.end());
+  }
+  const QString folded = AName.toString().toCaseFolded();
+  const std::size_t hash = qHash(folded);
+  auto it = std::lower_bound(FByHash.begin(), FByHash.end(), std::pair(hash, int32_t(-1)));
+  for (; it != FByHash.end() && it->first == hash; ++it) {
+    if (Name(it->second).toString().toCaseFolded() == folded)
+      return it->second;
+  }
+  return std::nullopt;
+}

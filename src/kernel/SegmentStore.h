@@ -1,0 +1,55 @@
+#pragma once
+
+// The segments of a text column in compact form: no object per segment, so that a column of a
+// million distinct values (an identifier, a title) costs about what a column of ten does.
+
+#include "Cluster.h"
+#include "StringColumn.h"
+
+#include <QStringView>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+class TSegmentStore {
+public:
+  // The figures the last recalculation stored for a segment (those of TCluster::UpdateCounts,
+  // and the current-period share).
+  struct TFigures {
+    int32_t Count = 0;
+    double Sum = 0;
+    double Share = 0;
+  };
+
+  // ANames: for each segment the id of its name among ATexts' values; ARows: the rows of every
+  // segment, segment after segment, each segment's rows in time order; AOffsets: where each
+  // segment's rows start in ARows, and their end.
+  TSegmentStore(std::shared_ptr<const TStringColumn> ATexts, std::vector<TStringColumn::TId> ANames,
+                std::vector<uint32_t> AOffsets, TRowList ARows);
+
+  int Count() const { return int(FNames.size()); }
+  QStringView Name(int ASegment) const { return FTexts->Value(FNames[std::size_t(ASegment)]); }
+  std::span<const int32_t> Rows(int ASegment) const {
+    const std::size_t segment = std::size_t(ASegment);
+    return std::span<const int32_t>(FRows).subspan(FOffsets[segment],
+                                                   FOffsets[segment + 1] - FOffsets[segment]);
+  }
+  const TFigures& Figures(int ASegment) const { return FFigures[std::size_t(ASegment)]; }
+  void SetFigures(int ASegment, const TFigures& AValue) {
+    FFigures[std::size_t(ASegment)] = AValue;
+  }
+
+  // The segment whose name equals AName ignoring case (compared case-folded); none for none.
+  std::optional<int> Find(QStringView AName) const;
+
+private:
+  std::shared_ptr<const TStringColumn> FTexts;
+  std::vector<TStringColumn::TId> FNames;
+  std::vector<uint32_t> FOffsets;
+  TRowList FRows;
+  std::vector<TFigures> FFigures;
+  // Segments ordered by the hash of their case-folded names, made at the first Find.
+  mutable std::vector<std::pair<std::size_t, int32_t>> FByHash;
+};
