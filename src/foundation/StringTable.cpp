@@ -149,18 +149,21 @@ void TStringTable::AppendTables(std::span<TStringTable> tables) {
   if (rows == FRowCount)
     return;
   CheckRowCount(rows);
+  // The shared columns are copied here, before the columns are filled in parallel.
+  for (std::size_t c = 0; c < FColumns.size(); ++c)
+    Writable(c);
   try {
     ParallelFor(ColumnCount(), [&](int c) {
-      TStringColumn& column = FColumns[std::size_t(c)];
+      TStringColumn& column = *FColumns[std::size_t(c)];
       for (TStringTable& table : tables)
         if (table.FRowCount > 0) {
-          column.AppendColumn(table.FColumns[std::size_t(c)]);
-          table.FColumns[std::size_t(c)] = TStringColumn(); // freed as soon as it is taken
+          column.AppendColumn(*table.FColumns[std::size_t(c)]);
+          table.FColumns[std::size_t(c)] = std::make_shared<TStringColumn>(); // freed once taken
         }
     });
   } catch (...) {
-    for (TStringColumn& column : FColumns)
-      column.Resize(FRowCount);
+    for (const std::shared_ptr<TStringColumn>& column : FColumns)
+      column->Resize(FRowCount);
     throw;
   }
   FRowCount = rows;

@@ -176,7 +176,7 @@ template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
   }
   TCluster& standIn = *FStandIn;
   // The stand-in's cache holds the figures of the segment it stood in for before.
-  FFin->CashFor(standIn).SetCluster(nullptr);
+  FFin->CashFor(standIn).Clear();
   standIn.SetName(FStore->Name(ASegment).toString());
   standIn.AssignTimons(FStore->Rows(ASegment));
   const TSegmentStore::TFigures& figures = FStore->Figures(ASegment);
