@@ -2,6 +2,8 @@
 
 #include "ovException.h"
 
+#include <algorithm>
+
 namespace {
 
 [[noreturn]] void RaiseBeyondLimit(QStringView text, qsizetype pos, const QString& what) {
@@ -38,7 +40,7 @@ void CheckXmlMarkup(QStringView text, const TXmlLimits& limits) {
     } else if (markup.startsWith(u"<?")) {
       pos = SkipPast(text, pos + 2, u"?>");
     } else if (markup.startsWith(u"</")) {
-      --depth;
+      depth = std::max(depth - 1, 0);
       pos += 2;
     } else {
       // A start tag: every attribute has one quoted value, and ">" ends the tag only outside

@@ -3,15 +3,15 @@
 // Bounds an XML text must keep before a parser is given it. The XML parser of the runtime takes
 // time that grows with the square of the nesting depth and of the attributes of one element, so
 // a small crafted document could hold the program for minutes; a scan of the text finds such a
-// document in one cheap pass. The bounds lie far beyond what a stored document reaches (the
-// largest project files are some tens of megabytes with elements nested about ten deep, the
-// richest element has about twenty attributes).
+// document in one cheap pass. The bounds lie far beyond what a stored document reaches: a
+// project of 200,000 filters takes about 60 MB, elements are nested about ten deep, and the
+// richest element has about twenty attributes.
 
 #include <QString>
 #include <QStringView>
 
 struct TXmlLimits {
-  qsizetype MaxBytes = qsizetype(64) << 20;
+  qsizetype MaxBytes = qsizetype(128) << 20;
   int MaxDepth = 128;
   int MaxAttributes = 64;
 };

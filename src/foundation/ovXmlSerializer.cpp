@@ -491,8 +491,10 @@ void WriteNode(QXmlStreamWriter& writer, const QDomNode& node) {
 QByteArray DeclaredEncoding(const QByteArray& data) {
   static const QRegularExpression declaration(
       QStringLiteral(R"(^<\?xml\s[^>]*?\bencoding\s*=\s*["']([A-Za-z][A-Za-z0-9._:-]*)["'])"));
+  if (!data.startsWith("<?xml"))
+    return {};
   const qsizetype end = data.indexOf("?>");
-  if (!data.startsWith("<?xml") || end < 0)
+  if (end < 0)
     return {};
   const QRegularExpressionMatch match = declaration.match(QString::fromLatin1(data.first(end + 2)));
   return match.hasMatch() ? match.captured(1).toLatin1() : QByteArray();

@@ -13,6 +13,7 @@
 #include <QLocale>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -574,12 +575,16 @@ TEST_F(SettingsTest, WindowRectangles) {
 // services are made in the program's order: the settings' slot is asked first, the secret is
 // made after it, and the settings make the translation engine.
 TEST_F(SettingsTest, AProcessEndingWithTheSettingsAliveSavesThemThroughLiveServices) {
+  // A forked child, so that it works in the fixture's folders.
   GTEST_FLAG_SET(death_test_style, "fast");
   const TSettingsEnvironment environment = Environment();
   EXPECT_EXIT(
       {
         ASSERT_EQ(Settings(), nullptr);
         ASSERT_EQ(TranslateInstance(), nullptr);
+        // Runs after the end handlers registered later, and ends the child before a leak check
+        // that the threads a fork leaves behind would mislead.
+        std::atexit([] { std::_Exit(Settings() == nullptr ? 1 : 2); });
         static TSecret secret(environment.ConfigFolder, false);
         TSettings& settings = CreateSettings(environment, secret);
         settings.SetPassword(QStringLiteral("secret"));

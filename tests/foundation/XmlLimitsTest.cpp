@@ -65,6 +65,7 @@ TEST(XmlLimits, DocumentsAtEachBoundParseAndJustPastItAreRefused) {
       {"size at the bound", padded, small, Accepted},
       {"size past the bound", padded + ' ', small,
        "XML document refused: it is larger than the limit of 4096 bytes"},
+      {"stray end tags hide no nesting", "</a></a></a>" + Nested(4), small, DepthRefusal(1, 3)},
       {"the line of the element past the bound", "<r>\n<a>\n<b>\n\n<c x='1'\n>", small,
        DepthRefusal(5, 3)},
   };
