@@ -3,12 +3,15 @@ set -euo pipefail
 
 CORVEX_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
+# corvex_install_packages [LIST]: the packages of LIST (one per line; scripts/packages.txt when
+# none is given) that are not installed yet.
 corvex_install_packages() {
+  local list=${1:-$CORVEX_ROOT/scripts/packages.txt}
   local missing=()
   while read -r pkg; do
     [[ -z "$pkg" || "$pkg" == \#* ]] && continue
     dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null | grep -q "install ok installed" || missing+=("$pkg")
-  done <"$CORVEX_ROOT/scripts/packages.txt"
+  done <"$list"
   ((${#missing[@]} == 0)) && return 0
   echo "Installing: ${missing[*]}"
   local sudo=""

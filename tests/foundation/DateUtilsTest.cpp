@@ -598,6 +598,7 @@ TEST(FormatSettings, EveryLocalesDatesAndTimesReadBack) {
       return TCase{AKind, AText, TryStrToTime(AText, settings), AExpected};
     };
     const QString moment = DateTimeToStr(day + evening, settings);
+    const QString momentByQt = locale.toString(QDateTime(date, time), QLocale::ShortFormat);
     const TCase cases[] = {
         dateText("short date by Qt", locale.toString(date, QLocale::ShortFormat)),
         dateText("long date by Qt", locale.toString(date, QLocale::LongFormat)),
@@ -608,6 +609,7 @@ TEST(FormatSettings, EveryLocalesDatesAndTimesReadBack) {
         timeText("short time", FormatDateTime(settings.ShortTimeFormat, evening, settings),
                  minutes),
         {"date and time", moment, TryStrToDateTime(moment, settings), day + evening},
+        {"date and time by Qt", momentByQt, TryStrToDateTime(momentByQt, settings), day + minutes},
     };
     for (const TCase& c : cases) {
       if (!c.Read || std::abs(*c.Read - c.Expected) > OneMillisecond / 2)

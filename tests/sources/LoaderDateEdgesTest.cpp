@@ -32,6 +32,7 @@ struct TFigures {
   TDateTime DateTimeMin = 0;
   TDateTime DateTimeMax = 0;
   std::map<QString, TDateTime> EdgeDates;
+  std::pair<TDateTime, TDateTime> BasePeriod;
 };
 
 class LoaderDateEdgesTest : public ::testing::Test {
@@ -90,6 +91,7 @@ protected:
     }
     figures.DateTimeMin = fin.DateTimeMin();
     figures.DateTimeMax = fin.DateTimeMax();
+    figures.BasePeriod = {fin.BasePeriodFrom(), fin.BasePeriodTo()};
     return figures;
   }
 
@@ -107,21 +109,31 @@ TEST_F(LoaderDateEdgesTest, RowsAtTheEndsOfTheCalendarLoadAndLeaveTheOtherFigure
     const char* Name;
     std::vector<std::array<QString, 4>> Rows;
     std::map<QString, TDateTime> Dates;
+    // Cut at the calendar's first day.
+    std::pair<TDateTime, TDateTime> BasePeriod;
   };
+  const TDateTime first = FirstCalendarDay;
   const std::vector<TCase> cases{
       {"no end date",
        {{"31.12.9999", "Edge 6", "North", "1"}},
-       {{"Edge 6", EncodeDate(9999, 12, 31)}}},
-      {"year 1000", {{"01.01.1000", "Edge 6", "South", "1"}}, {{"Edge 6", EncodeDate(1000, 1, 1)}}},
+       {{"Edge 6", EncodeDate(9999, 12, 31)}},
+       {first, EncodeDate(2023, 1, 4)}},
+      {"year 1000",
+       {{"01.01.1000", "Edge 6", "South", "1"}},
+       {{"Edge 6", EncodeDate(1000, 1, 1)}},
+       {first, EncodeDate(999, 12, 31)}},
       {"both ends",
        {{"01.01.1000", "Edge 6", "South", "1"}, {"31.12.9999", "Edge 7", "North", "2"}},
-       {{"Edge 6", EncodeDate(1000, 1, 1)}, {"Edge 7", EncodeDate(9999, 12, 31)}}},
+       {{"Edge 6", EncodeDate(1000, 1, 1)}, {"Edge 7", EncodeDate(9999, 12, 31)}},
+       {first, EncodeDate(999, 12, 31)}},
       {"first and last day of the calendar",
        {{"01.01.0001", "Edge 6", "South", "1"}, {"31.12.9999", "Edge 7", "North", "2"}},
-       {{"Edge 6", EncodeDate(1, 1, 1)}, {"Edge 7", EncodeDate(9999, 12, 31)}}},
+       {{"Edge 6", EncodeDate(1, 1, 1)}, {"Edge 7", EncodeDate(9999, 12, 31)}},
+       {first, first}},
       {"four-digit years below 100 as written",
        {{"15.06.0099", "Edge 6", "North", "1"}, {"0023-05-01", "Edge 7", "South", "2"}},
-       {{"Edge 6", EncodeDate(99, 6, 15)}, {"Edge 7", EncodeDate(23, 5, 1)}}},
+       {{"Edge 6", EncodeDate(99, 6, 15)}, {"Edge 7", EncodeDate(23, 5, 1)}},
+       {first, EncodeDate(23, 4, 30)}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
@@ -132,5 +144,6 @@ TEST_F(LoaderDateEdgesTest, RowsAtTheEndsOfTheCalendarLoadAndLeaveTheOtherFigure
     EXPECT_EQ(edged.DateTimeMin, plain.DateTimeMin);
     EXPECT_EQ(edged.DateTimeMax, plain.DateTimeMax);
     EXPECT_EQ(edged.EdgeDates, c.Dates);
+    EXPECT_EQ(edged.BasePeriod, c.BasePeriod);
   }
 }
