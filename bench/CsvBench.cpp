@@ -1,4 +1,5 @@
-// Loads a generated CSV of a million rows and twenty columns.
+// Loads a generated CSV of a million rows and twenty columns; reports the peak resident memory
+// of the process against the file's size.
 //   csv_bench [--rows=N] [benchmark options]
 #include "CsvGenerator.h"
 #include "DocCSV.h"
@@ -7,6 +8,7 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <cstdio>
+#include <sys/resource.h>
 
 namespace {
 
@@ -27,6 +29,10 @@ void BM_ReadCsvFile(benchmark::State& state) {
   state.counters["rows/s"] =
       benchmark::Counter(double(rows) * double(state.iterations()), benchmark::Counter::kIsRate);
   state.counters["rows"] = double(rows);
+  // The process's peak resident memory so far, against the file's size.
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak/file"] = double(usage.ru_maxrss) * 1024 / double(GFileSize);
 }
 BENCHMARK(BM_ReadCsvFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -132,11 +132,11 @@ TFileText TFileText::FromBytes(QByteArray bytes, const QByteArray& legacyCodePag
   std::optional<QStringConverter::Encoding> encoding = QStringConverter::encodingForData(bytes);
   if (!encoding)
     encoding = UnmarkedUtf16(bytes);
-  const bool marked = encoding.has_value();
-  if (!encoding || encoding == QStringConverter::Utf8) {
+  const bool markedUtf8 = encoding == QStringConverter::Utf8;
+  if (!encoding || markedUtf8) {
     text.FIsText = LooksLikeText(Sample(bytes));
     if (IsValidUtf8(bytes)) {
-      text.FUtf8Start = marked ? 3 : 0;
+      text.FUtf8Start = markedUtf8 ? 3 : 0;
       text.FBytes = std::move(bytes);
       text.FEncodingName = QStringLiteral("UTF-8");
       return text;
@@ -144,7 +144,7 @@ TFileText TFileText::FromBytes(QByteArray bytes, const QByteArray& legacyCodePag
     // A few bad sequences in UTF-8 text: the valid ones outnumber them two to one, where
     // legacy text has few valid ones.
     const TUtf8Scan scan = ScanUtf8(bytes);
-    if (marked || scan.Invalid * 2 <= scan.MultiByte) {
+    if (markedUtf8 || scan.Invalid * 2 <= scan.MultiByte) {
       encoding = QStringConverter::Utf8;
       text.FInvalidSequences = scan.Invalid;
     }

@@ -8,6 +8,7 @@
 #include <array>
 #include <bit>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -637,7 +638,7 @@ public:
   }
 
 private:
-  static constexpr size_t BatchCells = 1 << 16;
+  static constexpr size_t BatchCells = 1 << 14;
 
   struct TCell {
     size_t Offset;
@@ -711,6 +712,8 @@ public:
       ++chunk.Rows;
     }
     rows.Flush();
+    // Parts are held until they are merged: none keeps room to grow.
+    chunk.Table.Squeeze();
   }
 
 private:
@@ -721,15 +724,15 @@ private:
   int FColumns;
 };
 
-// The parts of the text read in parallel: a few for each thread, none shorter than partSize.
+// The parts of the text: eight waves of a part for each thread, none shorter than partSize.
 size_t ChunkCount(size_t size, size_t partSize) {
   const size_t threads = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
-  return std::clamp<size_t>(size / partSize, 1, 4 * threads);
+  return std::clamp<size_t>(size / partSize, 1, 8 * threads);
 }
 
 template <typename Char>
 TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t partSize,
-                          TStringTable& table) {
+                          const std::function<void()>& releaseText, TStringTable& table) {
   TCsvReadStats stats;
   const Char quoteUnit = Char(quote.unicode());
 
@@ -764,37 +767,47 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t
     chunks[k - 1].End = chunks[k].From.Pos;
   }
   chunks.back().End = text.size();
+  // The parts are read a wave at a time, a part for each thread, and each wave is merged into
+  // the table before the next is read, so that few parts' dictionaries are held at once.
   const TChunkedRead<Char> reader(text, delimiterUnit, quoteUnit, ends, columns);
-  ParallelFor(int(parts), [&](int k) { reader.Read(chunks[size_t(k)]); });
-  for (size_t k = 1; k < parts; ++k) {
-    const TChunk& before = chunks[k - 1];
-    TChunk& chunk = chunks[k];
-    if (before.NextStart == chunk.FirstStart && before.NextState.SpanLines)
-      continue;
-    chunk.From = before.NextState;
-    reader.Read(chunk);
-  }
-
+  const size_t wave = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
   std::vector<TStringTable> tables;
-  tables.reserve(parts);
-  for (TChunk& chunk : chunks) {
-    stats.Rows += chunk.Rows;
-    if (chunk.DroppedLines > 0 && stats.DroppedLines == 0)
-      stats.FirstDroppedLine = chunk.FirstDroppedLine;
-    stats.DroppedLines += chunk.DroppedLines;
-    tables.push_back(std::move(chunk.Table));
+  for (size_t first = 0; first < parts; first += wave) {
+    const size_t count = std::min(wave, parts - first);
+    ParallelFor(int(count), [&](int k) { reader.Read(chunks[first + size_t(k)]); });
+    tables.clear();
+    for (size_t k = first; k < first + count; ++k) {
+      TChunk& chunk = chunks[k];
+      if (k > 0) {
+        const TChunk& before = chunks[k - 1];
+        if (before.NextStart != chunk.FirstStart || !before.NextState.SpanLines) {
+          chunk.From = before.NextState;
+          reader.Read(chunk);
+        }
+      }
+      stats.Rows += chunk.Rows;
+      if (chunk.DroppedLines > 0 && stats.DroppedLines == 0)
+        stats.FirstDroppedLine = chunk.FirstDroppedLine;
+      stats.DroppedLines += chunk.DroppedLines;
+      tables.push_back(std::move(chunk.Table));
+    }
+    // The parts hold their own texts: the last wave is merged without the file's.
+    if (first + count == parts)
+      releaseText();
+    table.AppendTables(tables);
   }
-  table.AppendTables(tables);
   return stats;
 }
 
 } // namespace
 
-TCsvReadStats TCsvReader::Read(const TFileText& text, TStringTable& table) const {
-  TCsvReadStats stats = text.IsUtf8()
-                            ? ReadRecords(text.Utf8(), FDelimiter, FQuoteChar, FPartSize, table)
-                            : ReadRecords(text.Utf16(), FDelimiter, FQuoteChar, FPartSize, table);
-  stats.Encoding = text.EncodingName();
+TCsvReadStats TCsvReader::Read(TFileText text, TStringTable& table) const {
+  const auto release = [&text] { text = TFileText(); };
+  const QString encoding = text.EncodingName();
+  TCsvReadStats stats =
+      text.IsUtf8() ? ReadRecords(text.Utf8(), FDelimiter, FQuoteChar, FPartSize, release, table)
+                    : ReadRecords(text.Utf16(), FDelimiter, FQuoteChar, FPartSize, release, table);
+  stats.Encoding = encoding;
   return stats;
 }
 

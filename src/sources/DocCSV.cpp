@@ -15,14 +15,14 @@ void LogWarning(const QString& AText) {
 }
 
 // What the user is told once the project has loaded the table.
-QStringList LoadWarnings(const QString& AFileName, const TFileText& AText,
+QStringList LoadWarnings(const QString& AFileName, qsizetype AInvalidSequences,
                          const TCsvReadStats& AStats) {
   const QString name = QFileInfo(AFileName).fileName();
   QStringList warnings;
-  if (AText.InvalidSequences() > 0)
+  if (AInvalidSequences > 0)
     warnings << QStringLiteral("Warning: %1 places of %2 are not valid UTF-8 and read as \u201C"
                                "\uFFFD\u201D.")
-                    .arg(AText.InvalidSequences())
+                    .arg(AInvalidSequences)
                     .arg(name);
   if (AStats.DroppedLines > 0)
     warnings << QStringLiteral("Warning: %1 lines of %2 are not loaded, their number of fields "
@@ -57,7 +57,7 @@ bool TDocCSV::Reload() {
 bool TDocCSV::ReadCsvFile(const QString& AFileName, QChar ADelimiter, QChar AQuoteChar) {
   SetLoadError({});
   SetLoadWarnings({});
-  const TFileText text = TFileText::FromFile(AFileName, TFileText::DefaultLegacyCodePage);
+  TFileText text = TFileText::FromFile(AFileName, TFileText::DefaultLegacyCodePage);
   TStringTable& data = Data();
   data.Clear();
   if (!text.IsText()) {
@@ -65,9 +65,10 @@ bool TDocCSV::ReadCsvFile(const QString& AFileName, QChar ADelimiter, QChar AQuo
     SetLoadError(QStringLiteral("Not a text file"));
     return false;
   }
-  const TCsvReadStats stats = TCsvReader(ADelimiter, AQuoteChar).Read(text, data);
+  const qsizetype invalidSequences = text.InvalidSequences();
+  const TCsvReadStats stats = TCsvReader(ADelimiter, AQuoteChar).Read(std::move(text), data);
   if (stats.Rows >= 2) {
-    SetLoadWarnings(LoadWarnings(AFileName, text, stats));
+    SetLoadWarnings(LoadWarnings(AFileName, invalidSequences, stats));
     return true;
   }
   LogWarning(

@@ -241,23 +241,13 @@ INSTANTIATE_TEST_SUITE_P(
                     TTextCase{
                         "CR line ends", "A;B\r1;2\r3;4\r", {{"A", "B"}, {"1", "2"}, {"3", "4"}}}));
 
-struct TEdgeCase {
-  const char* Name;
-  const char* Text; // UTF-8
-  TRows Rows;
-};
-
-void PrintTo(const TEdgeCase& c, std::ostream* os) {
-  *os << c.Name;
-}
-
 // Characters beyond ASCII at the start and the end of lines, fields and the file, read from UTF-8
 // with and without a byte-order mark.
-class CsvLineEdges : public testing::TestWithParam<std::tuple<TEdgeCase, bool>> {};
+class CsvLineEdges : public testing::TestWithParam<std::tuple<TTextCase, bool>> {};
 
 TEST_P(CsvLineEdges, KeepEveryCharacter) {
   const auto& [c, marked] = GetParam();
-  const QByteArray bytes = (marked ? QByteArray("\xef\xbb\xbf") : QByteArray()) + c.Text;
+  const QByteArray bytes = (marked ? QByteArray("\xef\xbb\xbf") : QByteArray()) + c.Bytes;
   const TLoad load = ReadBytes(bytes);
   EXPECT_EQ(load.Stats.Encoding, "UTF-8");
   EXPECT_EQ(load.Rows, c.Rows);
@@ -268,29 +258,29 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CsvLineEdges,
     testing::Combine(
         testing::Values(
-            TEdgeCase{"accented letters",
+            TTextCase{"accented letters",
                       "Émile;Café\nÅsa;Zoë\nØle;Ñandú\n",
                       {{"Émile", "Café"}, {"Åsa", "Zoë"}, {"Øle", "Ñandú"}}},
-            TEdgeCase{"a Cyrillic header",
+            TTextCase{"a Cyrillic header",
                       "Дата;Менеджер;Сумма\n01.02.2023;Анна;10\n02.02.2023;Борис;7\n",
                       {{"Дата", "Менеджер", "Сумма"},
                        {"01.02.2023", "Анна", "10"},
                        {"02.02.2023", "Борис", "7"}}},
-            TEdgeCase{"four-byte characters, CR LF",
+            TTextCase{"four-byte characters, CR LF",
                       "😀;x€\r\n€y;😀\r\n𝄞;𝄞\r\n",
                       {{"😀", "x€"}, {"€y", "😀"}, {"𝄞", "𝄞"}}},
-            TEdgeCase{"blanks around the characters are trimmed, no-break spaces kept",
+            TTextCase{"blanks around the characters are trimmed, no-break spaces kept",
                       " \tЯ;ж \n\u00a0a;b\u00a0\nЮ;ю\t\n",
                       {{"Я", "ж"}, {"\u00a0a", "b\u00a0"}, {"Ю", "ю"}}},
-            TEdgeCase{"quoted fields and the last line without its end",
+            TTextCase{"quoted fields and the last line without its end",
                       "\"Ж\";\"ё\"\n\"ц\";щ\nы;\"э\"",
                       {{"Ж", "ё"}, {"ц", "щ"}, {"ы", "э"}}},
             // A U+FEFF that starts a line (a file joined on) is dropped as it is in detection.
-            TEdgeCase{"U+FEFF at the start of lines",
+            TTextCase{"U+FEFF at the start of lines",
                       "\ufeffA;B\n1;2\n\ufeff3;4\n\ufeff\n5;\ufeff6\n",
                       {{"A", "B"}, {"1", "2"}, {"3", "4"}, {"5", QStringLiteral("\ufeff6")}}}),
         testing::Bool()),
-    [](const testing::TestParamInfo<std::tuple<TEdgeCase, bool>>& info) {
+    [](const testing::TestParamInfo<std::tuple<TTextCase, bool>>& info) {
       std::string name = std::get<0>(info.param).Name;
       std::replace_if(
           name.begin(), name.end(), [](char c) { return !std::isalnum(c); }, '_');
