@@ -283,6 +283,8 @@ TEST_F(RatioCalculationTest, EdgeCasesOfTheFinalValue) {
 }
 
 TEST_F(RatioCalculationTest, OnePassOverASegmentServesEveryPlainRatio) {
+  // A new generation: what the recalculation accumulated serves no longer.
+  Fin().SetCurPeriodFrom(Fin().CurPeriodFrom());
   TCluster& uniq = Segment("Uniq");
   const int64_t before = Fin().Cash().Accumulations();
   EXPECT_EQ(uniq.CalculateRatioAsDouble(*Fin().RatioCount()), 4);
