@@ -580,3 +580,13 @@ TEST_F(RatioCalculationTest, ACancelReachesTheCallerAsACancel) {
     SetClock(nullptr);
   }
 }
+
+TEST_F(RatioCalculationTest, ASegmentClearedAndRefilledReadsItsNewRows) {
+  // As the bars refill the engine's scratch segment with the rows two segments share.
+  TCluster& scratch = Fin().ClusterTemp();
+  scratch.AddTimons({6, 7});
+  EXPECT_EQ(scratch.CalculateRatioAsDouble(*Fin().RatioSum()), 3);
+  scratch.Clear();
+  scratch.AddTimons({8, 9});
+  EXPECT_EQ(scratch.CalculateRatioAsDouble(*Fin().RatioSum()), 12);
+}
