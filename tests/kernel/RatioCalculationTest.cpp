@@ -436,8 +436,8 @@ TEST_F(RatioCalculationTest, APointOfASeriesDoesNotServeTheWholePeriod) {
 }
 
 TEST_F(RatioCalculationTest, NoFigureOutlivesTheStateItWasMadeFrom) {
-  // Uniq has four rows, 18 to 20 January, two of them of stage A.
-  TCluster* stageA = &Segment("Stage:A");
+  // Uniq has four rows, 18 to 20 January, two of them of stage A. Each case starts from a
+  // fresh load.
   struct TCase {
     const char* Name;
     std::function<void()> Before; // the state the first reading is made in
@@ -446,7 +446,7 @@ TEST_F(RatioCalculationTest, NoFigureOutlivesTheStateItWasMadeFrom) {
     double Value;
   } cases[] = {
       {"the temporary filter removed",
-       [&] { Fin().AddFilterTemp(stageA, Fin().FindRatio("Count"), nullptr, false); },
+       [&] { Fin().AddFilterTemp(&Segment("Stage:A"), Fin().FindRatio("Count"), nullptr, false); },
        [&] { Fin().RemoveFilterTemp(); }, "Count", 4},
       {"a temporary filter set", {}, [&] { Fin().SetFilterTemp(Passing({6})); }, "Count", 1},
       {"the view's filter set",
