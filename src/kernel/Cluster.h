@@ -59,7 +59,8 @@ public:
   // Empties the rows (the row objects stay with the engine).
   void ClearRows() { FTimons.clear(); }
 
-  // Empties the rows, the stored count and sum and the chart caches.
+  // Empties the rows, the stored count and sum and the chart caches; the engine's caches drop
+  // their accumulations of the segment.
   virtual void Clear();
   void ClearCounts();
 

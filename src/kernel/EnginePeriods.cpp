@@ -14,8 +14,15 @@
 #include "ovWorkTime.h"
 
 #include <QLocale>
+#include <atomic>
+#include <exception>
+#include <system_error>
+#include <thread>
 
 namespace {
+
+// Columns recalculated side by side at most: each pass holds a sort buffer of up to all rows.
+constexpr std::size_t MaxColumnPasses = 4;
 
 constexpr qint64 DaysShownBack = 100;
 constexpr qint64 DaysShownAroundNow = 70;
@@ -182,21 +189,8 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
       ReadUserFilters();
     if (!IsTimeUsed())
       FAll->UpdateCounts();
-    if (AIsCalcClusters) {
-      // Each segment keeps its own cache while its column is recalculated.
-      struct TSegmentCashes {
-        TFinance& Fin;
-        explicit TSegmentCashes(TFinance& AFin) : Fin(AFin) { Fin.FSegmentCashesUsed = true; }
-        ~TSegmentCashes() {
-          Fin.FSegmentCashesUsed = false;
-          Fin.FSegmentCashes.clear();
-        }
-      } cashes(*this);
-      for (TParameter* parameter : FParameters) {
-        parameter->RecalculateSegments();
-        FSegmentCashes.clear();
-      }
-    }
+    if (AIsCalcClusters)
+      RecalculateColumns();
     RebuildInitialDataFiltered();
   } catch (const EAbort& e) {
     MarkStale(e.Message());
@@ -206,6 +200,45 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
         QStringLiteral("ERROR: [TFinance.RecalculatePeriods] ") + ExceptionMessage(e);
     MarkStale(message);
     throw Exception(message);
+  }
+}
+
+void TFinance::RecalculateColumns() {
+  // Every column's shares divide by All: accumulated once here, each pass starts from it.
+  if (FRatioCount && !FParameters.empty())
+    FAll->CalculateRatioAsDouble(*FRatioCount);
+  std::vector<std::exception_ptr> failures(FParameters.size());
+  std::atomic<std::size_t> next = 0;
+  auto passes = [&] {
+    TColumnCashes cashes;
+    FThreadColumnPass = {this, &cashes};
+    for (std::size_t i = next++; i < FParameters.size(); i = next++) {
+      cashes.Segments.clear();
+      cashes.All = FCashAll;
+      try {
+        FParameters[i]->RecalculateSegments();
+      } catch (...) {
+        failures[i] = std::current_exception();
+      }
+    }
+    FThreadColumnPass = {};
+  };
+  const std::size_t threads = std::min<std::size_t>(
+      {FParameters.size(), std::max(1u, std::thread::hardware_concurrency()), MaxColumnPasses});
+  {
+    std::vector<std::jthread> helpers;
+    try {
+      for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(passes);
+    } catch (const std::system_error&) {
+      // No thread to be had: the threads there are take every column.
+    }
+    passes();
+  }
+  // The first failing column's failure, whichever thread met it first.
+  for (const std::exception_ptr& failure : failures) {
+    if (failure)
+      std::rethrow_exception(failure);
   }
 }
 

@@ -215,11 +215,14 @@ void TFinance::ForgetCluster(const TCluster* ACluster) {
 void TFinance::ForgetSegmentCash(const TCluster& ACluster) {
   if (FDestroying)
     return;
+  if (TColumnCashes* pass = ColumnPassOfThread()) {
+    pass->Segments.erase(&ACluster);
+    return;
+  }
   for (TCash* cash : {&FCash, &FCashAll}) {
     if (cash->Cluster() == &ACluster)
       cash->Clear();
   }
-  FSegmentCashes.erase(&ACluster);
 }
 
 void TFinance::CheckFiguresReadable() const {
@@ -228,12 +231,19 @@ void TFinance::CheckFiguresReadable() const {
                     FStaleCause);
 }
 
+thread_local TFinance::TColumnPass TFinance::FThreadColumnPass;
+
+TFinance::TColumnCashes* TFinance::ColumnPassOfThread() const {
+  return FThreadColumnPass.Fin == this ? FThreadColumnPass.Cashes : nullptr;
+}
+
 TCash& TFinance::CashFor(const TCluster& ACluster) {
+  TColumnCashes* pass = ColumnPassOfThread();
   if (&ACluster == FAll.get())
-    return FCashAll;
-  if (!FSegmentCashesUsed)
+    return pass ? pass->All : FCashAll;
+  if (!pass)
     return FCash;
-  std::unique_ptr<TCash>& cash = FSegmentCashes[&ACluster];
+  std::unique_ptr<TCash>& cash = pass->Segments[&ACluster];
   if (!cash)
     cash = std::make_unique<TCash>();
   return *cash;

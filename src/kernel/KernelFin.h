@@ -58,7 +58,8 @@ struct TNamedRatio {
 // filters' flags, the current and the base period. Every operation here that changes that
 // state counts a new generation (Generation), and a cache serves only the generation it was
 // filled in, so no figure outlives the state it was made from and none needs a recalculation
-// to become right. A calculation changes no state.
+// to become right. A calculation changes no state, so RecalculatePeriods runs the columns'
+// passes over their segments side by side, each with caches of its own.
 //
 // Failures. RecalculatePeriods and the operations that run it (SetFilter, AddFilterTemp,
 // AddFilter, DeleteFiltersFrom, UpdateCode, AddWeekParam) raise when it fails: a cancel as the
@@ -338,9 +339,9 @@ public:
 
   TCash& Cash() { return FCash; }
   TCash& CashAll() { return FCashAll; }
-  // The cache of a segment: CashAll for All; while the periods recalculate a column's segments,
-  // each segment's own; else Cash. A cache serves a request only in the generation it was
-  // filled in.
+  // The cache of a segment: while the periods recalculate a column's segments, each segment's
+  // own and one of All for the column; else CashAll for All and Cash for the others. A cache
+  // serves a request only in the generation it was filled in.
   TCash& CashFor(const TCluster& ACluster);
   // Drops what the caches hold of the segment: its rows are about to change.
   void ForgetSegmentCash(const TCluster& ACluster);
@@ -437,6 +438,8 @@ private:
   void AddDaySegments(TParameter& AColumn);
   void AddWeekSegments(TParameter& AColumn);
   void UnlinkEngines();
+  // Every analysed column's segment counts and shown segments; the columns side by side.
+  void RecalculateColumns();
   // After a failed recalculation: empty filtered rows, and figures that raise naming ACause.
   void MarkStale(const QString& ACause);
 
@@ -461,10 +464,21 @@ private:
   uint64_t FGeneration = 0;
   // Why the figures are stale; empty while they are readable.
   QString FStaleCause;
-  // The segments' own caches while a column's segments are recalculated: their counts, shown
-  // segments and changes then reuse one pass over each segment's rows.
-  std::unordered_map<const TCluster*, std::unique_ptr<TCash>> FSegmentCashes;
-  bool FSegmentCashesUsed = false;
+  // The caches of one column's pass over its segments: each segment's own, so that its counts,
+  // shown segments and changes reuse one pass over its rows, and All's, started from the
+  // engine's. A thread runs one column's pass at a time; the calculations of a pass touch no
+  // other cache, so passes run side by side.
+  struct TColumnCashes {
+    std::unordered_map<const TCluster*, std::unique_ptr<TCash>> Segments;
+    TCash All;
+  };
+  // The column pass the calling thread runs for this engine; none outside one.
+  TColumnCashes* ColumnPassOfThread() const;
+  struct TColumnPass {
+    const TFinance* Fin = nullptr;
+    TColumnCashes* Cashes = nullptr;
+  };
+  static thread_local TColumnPass FThreadColumnPass;
   std::shared_ptr<TFilterTime> FPeriodCurrent;
   std::shared_ptr<TFilterTime> FPeriodBase;
   std::vector<std::shared_ptr<TFilter>> FUserFilters;

@@ -283,6 +283,8 @@ TEST_F(RatioCalculationTest, EdgeCasesOfTheFinalValue) {
 }
 
 TEST_F(RatioCalculationTest, OnePassOverASegmentServesEveryPlainRatio) {
+  // A new generation: what the recalculation accumulated serves no longer.
+  Fin().SetCurPeriodFrom(Fin().CurPeriodFrom());
   TCluster& uniq = Segment("Uniq");
   const int64_t before = Fin().Cash().Accumulations();
   EXPECT_EQ(uniq.CalculateRatioAsDouble(*Fin().RatioCount()), 4);
@@ -434,8 +436,8 @@ TEST_F(RatioCalculationTest, APointOfASeriesDoesNotServeTheWholePeriod) {
 }
 
 TEST_F(RatioCalculationTest, NoFigureOutlivesTheStateItWasMadeFrom) {
-  // Uniq has four rows, 18 to 20 January, two of them of stage A.
-  TCluster* stageA = &Segment("Stage:A");
+  // Uniq has four rows, 18 to 20 January, two of them of stage A. Each case starts from a
+  // fresh load.
   struct TCase {
     const char* Name;
     std::function<void()> Before; // the state the first reading is made in
@@ -444,7 +446,7 @@ TEST_F(RatioCalculationTest, NoFigureOutlivesTheStateItWasMadeFrom) {
     double Value;
   } cases[] = {
       {"the temporary filter removed",
-       [&] { Fin().AddFilterTemp(stageA, Fin().FindRatio("Count"), nullptr, false); },
+       [&] { Fin().AddFilterTemp(&Segment("Stage:A"), Fin().FindRatio("Count"), nullptr, false); },
        [&] { Fin().RemoveFilterTemp(); }, "Count", 4},
       {"a temporary filter set", {}, [&] { Fin().SetFilterTemp(Passing({6})); }, "Count", 1},
       {"the view's filter set",
@@ -577,4 +579,14 @@ TEST_F(RatioCalculationTest, ACancelReachesTheCallerAsACancel) {
     EXPECT_THROW(Segment("Even").CalculateSmart(*ratio, false), EAbort);
     SetClock(nullptr);
   }
+}
+
+TEST_F(RatioCalculationTest, ASegmentClearedAndRefilledReadsItsNewRows) {
+  // As the bars refill the engine's scratch segment with the rows two segments share.
+  TCluster& scratch = Fin().ClusterTemp();
+  scratch.AddTimons({6, 7});
+  EXPECT_EQ(scratch.CalculateRatioAsDouble(*Fin().RatioSum()), 3);
+  scratch.Clear();
+  scratch.AddTimons({8, 9});
+  EXPECT_EQ(scratch.CalculateRatioAsDouble(*Fin().RatioSum()), 12);
 }
