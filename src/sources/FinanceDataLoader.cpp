@@ -16,7 +16,7 @@
 #include <QHash>
 #include <algorithm>
 #include <cmath>
-#include <deque>
+#include <bit>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -233,6 +233,56 @@ struct TColumnPass {
   bool IsMark(TStringColumn::TId AId) const { return Mark && *Mark == AId; }
 };
 
+// Numbers texts by their lower-cased forms, from 0 in the order first met: texts of the same
+// lower-cased form get the same number. The forms are kept in one buffer.
+class TLowerCaseNumbers {
+public:
+  // AMost: the most distinct forms that will be numbered.
+  explicit TLowerCaseNumbers(std::size_t AMost) : FSlots(std::bit_ceil(2 * AMost + 16), Free) {}
+
+  // The number of the text's lower-cased form, and whether the form is new.
+  std::pair<int32_t, bool> Number(QStringView AText) {
+    const std::size_t start = FText.size();
+    if (std::all_of(AText.begin(), AText.end(), [](QChar AChar) { return AChar.unicode() < 0x80; })) {
+      for (const QChar c : AText)
+        FText.push_back(c >= u'A' && c <= u'Z' ? char16_t(c.unicode() + (u'a' - u'A')) : c.unicode());
+    } else {
+      const QString lowered = AText.toString().toLower();
+      FText.insert(FText.end(), lowered.utf16(), lowered.utf16() + lowered.size());
+    }
+    const QStringView form(FText.data() + start, qsizetype(FText.size() - start));
+    const std::size_t hash = qHash(form);
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const int32_t number = FSlots[slot];
+      if (number == Free) {
+        FSlots[slot] = int32_t(FHashes.size());
+        FHashes.push_back(hash);
+        FStarts.push_back(FText.size());
+        return {FSlots[slot], true};
+      }
+      if (FHashes[std::size_t(number)] == hash && Form(number) == form) {
+        FText.resize(start);
+        return {number, false};
+      }
+    }
+  }
+
+private:
+  static constexpr int32_t Free = -1;
+  QStringView Form(int32_t ANumber) const {
+    const std::size_t from = FStarts[std::size_t(ANumber)];
+    return QStringView(FText.data() + from, qsizetype(FStarts[std::size_t(ANumber) + 1] - from));
+  }
+
+  std::vector<char16_t> FText;
+  // Where each form starts in FText, and the end of the last one.
+  std::vector<std::size_t> FStarts{0};
+  std::vector<std::size_t> FHashes;
+  // Open addressing with linear probing: form numbers, or Free.
+  std::vector<int32_t> FSlots;
+};
+
 // The segments of a text column, in a segment store: texts equal ignoring case share a
 // segment, which takes the text first met in the rows; segments are ordered by name ignoring
 // case, ties in the order first met; each segment's rows are in time order. The segment of the
@@ -246,27 +296,17 @@ void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
   int32_t last = None;
   std::vector<TStringColumn::TId> names; // by segment, in the order first met
   {
-    // Lower-cased texts as views: into the column where lower-casing changes nothing, else
-    // into the lower-cased copies kept here.
-    QHash<QStringView, int32_t> byName;
-    std::deque<QString> lowered;
+    TLowerCaseNumbers byName(cells.DistinctCount());
     for (int32_t index : ATableOrder) {
       const TStringColumn::TId id = cells.Id(ATimons[std::size_t(index)].Row);
       if (APass.IsMark(id))
         continue;
       int32_t& segment = segmentOfId[id];
       if (segment == None) {
-        const QStringView text = cells.Value(id);
-        const bool lowerAlready = std::all_of(text.begin(), text.end(), [](QChar AChar) {
-          return AChar.unicode() < 0x80 && !(AChar >= u'A' && AChar <= u'Z');
-        });
-        const QStringView key = lowerAlready ? text : lowered.emplace_back(text.toString().toLower());
-        auto named = byName.constFind(key);
-        if (named == byName.cend()) {
-          named = byName.insert(key, int32_t(names.size()));
+        const auto [number, added] = byName.Number(cells.Value(id));
+        if (added)
           names.push_back(id);
-        }
-        segment = *named;
+        segment = number;
       }
       last = segment;
     }
