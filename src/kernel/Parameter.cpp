@@ -575,6 +575,60 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   FClustersCount = int(FClusters.size());
 }
 
+void TParameter::FillOthers(const std::vector<std::span<const int32_t>>& ARows) {
+  // With the engine's rows in time order, and the rows of each segment ascending and of no other
+  // segment, the rows of one time lie together: there a stable sort by time of the segments'
+  // rows one after the other orders them by segment, then by row. "Others" is built so without
+  // sorting it whole; else the rows are added as they come, for SortByTime.
+  const std::vector<TTimon>& timons = FFin->Timons();
+  constexpr int32_t None = -1;
+  std::vector<int32_t> listOf;
+  std::size_t total = 0;
+  bool merge = std::is_sorted(timons.begin(), timons.end(), [](const TTimon& a, const TTimon& b) {
+    return a.Time < b.Time;
+  });
+  if (merge) {
+    listOf.assign(timons.size(), None);
+    for (std::size_t k = 0; k < ARows.size() && merge; ++k) {
+      int32_t previous = None;
+      for (const int32_t row : ARows[k]) {
+        if (row <= previous || std::size_t(row) >= listOf.size() ||
+            listOf[std::size_t(row)] != None) {
+          merge = false;
+          break;
+        }
+        listOf[std::size_t(row)] = int32_t(k);
+        previous = row;
+      }
+      total += ARows[k].size();
+    }
+  }
+  if (!merge) {
+    for (const std::span<const int32_t> rows : ARows)
+      FOthers->AddTimons(rows);
+    return;
+  }
+  TRowList rows;
+  rows.reserve(total);
+  std::vector<std::pair<int32_t, int32_t>> sameTime; // segment number, row
+  for (std::size_t from = 0; from < timons.size();) {
+    std::size_t to = from + 1;
+    while (to < timons.size() && timons[to].Time == timons[from].Time)
+      ++to;
+    sameTime.clear();
+    for (std::size_t row = from; row < to; ++row) {
+      if (listOf[row] != None)
+        sameTime.emplace_back(listOf[row], int32_t(row));
+    }
+    if (!std::is_sorted(sameTime.begin(), sameTime.end()))
+      std::sort(sameTime.begin(), sameTime.end());
+    for (const auto& [segment, row] : sameTime)
+      rows.push_back(row);
+    from = to;
+  }
+  FOthers->AddTimons(rows);
+}
+
 void TParameter::SelectStoredClustersAuto(int AClustersNum,
                                           const std::vector<TParameter*>& ADateColumns) {
   // The choice of SelectClustersAuto: a segment without an object has not been chosen by the
@@ -584,6 +638,8 @@ void TParameter::SelectStoredClustersAuto(int AClustersNum,
   const double shareForOthers = ShareForOthersSetting();
   FClusters = FClustersVisibleByUser;
   const std::size_t count = FStoreOrder.size();
+  // The rows of the segments "Others" takes, in order.
+  std::vector<std::span<const int32_t>> others;
   for (std::size_t i = 0; i < count; ++i) {
     const int segment = FStoreOrder[i];
     if (TCluster* object = FStoreObjects[std::size_t(segment)].get();
@@ -619,17 +675,19 @@ void TParameter::SelectStoredClustersAuto(int AClustersNum,
       if ((q < 0 && shown <= clustersNumber) || (q < 0 && share > shareForOthers) ||
           (q >= 0 && shown < q)) {
         FClusters.push_back(StoredCluster(segment));
-      } else if (i + 1 == count && FOthers->Timons().empty()) {
+      } else if (i + 1 == count && others.empty()) {
         FClusters.push_back(StoredCluster(segment));
       } else if (const TCluster* object = FStoreObjects[std::size_t(segment)].get()) {
-        FOthers->AddTimons(object->Timons());
+        others.push_back(object->Timons());
       } else {
-        FOthers->AddTimons(FStore->Rows(segment));
+        others.push_back(FStore->Rows(segment));
       }
     } else if (included) {
       FClusters.push_back(StoredCluster(segment));
     }
   }
+  if (!others.empty())
+    FillOthers(others);
   std::stable_sort(FClusters.begin(), FClusters.end(), TClusterComparer(*FFin));
   FClustersCount = int(FClusters.size());
 }

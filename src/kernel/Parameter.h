@@ -200,6 +200,8 @@ private:
   // Count and sum of the segment at a position, as stored by the last recalculation.
   std::pair<int32_t, double> StoredCounts(int APosition) const;
   void SelectStoredClustersAuto(int AClustersNum, const std::vector<TParameter*>& ADateColumns);
+  // Gives "Others" the rows of the segments it takes, in their order.
+  void FillOthers(const std::vector<std::span<const int32_t>>& ARows);
   void BuildRangeClusters();
   TCluster* ClusterOfValue(double AValue) const;
   void ApplyVisibleText();
