@@ -197,9 +197,8 @@ private:
   // Calls AUse with the segment's object, or for a segment without one with a stand-in that
   // holds its name and rows: the calculation of ratios takes objects.
   template <typename F> void WithSegment(int ASegment, F AUse) const;
-  // Count and sum of the segment at a position, as stored by the last recalculation.
-  std::pair<int32_t, double> StoredCounts(int APosition) const;
-  void SelectStoredClustersAuto(int AClustersNum, const std::vector<TParameter*>& ADateColumns);
+  // Count and sum of a stored segment, as stored by the last recalculation.
+  std::pair<int32_t, double> StoredCounts(int ASegment) const;
   // Gives "Others" the rows of the segments it takes, in their order.
   void FillOthers(const std::vector<std::span<const int32_t>>& ARows);
   void BuildRangeClusters();

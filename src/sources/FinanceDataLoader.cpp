@@ -15,8 +15,8 @@
 
 #include <QHash>
 #include <algorithm>
-#include <cmath>
 #include <bit>
+#include <cmath>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -233,6 +233,16 @@ struct TColumnPass {
   bool IsMark(TStringColumn::TId AId) const { return Mark && *Mark == AId; }
 };
 
+bool IsAscii(QStringView AText) {
+  return std::all_of(AText.begin(), AText.end(),
+                     [](QChar AChar) { return AChar.unicode() < 0x80; });
+}
+
+// An ASCII character lower-cased, as QString::toLower does.
+char16_t AsciiLower(char16_t AChar) {
+  return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + (u'a' - u'A')) : AChar;
+}
+
 // Numbers texts by their lower-cased forms, from 0 in the order first met: texts of the same
 // lower-cased form get the same number. The forms are kept in one buffer.
 class TLowerCaseNumbers {
@@ -243,9 +253,9 @@ public:
   // The number of the text's lower-cased form, and whether the form is new.
   std::pair<int32_t, bool> Number(QStringView AText) {
     const std::size_t start = FText.size();
-    if (std::all_of(AText.begin(), AText.end(), [](QChar AChar) { return AChar.unicode() < 0x80; })) {
+    if (IsAscii(AText)) {
       for (const QChar c : AText)
-        FText.push_back(c >= u'A' && c <= u'Z' ? char16_t(c.unicode() + (u'a' - u'A')) : c.unicode());
+        FText.push_back(AsciiLower(c.unicode()));
     } else {
       const QString lowered = AText.toString().toLower();
       FText.insert(FText.end(), lowered.utf16(), lowered.utf16() + lowered.size());
@@ -317,12 +327,8 @@ void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
   std::vector<uint8_t> ascii(names.size());
   for (std::size_t i = 0; i < byText.size(); ++i) {
     byText[i] = int32_t(i);
-    const QStringView text = cells.Value(names[i]);
-    ascii[i] = std::all_of(text.begin(), text.end(), [](QChar AChar) { return AChar.unicode() < 0x80; });
+    ascii[i] = IsAscii(cells.Value(names[i]));
   }
-  const auto foldAscii = [](char16_t AChar) {
-    return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + (u'a' - u'A')) : AChar;
-  };
   std::stable_sort(byText.begin(), byText.end(), [&](int32_t a, int32_t b) {
     const QStringView left = cells.Value(names[std::size_t(a)]);
     const QStringView right = cells.Value(names[std::size_t(b)]);
@@ -330,8 +336,8 @@ void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
       return left.compare(right, Qt::CaseInsensitive) < 0;
     const qsizetype common = std::min(left.size(), right.size());
     for (qsizetype i = 0; i < common; ++i) {
-      const char16_t l = foldAscii(left[i].unicode());
-      const char16_t r = foldAscii(right[i].unicode());
+      const char16_t l = AsciiLower(left[i].unicode());
+      const char16_t r = AsciiLower(right[i].unicode());
       if (l != r)
         return l < r;
     }
@@ -378,8 +384,8 @@ public:
   TLoad(TFinance& AKernel, IDocument* ADocument, bool AShowSettings, IDataErrorQuestion& AQuestion,
         const std::function<void()>& AChoosePeriods)
       : FKernel(AKernel), FDocument(ADocument), FShowSettings(AShowSettings), FQuestion(AQuestion),
-        FChoosePeriods(AChoosePeriods),
-        FSeparatorGuard(AKernel.FormatSet()), FNumbers(AKernel.FormatSet()),
+        FChoosePeriods(AChoosePeriods), FSeparatorGuard(AKernel.FormatSet()),
+        FNumbers(AKernel.FormatSet()),
         FDates(AKernel.FormatSet(),
                !ADocument || ADocument->ClassName() != QLatin1String("TAmoCrmClient")) {
     if (FDocument && FDocument->GetColumnTypes().Count() > 0)
@@ -893,8 +899,9 @@ void TLoad::RunEngineSteps() {
   // only, and the name of every column's empty segment.
   FKernel.NameEmptySegments();
   const std::shared_ptr<TKDXKernel> kdx = FKernel.KDX();
-  TParameter* autoFilter =
-      kdx && !kdx->AutoFilter.isEmpty() ? FKernel.FindParameterFromInitial(kdx->AutoFilter) : nullptr;
+  TParameter* autoFilter = kdx && !kdx->AutoFilter.isEmpty()
+                               ? FKernel.FindParameterFromInitial(kdx->AutoFilter)
+                               : nullptr;
   for (TParameter* column : FKernel.Parameters()) {
     if (column->FieldType() == TFieldType::ftFunnel || column == autoFilter)
       column->RecalculateSegments();
