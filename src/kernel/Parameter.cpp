@@ -134,6 +134,9 @@ void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
   for (int segment = 0; segment < count; ++segment)
     FStoreOrder[std::size_t(segment)] = segment;
   FStoreObjects.resize(std::size_t(count));
+  // Most of a few segments are shown, and an object copies the rows the store holds.
+  if (count <= FewSegments)
+    Expand();
 }
 
 TCluster* TParameter::StoredCluster(int ASegment) const {

@@ -80,7 +80,9 @@ public:
   // Orders the segments (a stable sort).
   template <typename Less> void SortClustersInitial(Less ALess);
   // Takes the segments of a text column in compact form, in the order of the store: objects
-  // are made only for the segments that are shown, chosen, named or asked for by index.
+  // are made only for the segments that are shown, chosen, named or asked for by index. A store
+  // of at most FewSegments segments is made objects at once.
+  static constexpr int FewSegments = 64;
   void SetSegmentStore(std::unique_ptr<TSegmentStore> AStore);
   bool HasSegmentStore() const { return FStore != nullptr; }
 
