@@ -98,7 +98,7 @@ void CalculateStandardRatios(TFinance& AFin, TPhases& APhases) {
   }
   APhases.Done("standard ratios");
   APhases.Finish();
-  std::printf("%lld ratio values over %zu columns, checksum %.6g\n", static_cast<long long>(cells),
+  std::printf("%lld ratio values over %zu columns, checksum %.17g\n", static_cast<long long>(cells),
               AFin.Parameters().size(), checksum);
 }
 

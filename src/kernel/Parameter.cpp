@@ -134,6 +134,9 @@ void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
   for (int segment = 0; segment < count; ++segment)
     FStoreOrder[std::size_t(segment)] = segment;
   FStoreObjects.resize(std::size_t(count));
+  // Most of a few segments are shown, and an object copies the rows the store holds.
+  if (count <= FewSegments)
+    Expand();
 }
 
 TCluster* TParameter::StoredCluster(int ASegment) const {
@@ -185,11 +188,11 @@ template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
   AUse(standIn);
 }
 
-std::pair<int32_t, double> TParameter::StoredCounts(int APosition) const {
-  const int segment = FStoreOrder[std::size_t(APosition)];
-  if (const TCluster* object = FStoreObjects[std::size_t(segment)].get())
+std::pair<int32_t, double> TParameter::StoredCounts(int ASegment) const {
+  const std::size_t segment = std::size_t(ASegment);
+  if (const TCluster* object = FStoreObjects[segment].get())
     return {object->Count(), object->Sum()};
-  const TSegmentStore::TFigures& figures = FStore->Figures(segment);
+  const TSegmentStore::TFigures& figures = FStore->Figures(ASegment);
   return {figures.Count, figures.Sum};
 }
 
@@ -405,21 +408,14 @@ void TParameter::CalcClusters(int AClustersNum) {
       AClustersNum == -1 && !FIsDontSort) {
     const TClusterComparer comparer(*FFin);
     if (FStore) {
-      std::vector<std::pair<int32_t, double>> counts(FStoreOrder.size());
-      for (std::size_t i = 0; i < counts.size(); ++i)
-        counts[i] = StoredCounts(int(i));
-      std::vector<int32_t> positions(FStoreOrder.size());
-      for (std::size_t i = 0; i < positions.size(); ++i)
-        positions[i] = int32_t(i);
-      std::stable_sort(positions.begin(), positions.end(), [&](int32_t a, int32_t b) {
+      std::vector<std::pair<int32_t, double>> counts(std::size_t(FStore->Count()));
+      for (std::size_t segment = 0; segment < counts.size(); ++segment)
+        counts[segment] = StoredCounts(int(segment));
+      std::stable_sort(FStoreOrder.begin(), FStoreOrder.end(), [&](int32_t a, int32_t b) {
         const auto& left = counts[std::size_t(a)];
         const auto& right = counts[std::size_t(b)];
         return comparer.CompareFigures(left.first, left.second, right.first, right.second) < 0;
       });
-      std::vector<int32_t> order(FStoreOrder.size());
-      for (std::size_t i = 0; i < order.size(); ++i)
-        order[i] = FStoreOrder[std::size_t(positions[i])];
-      FStoreOrder = std::move(order);
     } else {
       SortClustersInitial(comparer);
     }
@@ -428,8 +424,6 @@ void TParameter::CalcClusters(int AClustersNum) {
 
   if (FIsSearchFiltered) {
     FClusters.push_back(&FFin->SearchCluster());
-  } else if (FStore) {
-    SelectStoredClustersAuto(AClustersNum, dateColumns);
   } else if (dateColumn) {
     for (const std::unique_ptr<TCluster>& cluster : FClustersInitial)
       FClusters.push_back(cluster.get());
@@ -545,92 +539,122 @@ bool TParameter::HasFilterSegments() {
   return false;
 }
 
+void TParameter::FillOthers(const std::vector<std::span<const int32_t>>& ARows) {
+  // With the engine's rows in time order, and the rows of each segment ascending and of no other
+  // segment, the rows of one time lie together: there a stable sort by time of the segments'
+  // rows one after the other orders them by segment, then by row. "Others" is built so without
+  // sorting it whole; else the rows are added as they come, for SortByTime.
+  const std::vector<TTimon>& timons = FFin->Timons();
+  constexpr int32_t None = -1;
+  std::vector<int32_t> listOf;
+  std::size_t total = 0;
+  bool merge = std::is_sorted(timons.begin(), timons.end(),
+                              [](const TTimon& a, const TTimon& b) { return a.Time < b.Time; });
+  if (merge) {
+    listOf.assign(timons.size(), None);
+    for (std::size_t k = 0; k < ARows.size() && merge; ++k) {
+      int32_t previous = None;
+      for (const int32_t row : ARows[k]) {
+        if (row <= previous || std::size_t(row) >= listOf.size() ||
+            listOf[std::size_t(row)] != None) {
+          merge = false;
+          break;
+        }
+        listOf[std::size_t(row)] = int32_t(k);
+        previous = row;
+      }
+      total += ARows[k].size();
+    }
+  }
+  if (!merge) {
+    for (const std::span<const int32_t> rows : ARows)
+      FOthers->AddTimons(rows);
+    return;
+  }
+  TRowList rows;
+  rows.reserve(total);
+  std::vector<std::pair<int32_t, int32_t>> sameTime; // segment number, row
+  for (std::size_t from = 0; from < timons.size();) {
+    std::size_t to = from + 1;
+    while (to < timons.size() && timons[to].Time == timons[from].Time)
+      ++to;
+    sameTime.clear();
+    for (std::size_t row = from; row < to; ++row) {
+      if (listOf[row] != None)
+        sameTime.emplace_back(listOf[row], int32_t(row));
+    }
+    if (!std::is_sorted(sameTime.begin(), sameTime.end()))
+      std::sort(sameTime.begin(), sameTime.end());
+    for (const auto& [segment, row] : sameTime)
+      rows.push_back(row);
+    from = to;
+  }
+  FOthers->AddTimons(rows);
+}
+
 void TParameter::SelectClustersAuto(int AClustersNum,
                                     const std::vector<TParameter*>& ADateColumns) {
   const int q = AClustersNum;
   const int clustersNumber = ClustersNumberSetting();
   const double shareForOthers = ShareForOthersSetting();
   FClusters = FClustersVisibleByUser;
-  for (std::size_t i = 0; i < FClustersInitial.size(); ++i) {
-    TCluster* cluster = FClustersInitial[i].get();
-    int32_t count = cluster->GetCount();
-    if (count == 0 && FFin->IsComparePeriods() && FFin->RatioCount())
-      count = int32_t(cluster->CalculateRatioAsDoubleBase(*FFin->RatioCount()));
-    const bool chosen = Contains(FClustersVisibleByUser, cluster);
-    if (!chosen && count > 0) {
-      const int shown = int(FClusters.size());
-      if ((q < 0 && shown <= clustersNumber) ||
-          (q < 0 && cluster->CurrentShare() > shareForOthers) || (q >= 0 && shown < q)) {
-        FClusters.push_back(cluster);
-      } else if (i + 1 == FClustersInitial.size() && FOthers->Timons().empty()) {
-        FClusters.push_back(cluster);
-      } else {
-        FOthers->AddTimons(cluster->Timons());
-      }
-    } else if (!ADateColumns.empty() && int(FClusters.size()) < q &&
-               !Contains(FClusters, cluster) && cluster->IsInclude(ADateColumns)) {
-      FClusters.push_back(cluster);
-    }
-  }
-  std::stable_sort(FClusters.begin(), FClusters.end(), TClusterComparer(*FFin));
-  FClustersCount = int(FClusters.size());
-}
-
-void TParameter::SelectStoredClustersAuto(int AClustersNum,
-                                          const std::vector<TParameter*>& ADateColumns) {
-  // The choice of SelectClustersAuto: a segment without an object has not been chosen by the
-  // user, and is made an object only when it is shown.
-  const int q = AClustersNum;
-  const int clustersNumber = ClustersNumberSetting();
-  const double shareForOthers = ShareForOthersSetting();
-  FClusters = FClustersVisibleByUser;
-  const std::size_t count = FStoreOrder.size();
+  const std::size_t count = std::size_t(ClustersInitialCount());
+  // The rows of the segments "Others" takes, in order.
+  std::vector<std::span<const int32_t>> others;
   for (std::size_t i = 0; i < count; ++i) {
-    const int segment = FStoreOrder[i];
-    if (TCluster* object = FStoreObjects[std::size_t(segment)].get();
-        object && Contains(FClustersVisibleByUser, object)) {
+    // A stored segment without an object has not been chosen by the user, and is made an object
+    // only when it is shown.
+    const int segment = FStore ? FStoreOrder[i] : -1;
+    TCluster* object =
+        FStore ? FStoreObjects[std::size_t(segment)].get() : FClustersInitial[i].get();
+    const auto shownSegment = [&] { return object ? object : StoredCluster(segment); };
+    if (object && Contains(FClustersVisibleByUser, object)) {
       if (!ADateColumns.empty() && int(FClusters.size()) < q && !Contains(FClusters, object) &&
           object->IsInclude(ADateColumns))
         FClusters.push_back(object);
       continue;
     }
+    const int shown = int(FClusters.size());
+    const bool shareNeeded = q < 0 && shown > clustersNumber;
     int32_t rows = 0;
     double share = 0;
     bool included = false;
-    const bool fresh = FStoreFiguresFresh && !FStoreObjects[std::size_t(segment)];
-    const int shown = int(FClusters.size());
-    const bool shareNeeded = q < 0 && shown > clustersNumber;
+    // The figures a recalculation just stored spare calculating them again.
+    const bool fresh = FStoreFiguresFresh && !object;
     if (fresh) {
       const TSegmentStore::TFigures& figures = FStore->Figures(segment);
       rows = figures.Count;
       share = figures.Share;
     }
-    if (!fresh || (rows == 0 && FFin->IsComparePeriods()) || (rows <= 0 && !ADateColumns.empty())) {
-      WithSegment(segment, [&](TCluster& ASegment) {
-        rows = ASegment.GetCount();
-        if (rows == 0 && FFin->IsComparePeriods())
-          rows = FFin->CashFor(ASegment).BasePeriod().Count();
-        if (rows > 0 && shareNeeded && !fresh)
-          share = ASegment.CurrentShare();
-        if (rows <= 0 && !ADateColumns.empty() && shown < q)
-          included = ASegment.IsInclude(ADateColumns);
-      });
-    }
+    const auto calculate = [&](TCluster& ACluster) {
+      rows = ACluster.GetCount();
+      if (rows == 0 && FFin->IsComparePeriods() && FFin->RatioCount())
+        rows = int32_t(ACluster.CalculateRatioAsDoubleBase(*FFin->RatioCount()));
+      if (rows > 0 && shareNeeded && !fresh)
+        share = ACluster.CurrentShare();
+      if (rows <= 0 && !ADateColumns.empty() && shown < q)
+        included = ACluster.IsInclude(ADateColumns);
+    };
+    if (object)
+      calculate(*object);
+    else if (!fresh || (rows == 0 && FFin->IsComparePeriods()) ||
+             (rows <= 0 && !ADateColumns.empty()))
+      WithSegment(segment, calculate);
     if (rows > 0) {
       if ((q < 0 && shown <= clustersNumber) || (q < 0 && share > shareForOthers) ||
-          (q >= 0 && shown < q)) {
-        FClusters.push_back(StoredCluster(segment));
-      } else if (i + 1 == count && FOthers->Timons().empty()) {
-        FClusters.push_back(StoredCluster(segment));
-      } else if (const TCluster* object = FStoreObjects[std::size_t(segment)].get()) {
-        FOthers->AddTimons(object->Timons());
-      } else {
-        FOthers->AddTimons(FStore->Rows(segment));
-      }
+          (q >= 0 && shown < q))
+        FClusters.push_back(shownSegment());
+      else if (i + 1 == count && others.empty())
+        FClusters.push_back(shownSegment());
+      else
+        others.push_back(object ? std::span<const int32_t>(object->Timons())
+                                : FStore->Rows(segment));
     } else if (included) {
-      FClusters.push_back(StoredCluster(segment));
+      FClusters.push_back(shownSegment());
     }
   }
+  if (!others.empty())
+    FillOthers(others);
   std::stable_sort(FClusters.begin(), FClusters.end(), TClusterComparer(*FFin));
   FClustersCount = int(FClusters.size());
 }

@@ -80,7 +80,9 @@ public:
   // Orders the segments (a stable sort).
   template <typename Less> void SortClustersInitial(Less ALess);
   // Takes the segments of a text column in compact form, in the order of the store: objects
-  // are made only for the segments that are shown, chosen, named or asked for by index.
+  // are made only for the segments that are shown, chosen, named or asked for by index. A store
+  // of at most FewSegments segments is made objects at once.
+  static constexpr int FewSegments = 64;
   void SetSegmentStore(std::unique_ptr<TSegmentStore> AStore);
   bool HasSegmentStore() const { return FStore != nullptr; }
 
@@ -197,9 +199,10 @@ private:
   // Calls AUse with the segment's object, or for a segment without one with a stand-in that
   // holds its name and rows: the calculation of ratios takes objects.
   template <typename F> void WithSegment(int ASegment, F AUse) const;
-  // Count and sum of the segment at a position, as stored by the last recalculation.
-  std::pair<int32_t, double> StoredCounts(int APosition) const;
-  void SelectStoredClustersAuto(int AClustersNum, const std::vector<TParameter*>& ADateColumns);
+  // Count and sum of a stored segment, as stored by the last recalculation.
+  std::pair<int32_t, double> StoredCounts(int ASegment) const;
+  // Gives "Others" the rows of the segments it takes, in their order.
+  void FillOthers(const std::vector<std::span<const int32_t>>& ARows);
   void BuildRangeClusters();
   TCluster* ClusterOfValue(double AValue) const;
   void ApplyVisibleText();

@@ -15,8 +15,8 @@
 
 #include <QHash>
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <deque>
 #include <functional>
 #include <limits>
 #include <optional>
@@ -226,6 +226,66 @@ struct TColumnPass {
   bool IsMark(TStringColumn::TId AId) const { return Mark && *Mark == AId; }
 };
 
+bool IsAscii(QStringView AText) {
+  return std::all_of(AText.begin(), AText.end(),
+                     [](QChar AChar) { return AChar.unicode() < 0x80; });
+}
+
+// An ASCII character lower-cased, as QString::toLower does.
+char16_t AsciiLower(char16_t AChar) {
+  return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + (u'a' - u'A')) : AChar;
+}
+
+// Numbers texts by their lower-cased forms, from 0 in the order first met: texts of the same
+// lower-cased form get the same number. The forms are kept in one buffer.
+class TLowerCaseNumbers {
+public:
+  // AMost: the most distinct forms that will be numbered.
+  explicit TLowerCaseNumbers(std::size_t AMost) : FSlots(std::bit_ceil(2 * AMost + 16), Free) {}
+
+  // The number of the text's lower-cased form, and whether the form is new.
+  std::pair<int32_t, bool> Number(QStringView AText) {
+    const std::size_t start = FText.size();
+    if (IsAscii(AText)) {
+      for (const QChar c : AText)
+        FText.push_back(AsciiLower(c.unicode()));
+    } else {
+      const QString lowered = AText.toString().toLower();
+      FText.insert(FText.end(), lowered.utf16(), lowered.utf16() + lowered.size());
+    }
+    const QStringView form(FText.data() + start, qsizetype(FText.size() - start));
+    const std::size_t hash = qHash(form);
+    const std::size_t mask = FSlots.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+      const int32_t number = FSlots[slot];
+      if (number == Free) {
+        FSlots[slot] = int32_t(FHashes.size());
+        FHashes.push_back(hash);
+        FStarts.push_back(FText.size());
+        return {FSlots[slot], true};
+      }
+      if (FHashes[std::size_t(number)] == hash && Form(number) == form) {
+        FText.resize(start);
+        return {number, false};
+      }
+    }
+  }
+
+private:
+  static constexpr int32_t Free = -1;
+  QStringView Form(int32_t ANumber) const {
+    const std::size_t from = FStarts[std::size_t(ANumber)];
+    return QStringView(FText.data() + from, qsizetype(FStarts[std::size_t(ANumber) + 1] - from));
+  }
+
+  std::vector<char16_t> FText;
+  // Where each form starts in FText, and the end of the last one.
+  std::vector<std::size_t> FStarts{0};
+  std::vector<std::size_t> FHashes;
+  // Open addressing with linear probing: form numbers, or Free.
+  std::vector<int32_t> FSlots;
+};
+
 // The segments of a text column, in a segment store: texts equal ignoring case share a
 // segment, which takes the text first met in the rows; segments are ordered by name ignoring
 // case, ties in the order first met; each segment's rows are in time order. The segment of the
@@ -239,27 +299,17 @@ void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
   int32_t last = None;
   std::vector<TStringColumn::TId> names; // by segment, in the order first met
   {
-    // Lower-cased texts as views: into the column where lower-casing changes nothing, else
-    // into the lower-cased copies kept here.
-    QHash<QStringView, int32_t> byName;
-    std::deque<QString> lowered;
+    TLowerCaseNumbers byName(cells.DistinctCount());
     for (int32_t index : ATableOrder) {
       const TStringColumn::TId id = cells.Id(ATimons[std::size_t(index)].Row);
       if (APass.IsMark(id))
         continue;
       int32_t& segment = segmentOfId[id];
       if (segment == None) {
-        const QStringView text = cells.Value(id);
-        const bool lowerAlready = std::all_of(text.begin(), text.end(), [](QChar AChar) {
-          return AChar.unicode() < 0x80 && !(AChar >= u'A' && AChar <= u'Z');
-        });
-        const QStringView key = lowerAlready ? text : lowered.emplace_back(text.toString().toLower());
-        auto named = byName.constFind(key);
-        if (named == byName.cend()) {
-          named = byName.insert(key, int32_t(names.size()));
+        const auto [number, added] = byName.Number(cells.Value(id));
+        if (added)
           names.push_back(id);
-        }
-        segment = *named;
+        segment = number;
       }
       last = segment;
     }
@@ -270,12 +320,8 @@ void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
   std::vector<uint8_t> ascii(names.size());
   for (std::size_t i = 0; i < byText.size(); ++i) {
     byText[i] = int32_t(i);
-    const QStringView text = cells.Value(names[i]);
-    ascii[i] = std::all_of(text.begin(), text.end(), [](QChar AChar) { return AChar.unicode() < 0x80; });
+    ascii[i] = IsAscii(cells.Value(names[i]));
   }
-  const auto foldAscii = [](char16_t AChar) {
-    return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + (u'a' - u'A')) : AChar;
-  };
   std::stable_sort(byText.begin(), byText.end(), [&](int32_t a, int32_t b) {
     const QStringView left = cells.Value(names[std::size_t(a)]);
     const QStringView right = cells.Value(names[std::size_t(b)]);
@@ -283,8 +329,8 @@ void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
       return left.compare(right, Qt::CaseInsensitive) < 0;
     const qsizetype common = std::min(left.size(), right.size());
     for (qsizetype i = 0; i < common; ++i) {
-      const char16_t l = foldAscii(left[i].unicode());
-      const char16_t r = foldAscii(right[i].unicode());
+      const char16_t l = AsciiLower(left[i].unicode());
+      const char16_t r = AsciiLower(right[i].unicode());
       if (l != r)
         return l < r;
     }
@@ -331,8 +377,8 @@ public:
   TLoad(TFinance& AKernel, IDocument* ADocument, bool AShowSettings, IDataErrorQuestion& AQuestion,
         const std::function<void()>& AChoosePeriods)
       : FKernel(AKernel), FDocument(ADocument), FShowSettings(AShowSettings), FQuestion(AQuestion),
-        FChoosePeriods(AChoosePeriods),
-        FSeparatorGuard(AKernel.FormatSet()), FNumbers(AKernel.FormatSet()),
+        FChoosePeriods(AChoosePeriods), FSeparatorGuard(AKernel.FormatSet()),
+        FNumbers(AKernel.FormatSet()),
         FDates(AKernel.FormatSet(),
                !ADocument || ADocument->ClassName() != QLatin1String("TAmoCrmClient")) {
     if (FDocument && FDocument->GetColumnTypes().Count() > 0)
@@ -846,8 +892,9 @@ void TLoad::RunEngineSteps() {
   // only, and the name of every column's empty segment.
   FKernel.NameEmptySegments();
   const std::shared_ptr<TKDXKernel> kdx = FKernel.KDX();
-  TParameter* autoFilter =
-      kdx && !kdx->AutoFilter.isEmpty() ? FKernel.FindParameterFromInitial(kdx->AutoFilter) : nullptr;
+  TParameter* autoFilter = kdx && !kdx->AutoFilter.isEmpty()
+                               ? FKernel.FindParameterFromInitial(kdx->AutoFilter)
+                               : nullptr;
   for (TParameter* column : FKernel.Parameters()) {
     if (column->FieldType() == TFieldType::ftFunnel || column == autoFilter)
       column->RecalculateSegments();

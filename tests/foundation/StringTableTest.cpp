@@ -311,7 +311,10 @@ TEST(StringTable, CopiesShareColumnsUntilOneSideWrites) {
   const TCase cases[] = {
       {"cell", [](TStringTable& t) { t.SetCell(2, 1, u"Open"); }},
       {"title", [](TStringTable& t) { t.SetCell(0, 1, u"Phase"); }},
-      {"row", [](TStringTable& t) { t.AppendRow({u"Orlov", u"Open", u"7"}); }},
+      {"row",
+       [](TStringTable& t) {
+         t.AppendRow({u"Orlov", u"Open", u"7"});
+       }},
       {"rows",
        [](TStringTable& t) {
          const QStringView cells[] = {u"Orlov", u"Open", u"7", u"Sidorov", u"Won", u"8"};

@@ -498,7 +498,7 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       ATable.AppendRow({u"Date", u"Deal", u"Region", u"Amount"});
       for (int row = 1; row <= 240; ++row) {
         const QString date = DateToStr(EncodeDate(2024, 6, 15) - (row * 7) % 61, Fin.FormatSet());
-        const QString deal = row == 17    ? QStringLiteral("DEAL 3")
+        const QString deal = row == 17       ? QStringLiteral("DEAL 3")
                              : row % 97 == 0 ? QString()
                                              : QStringLiteral("Deal %1").arg(row);
         const QString region = QStringList{"North", "South", "West"}[row % 3];
