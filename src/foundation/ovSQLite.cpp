@@ -123,6 +123,14 @@ void TSQLiteStatement::ClearBindings() {
   sqlite3_clear_bindings(FStmt);
 }
 
+int TSQLiteStatement::ParameterCount() const {
+  return sqlite3_bind_parameter_count(FStmt);
+}
+
+int TSQLiteStatement::ParameterIndex(const QString& AName) const {
+  return sqlite3_bind_parameter_index(FStmt, AName.toUtf8().constData());
+}
+
 bool TSQLiteStatement::Step() {
   const int code = sqlite3_step(FStmt);
   if (code == SQLITE_ROW)

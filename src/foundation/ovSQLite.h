@@ -78,6 +78,9 @@ public:
   void Bind(int AIndex, double AValue);
   void Bind(int AIndex, const QString& AValue);
   void ClearBindings();
+  // The number of parameters, and the number of a named one (":ID") or 0.
+  int ParameterCount() const;
+  int ParameterIndex(const QString& AName) const;
 
   // Steps to the next row: true while there is one, false when the statement is done.
   bool Step();
