@@ -1,5 +1,7 @@
 #include "ovSQLite.h"
 
+#include "ovSQLiteFuncManager.h"
+
 #include <sqlite3.h>
 #include <utility>
 
@@ -50,6 +52,12 @@ void TSQLiteConnection::Open(const QString& APath, bool AReadOnly) {
     throw ESQLiteError(QStringLiteral("Cannot open database %1: %2").arg(APath, text), code);
   }
   sqlite3_extended_result_codes(db, 1);
+  try {
+    TSQLiteFuncManager::InstallFunctions(db);
+  } catch (...) {
+    sqlite3_close_v2(db);
+    throw;
+  }
   FDb = db;
 }
 

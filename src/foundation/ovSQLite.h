@@ -41,7 +41,8 @@ public:
   ~TSQLiteConnection();
 
   // Opens the database file (created when missing unless AReadOnly), closing a previous one
-  // first. The path is handed to SQLite as it is, never read as a URI.
+  // first, with the program's SQL functions (TSQLiteFuncManager). The path is handed to SQLite
+  // as it is, never read as a URI.
   void Open(const QString& APath, bool AReadOnly = false);
   void Close();
   bool IsOpen() const { return FDb != nullptr; }
