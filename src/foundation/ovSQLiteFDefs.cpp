@@ -155,63 +155,6 @@ TSQLiteTypeField MemberTypeToSQLiteType(const TMember& AMember, bool AEnumAsStri
   }
 }
 
-TDataFieldType MemberTypeToFieldType(const TMember& AMember) {
-  switch (AMember.Kind()) {
-  case TMemberKind::mkInteger:
-    return TDataFieldType::dfInteger;
-  case TMemberKind::mkInt64:
-    return TDataFieldType::dfLargeint;
-  case TMemberKind::mkChar:
-  case TMemberKind::mkText:
-    return TDataFieldType::dfWideString;
-  case TMemberKind::mkBoolean:
-    return TDataFieldType::dfBoolean;
-  case TMemberKind::mkEnumeration:
-    return TDataFieldType::dfSmallint;
-  case TMemberKind::mkDate:
-    return TDataFieldType::dfDate;
-  case TMemberKind::mkDateTime:
-    return TDataFieldType::dfDateTime;
-  case TMemberKind::mkTime:
-    return TDataFieldType::dfTime;
-  case TMemberKind::mkFloat:
-    return TDataFieldType::dfFloat;
-  default:
-    return TDataFieldType::dfUnknown;
-  }
-}
-
-TDataFieldType SQLiteTypeToFieldType(TSQLiteTypeField AType) {
-  switch (AType) {
-  case TSQLiteTypeField::ltInteger:
-    return TDataFieldType::dfInteger;
-  case TSQLiteTypeField::ltSmallInt:
-    return TDataFieldType::dfSmallint;
-  case TSQLiteTypeField::ltBigInt:
-    return TDataFieldType::dfLargeint;
-  case TSQLiteTypeField::ltBoolean:
-    return TDataFieldType::dfBoolean;
-  case TSQLiteTypeField::ltReal:
-  case TSQLiteTypeField::ltMoney:
-    return TDataFieldType::dfFloat;
-  case TSQLiteTypeField::ltString:
-    return TDataFieldType::dfWideString;
-  case TSQLiteTypeField::ltText:
-    return TDataFieldType::dfWideMemo;
-  case TSQLiteTypeField::ltDate:
-    return TDataFieldType::dfDate;
-  case TSQLiteTypeField::ltTime:
-    return TDataFieldType::dfTime;
-  case TSQLiteTypeField::ltDateTime:
-    return TDataFieldType::dfDateTime;
-  case TSQLiteTypeField::ltEmployee:
-    return TDataFieldType::dfString;
-  case TSQLiteTypeField::ltUnknown:
-    break;
-  }
-  return TDataFieldType::dfUnknown;
-}
-
 TSQLiteTypeField FieldTypeToSQLiteType(TDataFieldType AFieldType, TSQLiteTypeField ACurrent) {
   using enum TDataFieldType;
   switch (AFieldType) {

@@ -150,8 +150,6 @@ struct TJsonLoadContext {
 
 // The type tables.
 TSQLiteTypeField MemberTypeToSQLiteType(const TMember& AMember, bool AEnumAsString);
-TDataFieldType MemberTypeToFieldType(const TMember& AMember);
-TDataFieldType SQLiteTypeToFieldType(TSQLiteTypeField AType);
 // Types outside the table leave ACurrent.
 TSQLiteTypeField FieldTypeToSQLiteType(TDataFieldType AFieldType, TSQLiteTypeField ACurrent);
 // The field type that a declared SQLite column type reads as.
