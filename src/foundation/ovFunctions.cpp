@@ -147,6 +147,19 @@ bool SetClipboard(const QVariant& AValue) {
 
 // --- Text ----------------------------------------------------------------------------------
 
+std::optional<bool> TryStrToBool(QStringView AText) {
+  const QStringView text = AText.trimmed();
+  if (text.compare(u"True", Qt::CaseInsensitive) == 0)
+    return true;
+  if (text.compare(u"False", Qt::CaseInsensitive) == 0)
+    return false;
+  bool ok = false;
+  const qlonglong number = text.toLongLong(&ok);
+  if (ok)
+    return number != 0;
+  return std::nullopt;
+}
+
 QString StripTags(const QString& AText) {
   QString result;
   result.reserve(AText.size());

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <source_location>
 #include <typeinfo>
 
@@ -58,6 +59,9 @@ inline bool CopyToClipboard(const QVariant& AValue) {
 
 // --- Text -----------------------------------------------------------------------------------
 
+// A Boolean word: "True" or "False" in any letter case, or an integer (0 is False, any other
+// True); nullopt for anything else.
+std::optional<bool> TryStrToBool(QStringView AText);
 // Removes every run from "<" to the next ">"; an unclosed "<" removes the rest.
 QString StripTags(const QString& AText);
 // CR, TAB and double quotes become blanks, then the tags are removed (line feeds stay).

@@ -1,5 +1,7 @@
 #include "ovSQLite.h"
 
+#include "ovSQLiteFuncManager.h"
+
 #include <sqlite3.h>
 #include <utility>
 
@@ -50,7 +52,25 @@ void TSQLiteConnection::Open(const QString& APath, bool AReadOnly) {
     throw ESQLiteError(QStringLiteral("Cannot open database %1: %2").arg(APath, text), code);
   }
   sqlite3_extended_result_codes(db, 1);
+  try {
+    TSQLiteFuncManager::InstallFunctions(db);
+  } catch (...) {
+    sqlite3_close_v2(db);
+    throw;
+  }
   FDb = db;
+}
+
+void TSQLiteConnection::OpenOutsideFile(const QString& APath) {
+  Open(APath, true);
+  const int defensive = sqlite3_db_config(FDb, SQLITE_DBCONFIG_DEFENSIVE, 1, nullptr);
+  const int untrusted = sqlite3_db_config(FDb, SQLITE_DBCONFIG_TRUSTED_SCHEMA, 0, nullptr);
+  if (defensive != SQLITE_OK || untrusted != SQLITE_OK) {
+    Close();
+    throw ESQLiteError(QStringLiteral("Cannot open database %1 safely").arg(APath), SQLITE_MISUSE);
+  }
+  sqlite3_limit(FDb, SQLITE_LIMIT_ATTACHED, 0);
+  Exec(QStringLiteral("PRAGMA query_only=ON"));
 }
 
 void TSQLiteConnection::Close() {
@@ -123,6 +143,14 @@ void TSQLiteStatement::ClearBindings() {
   sqlite3_clear_bindings(FStmt);
 }
 
+int TSQLiteStatement::ParameterCount() const {
+  return sqlite3_bind_parameter_count(FStmt);
+}
+
+int TSQLiteStatement::ParameterIndex(const QString& AName) const {
+  return sqlite3_bind_parameter_index(FStmt, AName.toUtf8().constData());
+}
+
 bool TSQLiteStatement::Step() {
   const int code = sqlite3_step(FStmt);
   if (code == SQLITE_ROW)
@@ -165,6 +193,10 @@ double TSQLiteStatement::ColumnDouble(int AColumn) const {
 QString TSQLiteStatement::ColumnText(int AColumn) const {
   const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(FStmt, AColumn));
   return text ? QString::fromUtf8(text, sqlite3_column_bytes(FStmt, AColumn)) : QString();
+}
+
+QString TSQLiteStatement::ColumnDeclaredType(int AColumn) const {
+  return QString::fromUtf8(sqlite3_column_decltype(FStmt, AColumn));
 }
 
 void TSQLiteStatement::Check(int ACode, const char* AContext) const {

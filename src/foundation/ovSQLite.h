@@ -41,8 +41,13 @@ public:
   ~TSQLiteConnection();
 
   // Opens the database file (created when missing unless AReadOnly), closing a previous one
-  // first. The path is handed to SQLite as it is, never read as a URI.
+  // first, with the program's SQL functions (TSQLiteFuncManager). The path is handed to SQLite
+  // as it is, never read as a URI.
   void Open(const QString& APath, bool AReadOnly = false);
+  // Opens a database file that came from outside: read-only, defensive (SQL cannot corrupt the
+  // file), with an untrusted schema (its views and triggers call no functions of the program),
+  // no attached databases, and query_only, so that SQL can change nothing.
+  void OpenOutsideFile(const QString& APath);
   void Close();
   bool IsOpen() const { return FDb != nullptr; }
 
@@ -78,6 +83,9 @@ public:
   void Bind(int AIndex, double AValue);
   void Bind(int AIndex, const QString& AValue);
   void ClearBindings();
+  // The number of parameters, and the number of a named one (":ID") or 0.
+  int ParameterCount() const;
+  int ParameterIndex(const QString& AName) const;
 
   // Steps to the next row: true while there is one, false when the statement is done.
   bool Step();
@@ -92,6 +100,8 @@ public:
   int64_t ColumnInt64(int AColumn) const;
   double ColumnDouble(int AColumn) const;
   QString ColumnText(int AColumn) const;
+  // The declared type of a result column taken from a table column; empty for an expression.
+  QString ColumnDeclaredType(int AColumn) const;
 
 private:
   void Check(int ACode, const char* AContext) const;

@@ -11,6 +11,7 @@
 #include "ovConstants.h"
 #include "ovDataSourceReg.h"
 #include "ovDateUtils.h"
+#include "ovSQLite.h"
 
 #include <QDir>
 #include <QFile>
@@ -661,6 +662,30 @@ TEST_F(ProjectLoad, UpdateFinanceLoadsTheTableWithARatingColumn) {
   // The document's own table is left as it is.
   EXPECT_EQ(TableTitles(project->Documents().front()->GetData()),
             (QStringList{"Date", "Manager", "Amount"}));
+}
+
+TEST_F(ProjectLoad, AnSQLiteFileOpensIntoAProjectLikeACsvFile) {
+  const QString path = Path(QStringLiteral("deals.sdb"));
+  {
+    TSQLiteConnection db;
+    db.Open(path);
+    db.Exec("CREATE TABLE Deals (Date DATETIME, Manager VARCHAR, Amount REAL);"
+            "INSERT INTO Deals VALUES ('2023-02-01', 'Ann', 10.5), ('2023-02-02', 'Bob', 7), "
+            "('2023-02-03', 'Ann', 3);");
+  }
+  std::unique_ptr<TProject> project;
+  ASSERT_TRUE(TProject::CreateFromFileName(path, project));
+  project->SetIsSilentMode(true);
+  ASSERT_EQ(project->UpdateFinance(true), TFinStatus::FinOk);
+  const TFinance& fin = project->Fin();
+  EXPECT_EQ(TableTitles(fin.InitialData()),
+            (QStringList{"Date", "Manager", "Amount", "Corvex Rating"}));
+  EXPECT_EQ(fin.Timons().size(), 3u);
+  ASSERT_NE(fin.ParameterTime(), nullptr);
+  EXPECT_EQ(fin.ParameterTime()->Name(), "Date");
+  ASSERT_NE(fin.ParameterMoney(), nullptr);
+  EXPECT_EQ(fin.ParameterMoney()->Name(), "Amount");
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join('\n').toStdString();
 }
 
 TEST_F(ProjectLoad, TheEnginesWarningsAreToldOnceAfterTheLoad) {

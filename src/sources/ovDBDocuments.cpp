@@ -1,0 +1,220 @@
+#include "ovDBDocuments.h"
+
+#include "CrmTypes.h"
+#include "ovConstants.h"
+#include "ovDBHelpers.h"
+#include "ovDataScheme.h"
+#include "ovFunctions.h"
+
+#include <optional>
+
+namespace {
+
+// Columns of these names among the first ones hold the stages of a funnel.
+constexpr int StageColumnsLimit = 30;
+
+bool IsStageFieldName(const QString& AName) {
+  return AName == u"Status" || AName == u"Deal stage" || AName == u"Lead status";
+}
+
+// The kind a field's data type gives; none for a type outside the classes that have one.
+std::optional<TFieldType> KindOfDataType(TDataFieldType AType) {
+  using enum TDataFieldType;
+  switch (AType) {
+  case dfBoolean:
+    return TFieldType::ftBoolean;
+  case dfSmallint:
+  case dfShortint:
+  case dfByte:
+  case dfInteger:
+  case dfLargeint:
+    return TFieldType::ftInteger;
+  case dfFloat:
+  case dfExtended:
+  case dfSingle:
+  case dfCurrency:
+    return TFieldType::ftDouble;
+  case dfString:
+  case dfWideString:
+    return TFieldType::ftString;
+  case dfDate:
+  case dfTime:
+  case dfDateTime:
+    return TFieldType::ftDatetime;
+  default:
+    return std::nullopt;
+  }
+}
+
+bool IsYesOrNo(QStringView AText) {
+  return AText == u"Y" || AText == u"N";
+}
+
+// Rows are handed to the table in batches of this many.
+constexpr int RowBatch = 4096;
+
+// A result of a statement on an SQLite connection; the field types come from the declared types
+// of the table columns.
+class TSQLiteCursor final : public IQueryCursor {
+public:
+  TSQLiteCursor(const TSQLiteConnection& AConnection, const QString& ASQL)
+      : FStatement(AConnection, ASQL) {
+    for (int i = 0; i < FStatement.ColumnCount(); ++i)
+      FFields.push_back({FStatement.ColumnName(i),
+                         {},
+                         DeclaredTypeToFieldType(FStatement.ColumnDeclaredType(i))});
+  }
+
+  int FieldCount() const override { return int(FFields.size()); }
+  const TQueryField& Field(int AIndex) const override { return FFields.at(std::size_t(AIndex)); }
+  bool Next() override { return FStatement.Step(); }
+  QString Text(int AIndex) const override { return FStatement.ColumnText(AIndex); }
+
+private:
+  TSQLiteStatement FStatement;
+  std::vector<TQueryField> FFields;
+};
+
+} // namespace
+
+// ---- TCustomBase ------------------------------------------------------------------------------
+
+bool TCustomBase::LoadFromFile(const QString& AFileName) {
+  TDocument::LoadFromFile(AFileName);
+  return DoLoadFromFile(AFileName);
+}
+
+bool TCustomBase::Reload() {
+  const QString path = GetFullPath();
+  return !path.isEmpty() && DoLoadFromFile(path);
+}
+
+bool TCustomBase::QueryData(const QString& ASQL) {
+  const std::unique_ptr<IQueryCursor> cursor = OpenSQL(ASQL);
+  if (!cursor)
+    return false;
+  DoFillArrayFromDataSet(*cursor);
+  return true;
+}
+
+bool TCustomBase::DoLoadFromFile(const QString& AFileName) {
+  try {
+    SetFullPath(AFileName);
+    OpenDatabase(AFileName);
+    const QStringList tables = GetTableNames();
+    if (tables.isEmpty())
+      return false;
+    if (GetSQL().isEmpty())
+      SetSQL(QStringLiteral("select * from ") + QuoteTableName(tables.first()));
+    return QueryData(GetSQL());
+  } catch (const Exception& e) {
+    ShowError(QStringLiteral("Error: TCustomFileBase.DoLoadFromFile: ") + e.Message());
+    return false;
+  }
+}
+
+void TCustomBase::DoFillArrayFromDataSet(IQueryCursor& ACursor) {
+  const int count = ACursor.FieldCount();
+  TStringTable& data = Data();
+  data.Clear();
+  TGridArrayWrapper& table = GetDataObj();
+  if (table.ColumnParams().Count() < count)
+    table.SetColumnCount(count);
+  TOvFieldTypes& kinds = GetColumnTypes();
+  kinds.Clear();
+  kinds.SetCount(count);
+
+  // Kinds by the columns' field paths (CRM queries set them), then by titles and data types.
+  const TColumnList& params = table.ColumnParams();
+  for (int i = 0; i < count; ++i)
+    kinds.SetItem(i, FieldPathToFieldType(params[i].Path()));
+  std::vector<QString> titles(static_cast<std::size_t>(count));
+  // Fields of another type class are Boolean when every value is "Y", "N" or empty.
+  std::vector<bool> yesNo(static_cast<std::size_t>(count), false);
+  for (int i = 0; i < count; ++i) {
+    const TQueryField& field = ACursor.Field(i);
+    QString& title = titles[std::size_t(i)];
+    title = field.DisplayLabel.isEmpty() ? field.Name : field.DisplayLabel;
+    if (kinds[i] != TFieldType::ftUnknown)
+      continue;
+    if (title.contains(QStringLiteral("#ft"))) {
+      TFieldType suffixKind = TFieldType::ftUnknown;
+      SplitFieldTypeSuffix(QString(title), title, suffixKind);
+      if (suffixKind != TFieldType::ftUnknown) {
+        kinds.SetItem(i, suffixKind);
+        continue;
+      }
+    }
+    if (title.toLower().contains(QStringLiteral("utm")))
+      kinds.SetItem(i, TFieldType::ftIndex);
+    if (i < StageColumnsLimit && IsStageFieldName(field.Name)) {
+      kinds.SetItem(i, TFieldType::ftStages);
+      continue;
+    }
+    if (const std::optional<TFieldType> kind = KindOfDataType(field.DataType))
+      kinds.SetItem(i, *kind);
+    else
+      yesNo[std::size_t(i)] = true;
+  }
+  std::vector<QStringView> views(titles.begin(), titles.end());
+  data.AppendRow(views);
+
+  std::vector<QString> cells;
+  cells.reserve(std::size_t(RowBatch) * std::size_t(count));
+  auto flush = [&] {
+    views.assign(cells.begin(), cells.end());
+    data.AppendRows(views, count);
+    cells.clear();
+  };
+  bool first = true;
+  while (ACursor.Next()) {
+    for (int i = 0; i < count; ++i) {
+      QString text = ACursor.Text(i);
+      if (ACursor.Field(i).DataType == TDataFieldType::dfBoolean)
+        text = BoolToCheckMark(TryStrToBool(text).value_or(false));
+      else if (kinds[i] == TFieldType::ftBoolean)
+        text = BoolToCheckMark(text == u"Y" || text == u"1");
+      else if (yesNo[std::size_t(i)])
+        yesNo[std::size_t(i)] = first ? IsYesOrNo(text) : text.isEmpty() || IsYesOrNo(text);
+      cells.push_back(std::move(text));
+    }
+    first = false;
+    if (cells.size() >= std::size_t(RowBatch) * std::size_t(count))
+      flush();
+  }
+  flush();
+
+  for (int i = 0; i < count; ++i) {
+    if (!yesNo[std::size_t(i)] || first)
+      continue;
+    kinds.SetItem(i, TFieldType::ftBoolean);
+    for (qsizetype row = 1; row < data.RowCount(); ++row)
+      data.SetCell(row, i, BoolToCheckMark(data.Cell(row, i) == u"Y"));
+  }
+}
+
+// ---- TSQLiteBase ------------------------------------------------------------------------------
+
+const TDocumentClass& TSQLiteBase::Class() {
+  static const TDocumentClass docClass{QStringLiteral("TSQLiteBase"),
+                                       [] { return std::make_shared<TSQLiteBase>(); }};
+  return docClass;
+}
+
+QStringList TSQLiteBase::GetTableNames() const {
+  return ::GetTableNames(FConnection);
+}
+
+void TSQLiteBase::OpenDatabase(const QString& AFileName) {
+  FConnection.OpenOutsideFile(AFileName);
+}
+
+std::unique_ptr<IQueryCursor> TSQLiteBase::OpenSQL(const QString& ASQL) {
+  if (!FConnection.IsOpen())
+    return nullptr;
+  return std::make_unique<TSQLiteCursor>(FConnection, ASQL);
+}
+
+QString TSQLiteBase::QuoteTableName(const QString& AName) const {
+  return QuoteSQLiteIdentifier(AName);
+}
