@@ -139,13 +139,16 @@ TEST_F(DataManager, AnXlsFileHoldingHtmlIsAnHtmlDocument) {
     file.write(bytes);
     return file.fileName();
   };
-  const QString html = write("report.xls", "<html><head><meta http-equiv=\"Content-Type\" "
-                                           "content=\"text/html; charset=utf-8\"></head></html>");
+  const QString html =
+      write("report.xls", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                          "charset=utf-8\"></head><table><tr><td>Name</td></tr><tr><td>Anna</td>"
+                          "</tr></table></html>");
   const QString workbook = write("book.xls", QByteArray("\xd0\xcf\x11\xe0\0\0text/html", 15));
   std::shared_ptr<IDocument> document;
-  // Neither document class is built yet: the error names the class the registry chose.
-  EXPECT_EQ(MessageOf([&] { TDataManager::LoadFromFile(html, document); }),
-            "TDocHTML.Create is not implemented");
+  ASSERT_TRUE(TDataManager::LoadFromFile(html, document));
+  EXPECT_EQ(document->ClassName(), "TDocHTML");
+  EXPECT_EQ(document->GetData().CellText(1, 0), "Anna");
+  // The spreadsheet document is not built yet: the error names the class the registry chose.
   EXPECT_EQ(MessageOf([&] { TDataManager::LoadFromFile(workbook, document); }),
             "TDocExcel.Create is not implemented");
 }
