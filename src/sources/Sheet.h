@@ -10,6 +10,10 @@
 #include <optional>
 #include <vector>
 
+// The largest sheet a workbook holds.
+inline constexpr int SheetMaxRows = 1048576;
+inline constexpr int SheetMaxCols = 16384;
+
 enum class TSheetValueKind : uint8_t { Empty, Number, Text, Boolean, Error };
 
 // A cell's value; a formula cell holds its cached result.

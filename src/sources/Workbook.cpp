@@ -6,7 +6,7 @@
 
 void TSheetCells::Add(int ARow, int ACol, TSheetValueKind AKind, bool AIsFormula, int AFormatIndex,
                       double ANumber, uint32_t AStringId) {
-  if (ARow < 1 || ARow > MaxRows || ACol < 1 || ACol > MaxCols)
+  if (ARow < 1 || ARow > SheetMaxRows || ACol < 1 || ACol > SheetMaxCols)
     throw EWorkbookError(QStringLiteral("Cell %1:%2 lies outside the sheet").arg(ARow).arg(ACol));
   if (ARow < FLastRow || (ARow == FLastRow && ACol <= FLastCol))
     throw EWorkbookError(QStringLiteral("Cell %1:%2 is out of order").arg(ARow).arg(ACol));
@@ -22,8 +22,8 @@ void TSheetCells::Add(int ARow, int ACol, TSheetValueKind AKind, bool AIsFormula
 }
 
 void TSheetCells::AddMerged(const TSheetRange& ARange) {
-  if (ARange.Top < 1 || ARange.Left < 1 || ARange.Bottom > MaxRows || ARange.Right > MaxCols ||
-      ARange.Bottom < ARange.Top || ARange.Right < ARange.Left)
+  if (ARange.Top < 1 || ARange.Left < 1 || ARange.Bottom > SheetMaxRows ||
+      ARange.Right > SheetMaxCols || ARange.Bottom < ARange.Top || ARange.Right < ARange.Left)
     throw EWorkbookError(QStringLiteral("A merged range lies outside the sheet"));
   FMerged.push_back(ARange);
 }

@@ -37,9 +37,6 @@ public:
   const std::vector<TSheetRange>& Tables() const { return FTables; }
   const std::optional<TSheetRange>& AutoFilter() const { return FAutoFilter; }
 
-  static constexpr int MaxRows = 1048576;
-  static constexpr int MaxCols = 16384;
-
 private:
   std::vector<TStored> FCells;
   // FRowStarts[r - 1] is the first cell of row r; Finish adds the end of the last row.

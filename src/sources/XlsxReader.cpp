@@ -108,7 +108,7 @@ std::optional<std::pair<int, int>> ParseCellReference(QStringView ARef) {
   qint64 col = 0;
   if (i < ARef.size() && ARef[i] == u'$')
     ++i;
-  for (; i < ARef.size() && ARef[i].isLetter() && col <= TSheetCells::MaxCols; ++i) {
+  for (; i < ARef.size() && ARef[i].isLetter() && col <= SheetMaxCols; ++i) {
     const char16_t c = ARef[i].toUpper().unicode();
     if (c < u'A' || c > u'Z')
       return std::nullopt;
@@ -118,8 +118,7 @@ std::optional<std::pair<int, int>> ParseCellReference(QStringView ARef) {
     ++i;
   bool ok = false;
   const int row = ARef.mid(i).toInt(&ok);
-  if (!ok || col < 1 || col > TSheetCells::MaxCols || row < 1 || row > TSheetCells::MaxRows ||
-      !ARef[i].isDigit())
+  if (!ok || col < 1 || col > SheetMaxCols || row < 1 || row > SheetMaxRows || !ARef[i].isDigit())
     return std::nullopt;
   return std::pair{row, int(col)};
 }

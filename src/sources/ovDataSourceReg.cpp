@@ -1,6 +1,7 @@
 #include "ovDataSourceReg.h"
 
 #include "DocCSV.h"
+#include "DocExcel.h"
 #include "DocHTML.h"
 #include "ovDataSourceTypes.h"
 
@@ -26,7 +27,7 @@ void RegisterDataSources() {
   using enum TSourceType;
   const TEntry entries[] = {
       {"*.csv", "CSV", TDocCSV::Class(), FileData, 43},
-      {"*.xls;*.xlsx;*.xlsm", "Excel", NotBuilt("TDocExcel"), FileData, 42},
+      {"*.xls;*.xlsx;*.xlsm", "Excel", TDocExcel::Class(), FileData, 42},
       {"*.htm;*.html;*.xls", "HTML", TDocHTML::Class(), FileData, -1},
       {"*.sdb;*.s3db", "SQLite", NotBuilt("TSQLiteBase"), FileBase, 55},
       {"postgres", "PostgreSQL", NotBuilt("TPostgresClient"), ServerData, 58},

@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TCreateCase{"sales.csv", "TDocCSV", nullptr},
         // The probe is lower-cased; kinds not built yet raise the uniform error.
-        TCreateCase{"A.XLSX", nullptr, "TDocExcel.Create is not implemented"},
-        TCreateCase{"report.xls", nullptr, "TDocExcel.Create is not implemented"},
+        TCreateCase{"A.XLSX", "TDocExcel", nullptr},
+        TCreateCase{"report.xls", "TDocExcel", nullptr},
         TCreateCase{"mSsQl", nullptr, "TDataServerMSSQL.Create is not implemented"},
         TCreateCase{"x.foo", nullptr, "TDataManager.CreateDocument x.foo is not supported"},
         // No extension: no kind, not CSV.
@@ -148,9 +148,14 @@ TEST_F(DataManager, AnXlsFileHoldingHtmlIsAnHtmlDocument) {
   ASSERT_TRUE(TDataManager::LoadFromFile(html, document));
   EXPECT_EQ(document->ClassName(), "TDocHTML");
   EXPECT_EQ(document->GetData().CellText(1, 0), "Anna");
-  // The spreadsheet document is not built yet: the error names the class the registry chose.
-  EXPECT_EQ(MessageOf([&] { TDataManager::LoadFromFile(workbook, document); }),
-            "TDocExcel.Create is not implemented");
+  // A NUL early in the file: a workbook, and a damaged one.
+  document.reset();
+  EXPECT_FALSE(TDataManager::LoadFromFile(workbook, document));
+  EXPECT_FALSE(document);
+  ASSERT_EQ(FDesktop->Messages.size(), 2u);
+  EXPECT_EQ(FDesktop->Messages[0].Text, "Corrupted Excel file");
+  EXPECT_TRUE(FDesktop->Messages[1].Text.startsWith("Incorrected file"))
+      << FDesktop->Messages[1].Text.toStdString();
 }
 
 TEST_F(DataManager, DescriptionsByFileAndClassName) {
