@@ -62,7 +62,7 @@ TSheetRange TSheetCells::MergedRange(int ARow, int ACol) const {
 }
 
 TWorkbook::TWorkbook(FormatSettings ASettings) : FSettings(std::move(ASettings)) {
-  SetFormatCodes({});
+  SetCellFormats({}, {});
 }
 
 uint32_t TWorkbook::AddString(const QString& AText) {
@@ -70,10 +70,19 @@ uint32_t TWorkbook::AddString(const QString& AText) {
   return uint32_t(FStrings.size() - 1);
 }
 
-void TWorkbook::SetFormatCodes(QStringList ACodes) {
-  if (ACodes.isEmpty())
-    ACodes << BuiltInNumberFormat(0, FSettings);
-  FFormatCodes = std::move(ACodes);
+void TWorkbook::SetCellFormats(const std::vector<int>& AFormatIds,
+                               const QHash<int, QString>& ACustomCodes) {
+  const QString general = BuiltInNumberFormat(0, FSettings);
+  FFormatCodes.clear();
+  for (const int id : AFormatIds) {
+    QString code = ACustomCodes.value(id);
+    if (code.isEmpty())
+      code = BuiltInNumberFormat(id, FSettings);
+    FFormatCodes << (code.isEmpty() ? general : code);
+  }
+  // Cells name format 0 when a workbook lists none.
+  if (FFormatCodes.isEmpty())
+    FFormatCodes << general;
   FFormatIsDateTime.clear();
   for (const QString& code : FFormatCodes)
     FFormatIsDateTime.push_back(NumberFormatIsDateTime(code));

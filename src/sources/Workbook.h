@@ -3,6 +3,7 @@
 #include "FormatSettings.h"
 #include "Sheet.h"
 
+#include <QHash>
 #include <QStringList>
 #include <cstdint>
 #include <vector>
@@ -60,8 +61,9 @@ public:
   // Building, by the readers.
   uint32_t AddString(const QString& AText);
   uint32_t StringCount() const { return uint32_t(FStrings.size()); }
-  // One number format code per cell format index.
-  void SetFormatCodes(QStringList ACodes);
+  // The number format id of each cell format index, and the workbook's own codes by id; other
+  // ids are built in, and General when unknown.
+  void SetCellFormats(const std::vector<int>& AFormatIds, const QHash<int, QString>& ACustomCodes);
   void SetDate1904(bool AValue) { FDate1904 = AValue; }
   TSheetCells& AddSheet(const QString& AName);
   const FormatSettings& Settings() const { return FSettings; }

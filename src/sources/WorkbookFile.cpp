@@ -1,6 +1,7 @@
 #include "WorkbookFile.h"
 
 #include "RegularFile.h"
+#include "XlsReader.h"
 #include "XlsxReader.h"
 
 namespace {
@@ -16,7 +17,6 @@ std::unique_ptr<ISheet> OpenWorkbook(const QString& AFileName, const FormatSetti
   if (head.startsWith(ZipMagic))
     return ReadXlsx(AFileName, ASettings);
   if (head.startsWith(CompoundFileMagic))
-    throw EWorkbookError(
-        QStringLiteral("%1: workbooks of Excel 97-2003 are not read yet").arg(AFileName));
+    return ReadXls(AFileName, ASettings);
   throw EWorkbookError(QStringLiteral("%1 is no workbook").arg(AFileName));
 }

@@ -1,6 +1,5 @@
 #include "XlsxReader.h"
 
-#include "SheetNumberFormat.h"
 #include "ovDateUtils.h"
 
 #include <QDateTime>
@@ -214,14 +213,7 @@ void TXlsxReader::ReadStyles(const QString& AEntry) {
       }
     }
   });
-  QStringList codes;
-  for (const int id : formatIds) {
-    QString code = customCodes.value(id);
-    if (code.isEmpty())
-      code = BuiltInNumberFormat(id, FBook->Settings());
-    codes << (code.isEmpty() ? BuiltInNumberFormat(0, FBook->Settings()) : code);
-  }
-  FBook->SetFormatCodes(codes);
+  FBook->SetCellFormats(formatIds, customCodes);
 }
 
 void TXlsxReader::ReadCell(QXmlStreamReader& AXml, int ARow, int ACol, TSheetCells& ACells) {

@@ -8,6 +8,7 @@
 #include "ovConstants.h"
 #include "ovDateUtils.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -296,19 +297,33 @@ TEST_F(DocExcelTest, TheChosenSheetIsRead) {
   EXPECT_EQ(document.SheetName(), "Cities");
 }
 
-TEST_F(DocExcelTest, ADamagedWorkbookIsShownAsCorrupted) {
-  const QString path = Write(Names);
-  const QByteArray bytes = FileBytes(path);
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(bytes.left(bytes.size() / 2));
-  file.close();
+TEST_F(DocExcelTest, ADamagedWorkbookOfEitherKindIsShownAsCorrupted) {
+  const QString xls = QStringLiteral(CORVEX_SOURCE_DIR "/tests/fixtures/xls/formats.xls");
+  for (const QString& good : {Write(Names), xls}) {
+    const QByteArray bytes = FileBytes(good);
+    ASSERT_FALSE(bytes.isEmpty());
+    const QString path = FDir.filePath(QStringLiteral("damaged.") + QFileInfo(good).suffix());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes.left(bytes.size() / 2));
+    file.close();
+    FDesktop->Messages.clear();
+    TDocExcel document;
+    EXPECT_FALSE(document.LoadFromFile(path)) << path.toStdString();
+    ASSERT_EQ(FDesktop->Messages.size(), 1u);
+    EXPECT_EQ(FDesktop->Messages[0].Text, "Corrupted Excel file");
+    EXPECT_EQ(document.GetData().RowCount(), 0);
+    EXPECT_EQ(document.XLApp(), nullptr);
+  }
+}
+
+TEST_F(DocExcelTest, AnExcel97WorkbookIsReadLikeItsNewerForm) {
   TDocExcel document;
-  EXPECT_FALSE(document.LoadFromFile(path));
-  ASSERT_EQ(FDesktop->Messages.size(), 1u);
-  EXPECT_EQ(FDesktop->Messages[0].Text, "Corrupted Excel file");
-  EXPECT_EQ(document.GetData().RowCount(), 0);
-  EXPECT_EQ(document.XLApp(), nullptr);
+  ASSERT_TRUE(
+      document.LoadFromFile(QStringLiteral(CORVEX_SOURCE_DIR "/tests/fixtures/xls/table.xls")));
+  EXPECT_EQ(document.HeaderData(), (THeaderData{3, 3, 4, 5, 1, 3}));
+  EXPECT_EQ(Rows(document.GetData()), QStringList({"Name|City|Sum", "Anna|Omsk|5",
+                                                   "Boris|Tula|" + NumberText(7.5, UserFormat())}));
 }
 
 TEST_F(DocExcelTest, AnHtmlPageUnderAWorkbookNameIsReadAsATable) {

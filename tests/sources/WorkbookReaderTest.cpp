@@ -11,13 +11,17 @@
 namespace {
 
 // One small workbook: how it is written, and what a reader must find in it.
+// The check is told when the workbook is the Excel 97-2003 fixture, which holds no formulas,
+// inline strings or tables.
 struct TReaderCase {
   const char* Name;
   std::function<void(lxw_workbook*)> Fill;
-  std::function<void(ISheet&)> Check;
+  std::function<void(ISheet&, bool AXls)> Check;
   bool InlineStrings = false;
   // Patches the written package, for what libxlsxwriter does not write.
   std::function<void(const QString&)> Patch = nullptr;
+  // The same workbook in tests/fixtures/xls, written by scripts/make-xls-fixtures.py.
+  const char* XlsFixture = nullptr;
 };
 
 void PrintTo(const TReaderCase& c, std::ostream* os) {
@@ -46,7 +50,7 @@ void WriteValues(lxw_worksheet* ASheet) {
   worksheet_write_string(ASheet, 2, 0, "Anna", nullptr);
 }
 
-void CheckValues(ISheet& ASheet) {
+void CheckValues(ISheet& ASheet, bool) {
   EXPECT_EQ(ASheet.RowCount(), 3);
   EXPECT_EQ(ASheet.ColCount(), 1);
   EXPECT_EQ(ASheet.Cell(1, 1).Kind, TSheetValueKind::Text);
@@ -58,7 +62,8 @@ void CheckValues(ISheet& ASheet) {
 
 const TReaderCase ReaderCases[] = {
     {"SharedStringsInOneColumn",
-     [](lxw_workbook* b) { WriteValues(workbook_add_worksheet(b, "Deals")); }, CheckValues},
+     [](lxw_workbook* b) { WriteValues(workbook_add_worksheet(b, "Deals")); }, CheckValues, false,
+     nullptr, "shared-strings.xls"},
     {"InlineStrings", [](lxw_workbook* b) { WriteValues(workbook_add_worksheet(b, "Deals")); },
      CheckValues, true},
     {"NumbersWithTheirFormats",
@@ -74,7 +79,7 @@ const TReaderCase ReaderCases[] = {
        worksheet_write_formula_str(s, 0, 7, "=\"a\"&\"b\"", nullptr, "ab");
        worksheet_write_string(s, 0, 8, "x", NumberFormat(b, "\"<\"@\">\""));
      },
-     [](ISheet& s) {
+     [](ISheet& s, bool xls) {
        EXPECT_EQ(Text(s, 1, 1), QStringLiteral("1,234.50 rub"));
        EXPECT_EQ(s.Cell(1, 1).Number, 1234.5);
        EXPECT_EQ(Text(s, 1, 2), QStringLiteral("25.60%"));
@@ -83,24 +88,27 @@ const TReaderCase ReaderCases[] = {
        EXPECT_EQ(Text(s, 1, 5), QStringLiteral("0.3"));
        EXPECT_EQ(Text(s, 1, 6), QStringLiteral("TRUE"));
        EXPECT_EQ(s.Cell(1, 6).Kind, TSheetValueKind::Boolean);
-       EXPECT_TRUE(s.Cell(1, 7).IsFormula);
        EXPECT_EQ(s.Cell(1, 7).Number, 2469);
-       EXPECT_EQ(s.Cell(1, 8).Kind, TSheetValueKind::Text);
-       EXPECT_EQ(s.Cell(1, 8).Text, QStringLiteral("ab"));
-       EXPECT_EQ(Text(s, 1, 9), QStringLiteral("<x>"));
+       if (!xls) {
+         EXPECT_TRUE(s.Cell(1, 7).IsFormula);
+         EXPECT_EQ(s.Cell(1, 8).Kind, TSheetValueKind::Text);
+         EXPECT_EQ(s.Cell(1, 8).Text, QStringLiteral("ab"));
+         EXPECT_EQ(Text(s, 1, 9), QStringLiteral("<x>"));
+       }
        EXPECT_FALSE(s.FormatIsDateTime(s.Cell(1, 1).FormatIndex));
        EXPECT_TRUE(s.FormatIsDateTime(s.Cell(1, 3).FormatIndex));
        EXPECT_TRUE(s.FormatIsDateTime(s.Cell(1, 4).FormatIndex));
        EXPECT_EQ(s.FormatCode(s.Cell(1, 3).FormatIndex), QStringLiteral("dd.mm.yyyy hh:mm"));
        EXPECT_EQ(s.FormatCode(s.Cell(1, 5).FormatIndex), QStringLiteral("General"));
        EXPECT_FALSE(s.Date1904());
-     }},
+     },
+     false, nullptr, "formats.xls"},
     {"Dates1904",
      [](lxw_workbook* b) {
        worksheet_write_number(workbook_add_worksheet(b, nullptr), 0, 0, 0,
                               NumberFormat(b, "yyyy-mm-dd"));
      },
-     [](ISheet& s) {
+     [](ISheet& s, bool) {
        EXPECT_TRUE(s.Date1904());
        EXPECT_EQ(Text(s, 1, 1), QStringLiteral("1904-01-01"));
      },
@@ -109,7 +117,8 @@ const TReaderCase ReaderCases[] = {
        QByteArray workbook = ZipEntry(path, "xl/workbook.xml");
        workbook.replace("<workbookPr ", "<workbookPr date1904=\"1\" ");
        PutZipEntry(path, "xl/workbook.xml", workbook);
-     }},
+     },
+     "dates-1904.xls"},
     {"MergedHeaderCells",
      [](lxw_workbook* b) {
        lxw_worksheet* s = workbook_add_worksheet(b, nullptr);
@@ -118,13 +127,14 @@ const TReaderCase ReaderCases[] = {
        worksheet_write_string(s, 1, 1, "Q1", nullptr);
        worksheet_write_string(s, 1, 2, "Q2", nullptr);
      },
-     [](ISheet& s) {
+     [](ISheet& s, bool) {
        EXPECT_EQ(s.MergedRange(1, 3), (TSheetRange{1, 2, 1, 3}));
        EXPECT_EQ(s.MergedRange(2, 1), (TSheetRange{1, 1, 2, 1}));
        EXPECT_EQ(s.MergedRange(2, 2), (TSheetRange{2, 2, 2, 2}));
        EXPECT_EQ(Text(s, 1, 2), QStringLiteral("Sales"));
        EXPECT_EQ(Text(s, 1, 3), QString());
-     }},
+     },
+     false, nullptr, "merged.xls"},
     {"AutofilterAndTable",
      [](lxw_workbook* b) {
        lxw_worksheet* s = workbook_add_worksheet(b, nullptr);
@@ -132,7 +142,7 @@ const TReaderCase ReaderCases[] = {
        worksheet_autofilter(s, 1, 0, 4, 1);
        worksheet_add_table(s, 6, 1, 9, 3, nullptr);
      },
-     [](ISheet& s) {
+     [](ISheet& s, bool) {
        ASSERT_TRUE(s.AutoFilter());
        EXPECT_EQ(*s.AutoFilter(), (TSheetRange{2, 1, 5, 2}));
        ASSERT_EQ(s.Tables().size(), 1U);
@@ -147,12 +157,12 @@ const TReaderCase ReaderCases[] = {
        worksheet_activate(second);
        workbook_add_worksheet(b, "Empty");
      },
-     [](ISheet& s) {
+     [](ISheet& s, bool xls) {
        ASSERT_EQ(s.SheetCount(), 3);
        EXPECT_EQ(s.SheetName(2), QStringLiteral("Empty"));
        EXPECT_EQ(s.ActiveSheet(), 1);
        EXPECT_EQ(Text(s, 5, 3), QStringLiteral("two"));
-       EXPECT_EQ(s.Tables().size(), 1U);
+       EXPECT_EQ(s.Tables().size(), xls ? 0U : 1U);
        EXPECT_TRUE(s.SetActiveSheetByName(QStringLiteral("First")));
        EXPECT_EQ(Text(s, 1, 1), QStringLiteral("one"));
        EXPECT_TRUE(s.Tables().empty());
@@ -161,7 +171,8 @@ const TReaderCase ReaderCases[] = {
        s.SetActiveSheet(2);
        EXPECT_EQ(s.RowCount(), 0);
        EXPECT_EQ(s.ColCount(), 0);
-     }},
+     },
+     false, nullptr, "sheets.xls"},
     {"EmptyRowsAndColumnsAtTheEdges",
      [](lxw_workbook* b) {
        lxw_worksheet* s = workbook_add_worksheet(b, nullptr);
@@ -169,18 +180,19 @@ const TReaderCase ReaderCases[] = {
        worksheet_write_number(s, 5, 4, 7, nullptr);
        worksheet_write_blank(s, 9, 9, BuiltInFormat(b, 4));
      },
-     [](ISheet& s) {
+     [](ISheet& s, bool) {
        EXPECT_EQ(s.RowCount(), 6);
        EXPECT_EQ(s.ColCount(), 5);
        EXPECT_EQ(s.Cell(1, 1).Kind, TSheetValueKind::Empty);
        EXPECT_EQ(Text(s, 4, 3), QString());
        EXPECT_EQ(Text(s, 6, 5), QStringLiteral("7"));
-     }},
+     },
+     false, nullptr, "edges.xls"},
     {"EscapedControlCharacters",
      [](lxw_workbook* b) {
        worksheet_write_string(workbook_add_worksheet(b, nullptr), 0, 0, "a\x01z & <b>", nullptr);
      },
-     [](ISheet& s) { EXPECT_EQ(Text(s, 1, 1), QStringLiteral("a\x01z & <b>")); }},
+     [](ISheet& s, bool) { EXPECT_EQ(Text(s, 1, 1), QStringLiteral("a\x01z & <b>")); }},
 };
 
 class WorkbookReader : public testing::TestWithParam<TReaderCase> {};
@@ -192,10 +204,18 @@ TEST_P(WorkbookReader, ReadsTheWorkbook) {
   if (GetParam().Patch)
     GetParam().Patch(path);
   std::unique_ptr<ISheet> sheet = OpenWorkbook(path);
-  GetParam().Check(*sheet);
+  GetParam().Check(*sheet, false);
 }
 
-INSTANTIATE_TEST_SUITE_P(Xlsx, WorkbookReader, testing::ValuesIn(ReaderCases),
+TEST_P(WorkbookReader, ReadsTheSameExcel97Workbook) {
+  if (!GetParam().XlsFixture)
+    GTEST_SKIP() << "the format holds no such workbook";
+  std::unique_ptr<ISheet> sheet = OpenWorkbook(
+      QStringLiteral(CORVEX_SOURCE_DIR "/tests/fixtures/xls/") + GetParam().XlsFixture);
+  GetParam().Check(*sheet, true);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookReader, testing::ValuesIn(ReaderCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(WorkbookReaderInline, WritesNoSharedStrings) {
@@ -342,11 +362,24 @@ TEST(WorkbookReaderEntities, AnExternalEntityIsReadAsNothing) {
   EXPECT_EQ(sheet->DisplayedText(2, 1), QStringLiteral("Anna"));
 }
 
-TEST(WorkbookFile, AnOldExcelWorkbookIsNotReadYet) {
+TEST(WorkbookFile, DamagedExcel97WorkbooksAreRefused) {
   QTemporaryDir dir;
-  const QString path = dir.filePath("book.xlsx");
-  WriteBytes(path, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(504, '\0'));
-  EXPECT_TRUE(MessageOf([&] { OpenWorkbook(path); }).contains(QStringLiteral("97-2003")));
+  const QString path = dir.filePath("book.xls");
+  const QByteArray good =
+      FileBytes(QStringLiteral(CORVEX_SOURCE_DIR "/tests/fixtures/xls/formats.xls"));
+  ASSERT_FALSE(good.isEmpty());
+  const QByteArray magic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  for (const QByteArray& bytes : {magic + QByteArray(504, '\0'), good.left(good.size() / 2),
+                                  good.left(1536) + QByteArray(good.size() - 1536, '\xff')}) {
+    WriteBytes(path, bytes);
+    bool refused = false;
+    try {
+      OpenWorkbook(path);
+    } catch (const EWorkbookError&) {
+      refused = true;
+    }
+    EXPECT_TRUE(refused) << bytes.size();
+  }
 }
 
 } // namespace
