@@ -83,7 +83,21 @@ def table():
     save(book, "table.xls")
 
 
+def two_tables():
+    book = xlwt.Workbook()
+    deals = book.add_sheet("Deals")
+    for r, row in enumerate([("Name", "City", "Sum"), ("Anna", "Omsk", 5), ("Boris", "Tula", 7)]):
+        for c, value in enumerate(row):
+            deals.write(r, c, value)
+    cities = book.add_sheet("Cities")
+    cities.write(0, 0, "Cities")
+    for r, row in enumerate([("City", "Count"), ("Omsk", 3), ("Tula", 4), ("Orel", 5)]):
+        for c, value in enumerate(row):
+            cities.write(r + 2, c, value)
+    save(book, "two-tables.xls")
+
+
 if __name__ == "__main__":
     os.makedirs(OUT, exist_ok=True)
-    for make in (values, formats, dates1904, merged, sheets, edges, table):
+    for make in (values, formats, dates1904, merged, sheets, edges, table, two_tables):
         make()
