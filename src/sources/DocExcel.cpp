@@ -284,6 +284,10 @@ bool TDocExcel::FillAndLoadExcelData() {
   data.Clear();
   if (!FXLApp)
     return false;
+  if (FXLApp->RowCount() == 0) {
+    SetLoadError(GlobalStrings.NoData);
+    return false;
+  }
   // A bottom the user did not change follows the sheet.
   if (FDataBottomAuto == FHeaderData.DataBottom)
     DoSearchDataBottom();

@@ -252,6 +252,14 @@ TEST_F(DocExcelTest, BoundsThatMakeNoSenseFailTheLoad) {
   EXPECT_EQ(Rows(document.GetData()), QStringList({"Name|City|Sum"}));
 }
 
+TEST_F(DocExcelTest, AnEmptySheetHasNoData) {
+  TDocExcel document;
+  EXPECT_FALSE(
+      document.LoadFromFile(Write([](lxw_workbook* b) { workbook_add_worksheet(b, nullptr); })));
+  EXPECT_EQ(document.LoadError(), "No data");
+  EXPECT_TRUE(FDesktop->Messages.empty());
+}
+
 TEST_F(DocExcelTest, ATranslatedTotalWordIsMatchedAsWritten) {
   const QString saved = GlobalStrings.Total;
   GlobalStrings.Total = QStringLiteral("Sum (all)");
