@@ -57,6 +57,8 @@ TEST_F(ExcelForm, ShowsTheSheetsAndTheBoundsFound) {
         EXPECT_EQ(Grid()->model()->headerData(2, Qt::Horizontal, Qt::DisplayRole), "2");
         EXPECT_EQ(Grid()->model()->data(Grid()->model()->index(1, 1)), "Anna");
         EXPECT_EQ(Grid()->model()->data(Grid()->model()->index(1, 0)), "2");
+        EXPECT_EQ(Grid()->model()->data(Grid()->model()->index(1, 1), Qt::ToolTipRole), "Anna");
+        EXPECT_EQ(Grid()->columnWidth(0), 15);
         // Header blue, data green, nothing outside the width.
         EXPECT_EQ(Colour(1, 1).value<QColor>().blue(), 255);
         EXPECT_EQ(Colour(2, 3).value<QColor>().green(), 128);

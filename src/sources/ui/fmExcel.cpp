@@ -2,6 +2,7 @@
 
 #include "ovTranslate.h"
 #include "ovTranslateUI.h"
+#include "ovTypes.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>
@@ -68,6 +69,9 @@ public:
     const int col = AIndex.column();
     if (ARole == Qt::DisplayRole)
       return col == 0 ? QString::number(row) : FSheet->DisplayedText(row, col);
+    // The whole text of a cell too narrow for it.
+    if (ARole == Qt::ToolTipRole && col > 0)
+      return FSheet->DisplayedText(row, col);
     if (ARole != Qt::BackgroundRole)
       return {};
     const THeaderData b = FBounds();
@@ -100,6 +104,7 @@ TfmExcel::TfmExcel(QWidget* AParent) : QDialog(AParent) {
                                [this] { return cbHeadersDoNotUse->isChecked(); });
   FModel->setParent(this);
   grData->setModel(FModel);
+  grData->horizontalHeader()->setMinimumSectionSize(1);
   grData->horizontalHeader()->setDefaultSectionSize(175);
   grData->verticalHeader()->hide();
 
@@ -229,6 +234,8 @@ void TfmExcel::FillGrid() {
     sbWidthLeft->setValue(bounds.WidthLeft);
   }
   FModel->SetSheet(sheet);
+  // The number column fits the last row number.
+  grData->setColumnWidth(0, 10 * int(QString::number(FModel->rowCount()).size()) + 5);
   grData->scrollToTop();
   FIsFillGrid = false;
 }
@@ -236,6 +243,7 @@ void TfmExcel::FillGrid() {
 void TfmExcel::tbcSheetsChange(int AIndex) {
   if (!FExcel || !FExcel->XLApp() || AIndex < 0)
     return;
+  const TCursorSaver wait;
   FExcel->XLApp()->SetActiveSheet(AIndex);
   FExcel->SetSheetName(tbcSheets->tabText(AIndex));
   FExcel->DoSearchHeaderAndData();
@@ -245,6 +253,7 @@ void TfmExcel::tbcSheetsChange(int AIndex) {
 void TfmExcel::btOKClick() {
   if (!FExcel)
     return;
+  const TCursorSaver wait;
   FExcel->SetHeaderData(ShownBounds());
   FResult = FExcel->FillAndLoadExcelData();
   accept();
