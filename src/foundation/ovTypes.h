@@ -155,6 +155,7 @@ struct THeaderData {
   int32_t DataBottom = 0;
   int32_t WidthLeft = 0;
   int32_t WidthRight = 0;
+  bool operator==(const THeaderData&) const = default;
 };
 
 struct TPeriodRange {

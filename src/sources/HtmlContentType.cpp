@@ -3,22 +3,21 @@
 #include "FileText.h"
 #include "RegularFile.h"
 
-#include <QRegularExpression>
-#include <QStringConverter>
 #include <cstring>
 
 namespace {
 
 constexpr qint64 ChunkSize = 1 << 16;
 
-// The bytes of the file up to the first NUL byte; whole for UTF-16 and UTF-32, whose NUL
-// characters are found after decoding.
+// The bytes of the file up to the first NUL byte; whole for UTF-16 and UTF-32 (marked, or
+// UTF-16 told by its layout), whose NUL characters are found after decoding.
 QByteArray ReadUpToNul(const QString& fileName) {
   TRegularFile file(fileName);
   QByteArray bytes;
   file.ReadAppend(bytes, ChunkSize);
-  const std::optional<QStringConverter::Encoding> bom = QStringConverter::encodingForData(bytes);
-  if (bom && *bom != QStringConverter::Utf8)
+  const QString encoding =
+      TFileText::FromBytes(bytes, TFileText::DefaultLegacyCodePage).EncodingName();
+  if (encoding.startsWith(QLatin1String("UTF-16")) || encoding.startsWith(QLatin1String("UTF-32")))
     return bytes + file.ReadAll();
   qsizetype searched = 0;
   for (;;) {
@@ -40,11 +39,23 @@ QString GetHTMLContentType(const QString& fileName) {
       TFileText::FromBytes(ReadUpToNul(fileName), TFileText::DefaultLegacyCodePage).ToString();
   if (const qsizetype nul = text.indexOf(QChar(0)); nul >= 0)
     text.truncate(nul);
-  // Most files never mention the type: spare them the pattern search.
-  if (!text.contains(QLatin1String("text/html"), Qt::CaseInsensitive))
+  // The meaning of "content.+?['\"]text\/html[^'\"]+" (letter case ignored, across lines),
+  // found in one pass: the first "content", then the first quoted "text/html" at least one
+  // character after it, followed by at least one character other than a quote.
+  const qsizetype content = text.indexOf(QLatin1String("content"), 0, Qt::CaseInsensitive);
+  if (content < 0)
     return {};
-  static const QRegularExpression pattern(QStringLiteral("content.+?['\"]text\\/html[^'\"]+"),
-                                          QRegularExpression::CaseInsensitiveOption |
-                                              QRegularExpression::DotMatchesEverythingOption);
-  return pattern.match(text).captured(0);
+  auto isQuote = [](QChar c) { return c == u'\'' || c == u'"'; };
+  const QLatin1String type("text/html");
+  for (qsizetype at = text.indexOf(type, content + 9, Qt::CaseInsensitive); at >= 0;
+       at = text.indexOf(type, at + 1, Qt::CaseInsensitive)) {
+    const qsizetype after = at + type.size();
+    if (!isQuote(text[at - 1]) || after >= text.size() || isQuote(text[after]))
+      continue;
+    qsizetype end = after;
+    while (end < text.size() && !isQuote(text[end]))
+      ++end;
+    return text.mid(content, end - content);
+  }
+  return {};
 }

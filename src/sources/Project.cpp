@@ -1,5 +1,6 @@
 #include "Project.h"
 
+#include "ExcelParameters.h"
 #include "FileNameParts.h"
 #include "FinanceDataLoader.h"
 #include "TimeMoneyOptions.h"
@@ -220,6 +221,8 @@ TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, boo
     TOvFieldTypes& kinds = ADocument->GetColumnTypes();
     if (kinds.Count() == columns)
       kinds.Add(TFieldType::ftDouble);
+    if (const auto* excel = dynamic_cast<const IExcelParameters*>(ADocument.get()))
+      FFin->SetHeaderData(excel->GetHeaderData());
   }
   FLoadedTitles = titles;
   // The document's and the engine's warnings of this load are told once it has ended, however

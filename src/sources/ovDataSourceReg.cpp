@@ -1,6 +1,8 @@
 #include "ovDataSourceReg.h"
 
 #include "DocCSV.h"
+#include "DocExcel.h"
+#include "DocHTML.h"
 #include "ovDBDocuments.h"
 #include "ovDataSourceTypes.h"
 
@@ -26,8 +28,8 @@ void RegisterDataSources() {
   using enum TSourceType;
   const TEntry entries[] = {
       {"*.csv", "CSV", TDocCSV::Class(), FileData, 43},
-      {"*.xls;*.xlsx;*.xlsm", "Excel", NotBuilt("TDocExcel"), FileData, 42},
-      {"*.htm;*.html;*.xls", "HTML", NotBuilt("TDocHTML"), FileData, -1},
+      {"*.xls;*.xlsx;*.xlsm", "Excel", TDocExcel::Class(), FileData, 42},
+      {"*.htm;*.html;*.xls", "HTML", TDocHTML::Class(), FileData, -1},
       {"*.sdb;*.s3db", "SQLite", TSQLiteBase::Class(), FileBase, 55},
       {"postgres", "PostgreSQL", NotBuilt("TPostgresClient"), ServerData, 58},
       {"firebird", "Firebird", NotBuilt("TDataServerFirebird"), ServerData, 46},

@@ -73,8 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TCreateCase{"sales.csv", "TDocCSV", nullptr},
         // The probe is lower-cased; kinds not built yet raise the uniform error.
-        TCreateCase{"A.XLSX", nullptr, "TDocExcel.Create is not implemented"},
-        TCreateCase{"report.xls", nullptr, "TDocExcel.Create is not implemented"},
+        TCreateCase{"A.XLSX", "TDocExcel", nullptr},
+        TCreateCase{"report.xls", "TDocExcel", nullptr},
         TCreateCase{"mSsQl", nullptr, "TDataServerMSSQL.Create is not implemented"},
         TCreateCase{"x.foo", nullptr, "TDataManager.CreateDocument x.foo is not supported"},
         // No extension: no kind, not CSV.
@@ -139,15 +139,23 @@ TEST_F(DataManager, AnXlsFileHoldingHtmlIsAnHtmlDocument) {
     file.write(bytes);
     return file.fileName();
   };
-  const QString html = write("report.xls", "<html><head><meta http-equiv=\"Content-Type\" "
-                                           "content=\"text/html; charset=utf-8\"></head></html>");
+  const QString html =
+      write("report.xls", "<html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+                          "charset=utf-8\"></head><table><tr><td>Name</td></tr><tr><td>Anna</td>"
+                          "</tr></table></html>");
   const QString workbook = write("book.xls", QByteArray("\xd0\xcf\x11\xe0\0\0text/html", 15));
   std::shared_ptr<IDocument> document;
-  // Neither document class is built yet: the error names the class the registry chose.
-  EXPECT_EQ(MessageOf([&] { TDataManager::LoadFromFile(html, document); }),
-            "TDocHTML.Create is not implemented");
-  EXPECT_EQ(MessageOf([&] { TDataManager::LoadFromFile(workbook, document); }),
-            "TDocExcel.Create is not implemented");
+  ASSERT_TRUE(TDataManager::LoadFromFile(html, document));
+  EXPECT_EQ(document->ClassName(), "TDocHTML");
+  EXPECT_EQ(document->GetData().CellText(1, 0), "Anna");
+  // A NUL early in the file: a workbook, and a damaged one.
+  document.reset();
+  EXPECT_FALSE(TDataManager::LoadFromFile(workbook, document));
+  EXPECT_FALSE(document);
+  ASSERT_EQ(FDesktop->Messages.size(), 2u);
+  EXPECT_EQ(FDesktop->Messages[0].Text, "Corrupted Excel file");
+  EXPECT_TRUE(FDesktop->Messages[1].Text.startsWith("Incorrected file"))
+      << FDesktop->Messages[1].Text.toStdString();
 }
 
 TEST_F(DataManager, DescriptionsByFileAndClassName) {
