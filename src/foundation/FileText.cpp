@@ -1,5 +1,6 @@
 #include "FileText.h"
 
+#include "MemoryPages.h"
 #include "ParallelFor.h"
 #include "RegularFile.h"
 #include "ovException.h"
@@ -168,4 +169,13 @@ QString TFileText::ToString() const {
     return FUtf16;
   const std::string_view utf8 = Utf8();
   return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
+}
+
+void TFileText::ReleaseBefore(size_t units) {
+  if (IsUtf8()) {
+    if (FBytes.isDetached())
+      ReleaseWholePages(FBytes.data() + FUtf8Start, std::min(units, Utf8().size()));
+  } else if (FUtf16.isDetached()) {
+    ReleaseWholePages(FUtf16.data(), std::min(units, Utf16().size()) * sizeof(char16_t));
+  }
 }

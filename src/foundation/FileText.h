@@ -25,6 +25,9 @@ public:
   // The UTF-16 text; only when not IsUtf8().
   std::u16string_view Utf16() const { return {QStringView(FUtf16).utf16(), size_t(FUtf16.size())}; }
   QString ToString() const;
+  // Gives back the memory of the text before the first `units` (bytes of UTF-8, else UTF-16
+  // units), which must not be read again. Does nothing while the text's storage is shared.
+  void ReleaseBefore(size_t units);
   // The name of the encoding the text was read with, such as "UTF-8" or "windows-1251".
   const QString& EncodingName() const { return FEncodingName; }
   // The UTF-8 sequences that were invalid and read as U+FFFD.

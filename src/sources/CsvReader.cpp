@@ -730,9 +730,11 @@ size_t ChunkCount(size_t size, size_t partSize) {
   return std::clamp<size_t>(size / partSize, 1, 8 * threads);
 }
 
+// releaseBefore(pos) gives back the text before pos, which is not read again; with npos, the whole
+// text.
 template <typename Char>
 TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t partSize,
-                          const std::function<void()>& releaseText, TStringTable& table) {
+                          const std::function<void(size_t)>& releaseBefore, TStringTable& table) {
   TCsvReadStats stats;
   const Char quoteUnit = Char(quote.unicode());
 
@@ -791,9 +793,11 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t
       stats.DroppedLines += chunk.DroppedLines;
       tables.push_back(std::move(chunk.Table));
     }
-    // The parts hold their own texts: the last wave is merged without the file's.
-    if (first + count == parts)
-      releaseText();
+    // The parts hold their own texts: what the next waves do not read is given back before the
+    // merge, and the last wave is merged without the file's text.
+    const size_t last = first + count - 1;
+    releaseBefore(last + 1 == parts ? TView<Char>::npos
+                                    : std::min(chunks[last].NextState.Pos, chunks[last].End));
     table.AppendTables(tables);
   }
   return stats;
@@ -802,11 +806,17 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t
 } // namespace
 
 TCsvReadStats TCsvReader::Read(TFileText text, TStringTable& table) const {
-  const auto release = [&text] { text = TFileText(); };
+  const auto releaseBefore = [&text](size_t before) {
+    if (before == std::string_view::npos)
+      text = TFileText();
+    else
+      text.ReleaseBefore(before);
+  };
   const QString encoding = text.EncodingName();
   TCsvReadStats stats =
-      text.IsUtf8() ? ReadRecords(text.Utf8(), FDelimiter, FQuoteChar, FPartSize, release, table)
-                    : ReadRecords(text.Utf16(), FDelimiter, FQuoteChar, FPartSize, release, table);
+      text.IsUtf8()
+          ? ReadRecords(text.Utf8(), FDelimiter, FQuoteChar, FPartSize, releaseBefore, table)
+          : ReadRecords(text.Utf16(), FDelimiter, FQuoteChar, FPartSize, releaseBefore, table);
   stats.Encoding = encoding;
   return stats;
 }

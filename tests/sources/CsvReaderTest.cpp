@@ -454,6 +454,51 @@ TEST(CsvReader, PartsReadAsTheWhole) {
   }
 }
 
+// A text passed by move gives its memory back behind each wave of parts, a shared one keeps it;
+// what they read must not change. The texts span many pages and waves: quoted line breaks across
+// part ends, empty lines, a quoted field longer than a wave and a quote that never closes.
+TEST(CsvReader, ATextPassedByMoveReadsAsACopy) {
+  QByteArray notes = NotesExport(12000, ";");
+  notes.insert(notes.indexOf("\r\n6000;"), "\r\n\r\n  \r\n");
+  const QByteArray longNote =
+      "\r\n7000;\"" + QByteArray(200000, 'x').replace(999, 2, "\r\n") + "\";1";
+  notes.insert(notes.indexOf("\r\n7000;"), longNote);
+  QByteArray unterminated = notes;
+  unterminated.insert(unterminated.indexOf("\r\n9000;"), "\r\n9000;\"open;1");
+  for (const QByteArray& bytes : {notes, unterminated}) {
+    for (const bool utf16 : {false, true}) {
+      SCOPED_TRACE(testing::Message() << bytes.size() << " bytes" << (utf16 ? ", UTF-16" : ""));
+      const auto text = [&] {
+        // A deep copy, so that the text holds its storage alone.
+        return TFileText::FromBytes(
+            utf16 ? Utf16Bytes(QString::fromUtf8(bytes), QStringConverter::Utf16LE, true)
+                  : QByteArray(bytes.constData(), bytes.size()),
+            TFileText::DefaultLegacyCodePage);
+      };
+      const TFileText copied = text();
+      TStringTable whole;
+      const TCsvReadStats wholeStats =
+          TCsvReader(TCsvReader::AutoDelimiter, u'"', size_t(-1)).Read(copied, whole);
+      for (const size_t partSize : {4096, 50000}) {
+        SCOPED_TRACE(testing::Message() << "parts of " << partSize);
+        TStringTable moved;
+        const TCsvReadStats stats =
+            TCsvReader(TCsvReader::AutoDelimiter, u'"', partSize).Read(text(), moved);
+        EXPECT_EQ(RowsOf(moved), RowsOf(whole));
+        EXPECT_EQ(stats.Rows, wholeStats.Rows);
+        EXPECT_EQ(stats.Lines, wholeStats.Lines);
+        EXPECT_EQ(stats.DroppedLines, wholeStats.DroppedLines);
+        EXPECT_EQ(stats.FirstDroppedLine, wholeStats.FirstDroppedLine);
+        // A text passed as a copy shares its storage with the caller's, which must stay whole.
+        TStringTable fromCopy;
+        TCsvReader(TCsvReader::AutoDelimiter, u'"', partSize).Read(copied, fromCopy);
+        EXPECT_EQ(RowsOf(fromCopy), RowsOf(whole));
+      }
+      EXPECT_EQ(copied.ToString(), QString::fromUtf8(bytes));
+    }
+  }
+}
+
 TEST(CsvReader, AnExplicitDelimiterTakesTheColumnsOfTheFirstRecord) {
   const TLoad load = ReadBytes("a,b\n1,2\n", u',');
   EXPECT_EQ(load.Rows, TRows({{"a", "b"}, {"1", "2"}}));
