@@ -20,12 +20,6 @@ QByteArray ReadBytes(const QString& fileName) {
   return file.readAll();
 }
 
-void WriteBytes(const QString& fileName, const QByteArray& data) {
-  QFile file(fileName);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << fileName.toStdString();
-  ASSERT_EQ(file.write(data), data.size());
-}
-
 namespace {
 
 bool IsSecret(const QString& attribute) {

@@ -15,7 +15,6 @@ class TxmlList;
 QString KdxFixture(const QString& name);
 
 QByteArray ReadBytes(const QString& fileName);
-void WriteBytes(const QString& fileName, const QByteArray& data);
 
 // The tree below an element as one text: element names, attributes by name, texts and children
 // in order. Stored secrets are given in clear, so two saves of the same model compare equal.

@@ -2,6 +2,7 @@
 #include "HtmlTableScan.h"
 
 #include "QtPrinters.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QStringEncoder>
@@ -98,12 +99,10 @@ class DocHTMLPage : public testing::TestWithParam<TPageCase> {};
 
 TEST_P(DocHTMLPage, Loads) {
   QTemporaryDir dir;
-  QFile file(dir.filePath("page.html"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(GetParam().Bytes);
-  file.close();
+  const QString path = dir.filePath("page.html");
+  WriteBytes(path, GetParam().Bytes);
   TDocHTML document;
-  const bool loaded = document.LoadFromFile(file.fileName());
+  const bool loaded = document.LoadFromFile(path);
   EXPECT_EQ(loaded, !GetParam().Rows.isEmpty());
   EXPECT_EQ(document.LoadError(), GetParam().LoadError);
   if (loaded) {

@@ -1,6 +1,7 @@
 #include "HtmlContentType.h"
 
 #include "QtPrinters.h"
+#include "TestSupport.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -22,11 +23,9 @@ class HtmlContentType : public testing::TestWithParam<TContentCase> {};
 
 TEST_P(HtmlContentType, OfFile) {
   QTemporaryDir dir;
-  QFile file(dir.filePath("report.xls"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(GetParam().Bytes);
-  file.close();
-  EXPECT_EQ(GetHTMLContentType(file.fileName()), GetParam().Expected);
+  const QString path = dir.filePath("report.xls");
+  WriteBytes(path, GetParam().Bytes);
+  EXPECT_EQ(GetHTMLContentType(path), GetParam().Expected);
 }
 
 QByteArray Utf16Le(const QString& text) {

@@ -1,5 +1,8 @@
 #include "WorkbookFixtures.h"
 
+#include "Sheet.h"
+#include "TestSupport.h"
+
 #include <stdexcept>
 #include <zip.h>
 
@@ -42,4 +45,16 @@ void PutZipEntry(const QString& APath, const QString& AEntry, const QByteArray& 
   if (!source || zip_file_add(archive, AEntry.toUtf8().constData(), source, ZIP_FL_OVERWRITE) < 0 ||
       zip_close(archive) != 0)
     throw std::runtime_error("cannot write the entry");
+}
+
+QString WorkbookErrorOf(const std::function<void()>& ARead) {
+  return MessageOf([&] {
+    try {
+      ARead();
+    } catch (const EWorkbookError&) {
+      throw;
+    } catch (const Exception& e) {
+      throw Exception("not a workbook error: " + e.Message());
+    }
+  });
 }

@@ -16,3 +16,6 @@ void WriteXlsx(const QString& APath, const std::function<void(lxw_workbook*)>& A
 QByteArray ZipEntry(const QString& APath, const QString& AEntry);
 // Adds or replaces a zip entry.
 void PutZipEntry(const QString& APath, const QString& AEntry, const QByteArray& AContent);
+
+// The message a read raises: a workbook error's as it stands, another error's marked as not one.
+QString WorkbookErrorOf(const std::function<void()>& ARead);

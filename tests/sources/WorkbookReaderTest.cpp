@@ -238,12 +238,6 @@ void PrintTo(const THostileCase& c, std::ostream* os) {
   *os << c.Name;
 }
 
-void WriteBytes(const QString& APath, const QByteArray& ABytes) {
-  QFile file(APath);
-  if (!file.open(QIODevice::WriteOnly) || file.write(ABytes) != ABytes.size())
-    throw std::runtime_error("cannot write");
-}
-
 const QByteArray SheetStart =
     "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>";
 
@@ -326,17 +320,11 @@ TEST_P(WorkbookReaderRefuses, TheSpoiledWorkbook) {
   const QString path = dir.filePath("book.xlsx");
   WriteXlsx(path, [](lxw_workbook* b) { WriteValues(workbook_add_worksheet(b, nullptr)); });
   GetParam().Spoil(path);
-  const QString message = MessageOf([&] {
-    try {
-      if (FileBytes(path).startsWith("PK"))
-        ReadXlsx(path, {}, TZipLimits{2 << 20, 4 << 20});
-      else
-        OpenWorkbook(path);
-    } catch (const EWorkbookError&) {
-      throw;
-    } catch (const Exception& e) {
-      throw Exception("not a workbook error: " + e.Message());
-    }
+  const QString message = WorkbookErrorOf([&] {
+    if (FileBytes(path).startsWith("PK"))
+      ReadXlsx(path, {}, TZipLimits{2 << 20, 4 << 20});
+    else
+      OpenWorkbook(path);
   });
   EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().Message))) << message.toStdString();
 }

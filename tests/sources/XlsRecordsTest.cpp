@@ -2,6 +2,7 @@
 // strings continued across records, and damaged records.
 
 #include "WorkbookFile.h"
+#include "WorkbookFixtures.h"
 
 #include "QtPrinters.h"
 #include "TestSupport.h"
@@ -110,15 +111,7 @@ class XlsDamage : public testing::TestWithParam<TDamageCase> {};
 TEST_P(XlsDamage, IsRefused) {
   QTemporaryDir dir;
   const QString path = WriteCompound(dir, GetParam().Stream);
-  const QString message = MessageOf([&] {
-    try {
-      OpenWorkbook(path);
-    } catch (const EWorkbookError&) {
-      throw;
-    } catch (const Exception& e) {
-      throw Exception("not a workbook error: " + e.Message());
-    }
-  });
+  const QString message = WorkbookErrorOf([&] { OpenWorkbook(path); });
   EXPECT_TRUE(message.contains(QString::fromUtf8(GetParam().Message))) << message.toStdString();
 }
 

@@ -17,6 +17,8 @@
 #include <optional>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 // The message of the Exception that `raise` throws, or "<nothing raised>".
 inline QString MessageOf(const std::function<void()>& raise) {
   try {
@@ -55,6 +57,13 @@ inline QStringList ChildNames(const QDomElement& element) {
 inline QByteArray FileBytes(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Writes the bytes as the whole file; a file that cannot be written fails the test.
+inline void WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  ASSERT_EQ(file.write(bytes), bytes.size()) << path.toStdString();
 }
 
 // Writes the dictionary file of a language into the folder: "key=translation" lines below the
