@@ -179,6 +179,9 @@ public:
   TRowList& Rows();
 
 private:
+  // Divides stored segments' shares by the whole data's value as a division does.
+  friend class TSegmentFigures;
+
   // The rows to split and accumulate for a request, and their accumulation into the cache.
   void Accumulate(const TRatioRequest& ARequest, TCash& ACash) const;
   // The text and the unrounded value: a division divides by the unrounded whole.

@@ -7,6 +7,7 @@
 #include "KDXRatio.h"
 #include "KernelFin.h"
 #include "PeriodTimes.h"
+#include "SegmentFigures.h"
 #include "ValueTexts.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"
@@ -64,23 +65,23 @@ QString GroupedWhole(double AValue) {
   return text;
 }
 
-} // namespace
-
-void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
-  const TFinance& fin = *FFin;
+// Accumulates a request over a segment's rows: APeriodTimes the segment when it is a period one,
+// whose own dates and base rows then apply.
+void AccumulateRows(const TFinance& AFin, const TRatioRequest& ARequest,
+                    std::span<const int32_t> ARows, const TPeriodTimes* APeriodTimes,
+                    TCash& ACash) {
   const TRatio& ratio = *ARequest.Ratio;
   ACash.CountAccumulation();
-  const auto* periodTimes = dynamic_cast<const TPeriodTimes*>(this);
-  const bool ownPeriod = periodTimes && !ARequest.Series;
-  const TDateTime curFrom = ownPeriod ? periodTimes->BeginDate() : fin.CurPeriodFrom();
-  const TDateTime curTo = ownPeriod ? periodTimes->EndDate() : fin.CurPeriodTo();
-  const TDateTime baseFrom = ownPeriod ? periodTimes->BeginDateBase() : fin.BasePeriodFrom();
-  const TDateTime baseTo = ownPeriod ? periodTimes->EndDateBase() : fin.BasePeriodTo();
+  const bool ownPeriod = APeriodTimes && !ARequest.Series;
+  const TDateTime curFrom = ownPeriod ? APeriodTimes->BeginDate() : AFin.CurPeriodFrom();
+  const TDateTime curTo = ownPeriod ? APeriodTimes->EndDate() : AFin.CurPeriodTo();
+  const TDateTime baseFrom = ownPeriod ? APeriodTimes->BeginDateBase() : AFin.BasePeriodFrom();
+  const TDateTime baseTo = ownPeriod ? APeriodTimes->EndDateBase() : AFin.BasePeriodTo();
   ACash.SetPeriodDays(PeriodDays(curFrom, curTo), PeriodDays(baseFrom, baseTo));
 
   const TParameter* dateColumn = ARequest.Columns.Date;
   if (!dateColumn)
-    dateColumn = fin.ParameterTime();
+    dateColumn = AFin.ParameterTime();
   const TFilter* own = ARequest.OwnFilter.get();
   const bool ownBase = own && own->IsTimeUsed();
   const TParameter* sum = ARequest.Columns.Sum;
@@ -103,7 +104,7 @@ void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
   bool firstBase = true;
   // Rows are read by index: flags, dates and numbers are arrays of the row index.
   auto add = [&](int32_t index, bool toBase) {
-    if (!(toBase ? fin.IsFilterAllowedBase(index) : fin.IsFilterAllowed(index)))
+    if (!(toBase ? AFin.IsFilterAllowedBase(index) : AFin.IsFilterAllowed(index)))
       return;
     if (own) {
       const TPassFlags& flags = toBase && ownBase ? own->FilterBase() : own->Filter();
@@ -113,8 +114,8 @@ void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
     const double value = !sum ? NoValueFloat
                          : std::size_t(index) < values.size()
                              ? values[std::size_t(index)]
-                             : ratio.GetSum(fin.Timon(index)); // raises for the row
-    const qsizetype row = readsCells ? fin.Timon(index).Row : 0;
+                             : ratio.GetSum(AFin.Timon(index)); // raises for the row
+    const qsizetype row = readsCells ? AFin.Timon(index).Row : 0;
     bool& first = toBase ? firstBase : firstCurrent;
     (toBase ? base : current).Add(first, value, row);
     if (sum2) {
@@ -127,17 +128,17 @@ void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
 
   // Without filters, a second column, unique counts or texts, a row whose number is at hand
   // adds it to the period directly.
-  const bool plain = !own && !sum2 && !readsCells && !fin.Filter() && !fin.FilterTemp();
+  const bool plain = !own && !sum2 && !readsCells && !AFin.Filter() && !AFin.FilterTemp();
   // Rows are mostly taken in time order, so their numbers lie scattered: those of a row further
   // on are fetched ahead while this one is added.
   constexpr std::size_t Ahead = 16;
-  auto addRows = [&](const TRowList& ARows, bool AToBase) {
+  auto addRows = [&](std::span<const int32_t> AList, bool AToBase) {
     bool& first = AToBase ? firstBase : firstCurrent;
     TCashPeriod& period = AToBase ? base : current;
-    for (std::size_t i = 0; i < ARows.size(); ++i) {
-      if (i + Ahead < ARows.size() && std::size_t(ARows[i + Ahead]) < values.size())
-        __builtin_prefetch(&values[std::size_t(ARows[i + Ahead])]);
-      const std::size_t index = std::size_t(ARows[i]);
+    for (std::size_t i = 0; i < AList.size(); ++i) {
+      if (i + Ahead < AList.size() && std::size_t(AList[i + Ahead]) < values.size())
+        __builtin_prefetch(&values[std::size_t(AList[i + Ahead])]);
+      const std::size_t index = std::size_t(AList[i]);
       if (plain && (!sum || index < values.size())) {
         period.AddPlain(first, sum ? values[index] : NoValueFloat);
         first = false;
@@ -149,24 +150,25 @@ void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
 
   if (own && own->IsTimeUsed() && own->IsTimeUsedAndReloadNeeded()) {
     // The filter's current and base flags decide.
-    for (int32_t index : FTimons)
+    for (int32_t index : ARows)
       add(index, false);
-    for (int32_t index : FTimons)
+    for (int32_t index : ARows)
       add(index, true);
     return;
   }
   if (!dateColumn) {
-    addRows(FTimons, false);
+    addRows(ARows, false);
     return;
   }
-  if (ownPeriod && !ARequest.IsTimeChanged() && !dynamic_cast<const TPeriodTimesSpecial*>(this)) {
-    addRows(FTimons, false);
-    addRows(periodTimes->TimonsBase(), true);
+  if (ownPeriod && !ARequest.IsTimeChanged() &&
+      !dynamic_cast<const TPeriodTimesSpecial*>(APeriodTimes)) {
+    addRows(ARows, false);
+    addRows(APeriodTimes->TimonsBase(), true);
     return;
   }
   if (dynamic_cast<const TParameterAllDates*>(dateColumn)) {
-    for (int32_t index : FTimons) {
-      const TDateTime time = fin.Timon(index).Time;
+    for (int32_t index : ARows) {
+      const TDateTime time = AFin.Timon(index).Time;
       if (time <= curTo)
         add(index, false);
       if (!(time > baseTo))
@@ -177,7 +179,8 @@ void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
   if (!dateColumn->HasDateTimes())
     return;
   // A period segment is split out of the whole data by the ratio's dates.
-  const TRowList& rows = periodTimes ? fin.All().Timons() : FTimons;
+  const std::span<const int32_t> rows =
+      APeriodTimes ? std::span<const int32_t>(AFin.All().Timons()) : ARows;
   const std::vector<TDateTime>& dates = dateColumn->DateTimes();
   const double curFirst = WholeDay(curFrom), curLast = WholeDay(curTo);
   const double baseFirst = WholeDay(baseFrom), baseLast = WholeDay(baseTo);
@@ -215,6 +218,12 @@ void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
     if (inBase)
       add(index, true);
   }
+}
+
+} // namespace
+
+void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
+  AccumulateRows(*FFin, ARequest, FTimons, dynamic_cast<const TPeriodTimes*>(this), ACash);
 }
 
 QString TCluster::EvaluateUnrounded(const TRatioRequest& ARequest, TCalculationContext& AContext,
@@ -347,4 +356,89 @@ void TCluster::Importance(double& AValue, QString& AText) {
   AValue = 0;
   if (FFin->IsMoneyUsed() && FFin->RatioSumShareBase())
     AValue = CalculateRatioAsDouble(*FFin->RatioSumShareBase());
+}
+
+namespace {
+
+// Whether the value of the ratio over a segment comes from the segment's rows alone, and reading
+// them raises for no row.
+bool IsFromRowsAlone(const TFinance& AFin, const TRatio& ARatio) {
+  const std::shared_ptr<TKDXRatio> element = ARatio.KDX();
+  if (element && (!element->SubProject.isEmpty() || !element->CaseIF()->IsEmpty()))
+    return false;
+  if (ARatio.SubFinRatio() || ARatio.UserPlan() || ARatio.Ratio1() || ARatio.Ratio2())
+    return false;
+  if (ARatio.RatioType() == TRatioType::Days || ARatio.RatioType() == TRatioType::Text)
+    return false;
+  const TParameter* sum = ARatio.SumParameter();
+  return !sum || (sum->ParameterType() == TParameterType::ptNumerical &&
+                  sum->Values().size() >= AFin.Timons().size());
+}
+
+// The request of a standard ratio whose value comes from the rows alone with the division
+// given; none for no ratio. AUsable turns false when the ratio does not qualify.
+std::optional<TRatioRequest> StandardRequest(const TFinance& AFin, const TRatio* ARatio,
+                                             TDivideByType ADivision, bool& AUsable) {
+  if (!ARatio)
+    return std::nullopt;
+  if (!IsFromRowsAlone(AFin, *ARatio) || ARatio->DividedBy() != ADivision)
+    AUsable = false;
+  return TRatioRequest(*ARatio);
+}
+
+} // namespace
+
+std::optional<TSegmentFigures> TSegmentFigures::ForStandardRatios(TFinance& AFin) {
+  bool usable = true;
+  std::optional<TRatioRequest> count =
+      StandardRequest(AFin, AFin.RatioCount(), TDivideByType::None, usable);
+  std::optional<TRatioRequest> sum =
+      AFin.IsMoneyUsed() ? StandardRequest(AFin, AFin.RatioSum(), TDivideByType::None, usable)
+                         : std::nullopt;
+  std::optional<TRatioRequest> share = StandardRequest(
+      AFin, AFin.IsMoneyUsed() ? AFin.RatioSumShareCur() : AFin.RatioCountShareCur(),
+      TDivideByType::Allocation, usable);
+  if (!usable)
+    return std::nullopt;
+  AFin.CheckFiguresReadable();
+  double whole = 0;
+  if (share) {
+    TCalculationContext context;
+    AFin.All().EvaluateUnrounded(share->WithDivision(TDivideByType::None), context, whole, false);
+  }
+  return TSegmentFigures(AFin, std::move(count), std::move(sum), std::move(share), whole);
+}
+
+TSegmentFigures::TSegmentFigures(TFinance& AFin, std::optional<TRatioRequest> ACount,
+                                 std::optional<TRatioRequest> ASum,
+                                 std::optional<TRatioRequest> AShare, double AShareWhole)
+    : FFin(&AFin), FCount(std::move(ACount)), FSum(std::move(ASum)), FShare(std::move(AShare)),
+      FShareWhole(AShareWhole) {}
+
+double TSegmentFigures::Value(const TRatioRequest& ARequest, std::span<const int32_t> ARows) {
+  const TAccumulationKey key(ARequest);
+  if (FAccumulated != key) {
+    FCash.Clear();
+    FCash.Prepare(ARequest, FFin->InitialData());
+    AccumulateRows(*FFin, ARequest, ARows, nullptr, FCash);
+    FAccumulated = key;
+  }
+  TCalculationContext context;
+  double value = NaN;
+  FCash.GetValue(ARequest, nullptr, context, value, false);
+  return value;
+}
+
+TSegmentStore::TFigures TSegmentFigures::Of(std::span<const int32_t> ARows) {
+  FAccumulated.reset();
+  TSegmentStore::TFigures figures;
+  if (FSum)
+    figures.Sum = std::nearbyint(RoundTo4(Value(*FSum, ARows)));
+  if (FCount)
+    figures.Count = int32_t(std::lround(RoundTo4(Value(*FCount, ARows))));
+  if (FShare) {
+    const double value = Value(*FShare, ARows);
+    figures.Share = std::abs(RoundTo4(FShareWhole == 0 ? NaN : value / FShareWhole));
+  }
+  return figures;
 }

@@ -5,6 +5,7 @@
 #include "KDXKdxFile.h"
 #include "KernelFin.h"
 #include "PeriodTimes.h"
+#include "SegmentFigures.h"
 #include "SegmentStore.h"
 #include "ValueTexts.h"
 #include "ovConstants.h"
@@ -448,11 +449,14 @@ void TParameter::RecalculateSegments() {
     CalcClusters(-1);
     return;
   }
+  std::optional<TSegmentFigures> figures = TSegmentFigures::ForStandardRatios(*FFin);
   for (int segment = 0; segment < FStore->Count(); ++segment) {
     if (FStore->Name(segment).isEmpty()) {
       StoredCluster(segment)->RecalculatePeriods();
     } else if (TCluster* object = FStoreObjects[std::size_t(segment)].get()) {
       object->RecalculatePeriods();
+    } else if (figures) {
+      FStore->SetFigures(segment, figures->Of(FStore->Rows(segment)));
     } else {
       WithSegment(segment, [&](TCluster& AStandIn) {
         AStandIn.ClearCounts();

@@ -488,8 +488,14 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
     const char* Name;
     bool Money;
     bool ComparePeriods;
+    // Only the rows of one region pass, through the temporary filter.
+    bool Filtered;
   };
-  const TCase cases[] = {{"count", false, false}, {"money", true, false}, {"compare", true, true}};
+  const TCase cases[] = {{"count", false, false, false},
+                         {"money", true, false, false},
+                         {"compare", true, true, false},
+                         {"filtered count", false, false, true},
+                         {"filtered money", true, true, true}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     // Every deal is unique except two spellings of one (one segment) and two empty cells; the
@@ -521,6 +527,10 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       AFin.SetCurPeriodTo(EncodeDate(2024, 6, 15));
       AFin.SetBasePeriodFrom(EncodeDate(2024, 4, 20));
       AFin.SetBasePeriodTo(EncodeDate(2024, 5, 19));
+      if (c.Filtered)
+        AFin.AddFilterTemp(AFin.FindParameterFromInitial(QStringLiteral("Region"))
+                               ->FindCluster(QStringLiteral("North")),
+                           nullptr, nullptr, false);
     };
     TFinance stored;
     load(stored);
@@ -538,7 +548,8 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
     // The most segments shown, the rest of the rows in "Others".
     EXPECT_GE(deal->Clusters().size(), 19u);
     EXPECT_LT(int(deal->Clusters().size()), deal->ClustersInitialCount() / 2);
-    EXPECT_FALSE(deal->Others().Timons().empty());
+    if (!c.Filtered)
+      EXPECT_FALSE(deal->Others().Timons().empty());
     ASSERT_EQ(stored.Parameters().size(), objects.Parameters().size());
     for (std::size_t i = 0; i < stored.Parameters().size(); ++i) {
       TParameter& left = *stored.Parameters()[i];
@@ -576,6 +587,15 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       }
       for (int index : {0, left.ClustersInitialCount() / 2, left.ClustersInitialCount() - 1})
         EXPECT_EQ(left.ClusterInitial(index)->Name(), right.ClusterInitial(index)->Name());
+    }
+    // Every stored segment has the figures its object computes.
+    TParameter* dealObjects = objects.FindParameterFromInitial(QStringLiteral("Deal"));
+    for (int index = 0; index < deal->ClustersInitialCount(); ++index) {
+      const TCluster& a = *deal->ClusterInitial(index);
+      const TCluster& b = *dealObjects->ClusterInitial(index);
+      ASSERT_EQ(a.Name(), b.Name());
+      EXPECT_EQ(a.Count(), b.Count()) << a.Name().toStdString();
+      EXPECT_EQ(a.Sum(), b.Sum()) << a.Name().toStdString();
     }
     // Two spellings made one segment; the empty cells made the empty segment.
     ASSERT_NE(deal->FindCluster(QStringLiteral("deal 3")), nullptr);
