@@ -143,6 +143,20 @@ TEST_P(XlsAutoFilter, IsTheFilterDatabaseNameOfItsSheet) {
 INSTANTIATE_TEST_SUITE_P(Names, XlsAutoFilter, testing::ValuesIn(AutoFilterCases),
                          [](const auto& info) { return std::string(info.param.Name); });
 
+TEST(XlsRecords, ANumberOutsideTheDoublesOfASheetShowsAsAnError) {
+  // NaN and infinity in NUMBER records, as a damaged file holds them.
+  QByteArray cells;
+  for (const quint64 bits : {0x7FF8000000000000ULL, 0x7FF0000000000000ULL}) {
+    QByteArray value(8, '\0');
+    qToLittleEndian<quint64>(bits, value.data());
+    cells += Record(0x0203, U16(0) + U16(int(cells.size() / 18)) + U16(0) + value);
+  }
+  QTemporaryDir dir;
+  const std::unique_ptr<ISheet> sheet = OpenWorkbook(WriteCompound(dir, Stream({}, cells)));
+  EXPECT_EQ(sheet->DisplayedText(1, 1), QStringLiteral("#NUM!"));
+  EXPECT_EQ(sheet->DisplayedText(1, 2), QStringLiteral("#NUM!"));
+}
+
 struct TDamageCase {
   const char* Name;
   QByteArray Stream;
