@@ -10,7 +10,7 @@ corvex_install_packages "$CORVEX_ROOT/scripts/fuzz-packages.txt"
 seconds=${1:-180}
 shift || true
 harnesses=("$@")
-((${#harnesses[@]} > 0)) || harnesses=(csv_reader kdx_file translation date_number)
+((${#harnesses[@]} > 0)) || harnesses=(csv_reader kdx_file translation date_number workbook_reader html_table)
 
 dir="$CORVEX_ROOT/build-fuzz"
 cmake -S "$CORVEX_ROOT" -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

@@ -232,6 +232,9 @@ QString Grouped(const QString& ADigits, QChar ASeparator) {
 }
 
 QString FormatGeneral(double AValue, const FormatSettings& ASettings) {
+  // No sheet holds such a number; a damaged file may.
+  if (!std::isfinite(AValue))
+    return QStringLiteral("#NUM!");
   if (AValue == 0)
     return QStringLiteral("0");
   const double magnitude = std::fabs(AValue);

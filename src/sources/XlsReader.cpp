@@ -1,6 +1,5 @@
 #include "XlsReader.h"
 
-
 #include <QHash>
 #include <algorithm>
 #include <cstring>
@@ -16,6 +15,8 @@ constexpr gsf_off_t MaxStreamBytes = gsf_off_t(1) << 30;
 enum : uint16_t {
   RecFormula = 0x0006,
   RecEof = 0x000A,
+  RecExternSheet = 0x0017,
+  RecName = 0x0018,
   RecDateMode = 0x0022,
   RecContinue = 0x003C,
   RecWindow1 = 0x003D,
@@ -209,6 +210,50 @@ QByteArray ReadWorkbookStream(const QString& AFileName) {
   return bytes;
 }
 
+// The built-in name of an autofilter's range.
+constexpr uint16_t FilterDatabaseName = 0x0D;
+
+// A range of a sheet named through an EXTERNSHEET entry.
+struct TExternRange {
+  int ExternSheet;
+  TSheetRange Range;
+};
+
+// The range of a NAME record when it is the built-in _FilterDatabase, a PtgArea3d or PtgRef3d
+// of any operand class; none for every other name.
+std::optional<TExternRange> FilterDatabaseRange(TFieldReader& AFields) {
+  const uint16_t options = AFields.U16();
+  AFields.U8(); // keyboard shortcut
+  const int nameLength = AFields.U8();
+  const int formulaLength = AFields.U16();
+  AFields.Skip(2 + 2 + 4); // reserved, sheet, lengths of the menu, description and help texts
+  if (!(options & 0x0020) || nameLength != 1)
+    return std::nullopt;
+  const bool wide = AFields.U8() & 0x01;
+  if ((wide ? AFields.U16() : AFields.U8()) != FilterDatabaseName || formulaLength < 1)
+    return std::nullopt;
+  const uint8_t token = AFields.U8();
+  const bool area = token == 0x3B || token == 0x5B || token == 0x7B;
+  const bool cell = token == 0x3A || token == 0x5A || token == 0x7A;
+  if (!(area && formulaLength >= 11) && !(cell && formulaLength >= 7))
+    return std::nullopt;
+  const int externSheet = AFields.U16();
+  // Columns carry the relative flags in their two high bits.
+  int top, bottom, left, right;
+  if (area) {
+    top = AFields.U16();
+    bottom = AFields.U16();
+    left = AFields.U16() & 0x3FFF;
+    right = AFields.U16() & 0x3FFF;
+  } else {
+    top = bottom = AFields.U16();
+    left = right = AFields.U16() & 0x3FFF;
+  }
+  if (bottom < top || right < left)
+    return std::nullopt;
+  return TExternRange{externSheet, {top + 1, left + 1, bottom + 1, right + 1}};
+}
+
 struct TPendingCell {
   int Row;
   int Col;
@@ -230,6 +275,7 @@ private:
   struct TSheetEntry {
     QString Name;
     qsizetype Offset;
+    std::optional<TSheetRange> AutoFilter;
   };
   void ReadGlobals(std::vector<TSheetEntry>& ASheets, int& AActive);
   void ReadSheet(qsizetype AOffset, TSheetCells& ACells);
@@ -253,6 +299,9 @@ void TXlsReader::ReadGlobals(std::vector<TSheetEntry>& ASheets, int& AActive) {
   CheckBof(reader);
   QHash<int, QString> customCodes;
   std::vector<int> formatIds;
+  std::vector<int> worksheetOf;  // of every sheet: its place in ASheets, -1 when no worksheet
+  std::vector<int> externSheets; // of every EXTERNSHEET entry: its first sheet
+  std::vector<TExternRange> autoFilters;
   TRecord record;
   while (reader.Next(record) && record.Type != RecEof) {
     TFieldReader fields(record.Data);
@@ -262,10 +311,24 @@ void TXlsReader::ReadGlobals(std::vector<TSheetEntry>& ASheets, int& AActive) {
       fields.U8(); // visibility
       const uint8_t type = fields.U8();
       const QString name = fields.UnicodeString(true);
+      worksheetOf.push_back(type == 0 ? int(ASheets.size()) : -1);
       if (type == 0) // worksheets; charts and macro sheets hold no table
-        ASheets.push_back({name, qsizetype(offset)});
+        ASheets.push_back({name, qsizetype(offset), std::nullopt});
       break;
     }
+    case RecExternSheet: {
+      const int count = fields.U16();
+      for (int i = 0; i < count; ++i) {
+        fields.U16(); // supporting link
+        externSheets.push_back(fields.U16());
+        fields.U16(); // last sheet
+      }
+      break;
+    }
+    case RecName:
+      if (const std::optional<TExternRange> filter = FilterDatabaseRange(fields))
+        autoFilters.push_back(*filter);
+      break;
     case RecSst: {
       TRecord next;
       while (reader.Peek(next) && next.Type == RecContinue) {
@@ -299,6 +362,13 @@ void TXlsReader::ReadGlobals(std::vector<TSheetEntry>& ASheets, int& AActive) {
     }
   }
   FBook->SetCellFormats(formatIds, customCodes);
+  for (const TExternRange& filter : autoFilters) {
+    if (filter.ExternSheet >= int(externSheets.size()))
+      continue;
+    const size_t sheet = size_t(externSheets[size_t(filter.ExternSheet)]);
+    if (sheet < worksheetOf.size() && worksheetOf[sheet] >= 0)
+      ASheets[size_t(worksheetOf[sheet])].AutoFilter = filter.Range;
+  }
 }
 
 void TXlsReader::ReadSheet(qsizetype AOffset, TSheetCells& ACells) {
@@ -415,8 +485,12 @@ std::unique_ptr<TWorkbook> TXlsReader::Read() {
   ReadGlobals(sheets, active);
   if (sheets.empty())
     throw EWorkbookError(QStringLiteral("The workbook has no worksheets"));
-  for (const TSheetEntry& sheet : sheets)
-    ReadSheet(sheet.Offset, FBook->AddSheet(sheet.Name));
+  for (const TSheetEntry& sheet : sheets) {
+    TSheetCells& cells = FBook->AddSheet(sheet.Name);
+    if (sheet.AutoFilter)
+      cells.SetAutoFilter(*sheet.AutoFilter);
+    ReadSheet(sheet.Offset, cells);
+  }
   FBook->SetActiveSheet(active);
   return std::move(FBook);
 }

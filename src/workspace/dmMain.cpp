@@ -1,6 +1,9 @@
 #include "dmMain.h"
 
+#include "fmExcel.h"
 #include "ovCommands.h"
+#include "ovDataSourceReg.h"
+#include "ovDataSourceTypes.h"
 #include "ovDbgReports.h"
 
 #include <QSqlDatabase>
@@ -14,6 +17,8 @@ TdmMain::TdmMain()
           {QStringLiteral("PostgreSQL"), QStringLiteral("QPSQL")},
           {QStringLiteral("Oracle"), QStringLiteral("QOCI")},
       } {
+  RegisterDataSources();
+  RegisterExcelDialog();
   TOvLog* log = InteractiveRun() ? TOvLog::Instance() : nullptr;
   for (TDriverLink& link : FDriverLinks) {
     link.Available = QSqlDatabase::isDriverAvailable(link.QtDriver);
@@ -21,4 +26,8 @@ TdmMain::TdmMain()
       log->Info(QStringLiteral("Database driver %1 for %2 is not installed")
                     .arg(link.QtDriver, link.Name));
   }
+}
+
+TdmMain::~TdmMain() {
+  TDataManager::UnInitialize();
 }

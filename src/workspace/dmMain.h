@@ -5,8 +5,9 @@
 #include <QString>
 #include <vector>
 
-// The data module of the program: which database drivers the sources find installed, and the
-// wait cursor of long loads.
+// The data module of the program: the source kinds and their dialogs (registered for its
+// lifetime; one at a time), which database drivers the sources find installed, and the wait
+// cursor of long loads.
 class TdmMain {
 public:
   struct TDriverLink {
@@ -17,6 +18,9 @@ public:
 
   // Looks for the drivers; in an interactive run every missing one is logged.
   TdmMain();
+  ~TdmMain();
+  TdmMain(const TdmMain&) = delete;
+  TdmMain& operator=(const TdmMain&) = delete;
 
   const std::vector<TDriverLink>& DriverLinks() const { return FDriverLinks; }
 

@@ -3,6 +3,7 @@
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -31,6 +32,8 @@ constexpr double Jan31 = 45322;
 INSTANTIATE_TEST_SUITE_P(
     Numbers, SheetNumberFormat,
     testing::Values(
+        TFormatCase{std::numeric_limits<double>::quiet_NaN(), "General", "#NUM!"},
+        TFormatCase{-std::numeric_limits<double>::infinity(), "0.00", "#NUM!"},
         TFormatCase{1234.5, "General", "1234.5"}, TFormatCase{0.1 + 0.2, "General", "0.3"},
         TFormatCase{-7, "General", "-7"}, TFormatCase{1.5e20, "General", "1.5E+20"},
         TFormatCase{1234.567, "0", "1235"}, TFormatCase{1234.567, "0.00", "1234.57"},

@@ -81,6 +81,83 @@ TEST(XlsRecords, ASharedStringContinuesInTheNextRecordWithItsOwnWidth) {
   EXPECT_EQ(sheet->DisplayedText(3, 2), QStringLiteral("AbcГд"));
 }
 
+// The built-in NAME ACode of the first sheet, whose formula is AFormula; its length field says
+// AFormulaLength when given.
+QByteArray BuiltInName(char ACode, const QByteArray& AFormula, int AFormulaLength = -1) {
+  return Record(0x0018, U16(0x0020) + QByteArray(1, '\0') + QByteArray(1, '\x01') +
+                            U16(AFormulaLength < 0 ? int(AFormula.size()) : AFormulaLength) +
+                            U16(0) + U16(1) + QByteArray(4, '\0') + QByteArray(1, '\0') +
+                            QByteArray(1, ACode) + AFormula);
+}
+
+// EXTERNSHEET entries of the workbook itself, each for one sheet.
+QByteArray ExternSheet(std::initializer_list<int> ASheets) {
+  QByteArray entries = U16(int(ASheets.size()));
+  for (int sheet : ASheets)
+    entries += U16(0) + U16(sheet) + U16(sheet);
+  return Record(0x0017, entries);
+}
+
+// PtgArea3d of the value class, the columns flagged relative.
+QByteArray Area3d(int AExternSheet, int ATop, int ABottom, int ALeft, int ARight) {
+  return QByteArray(1, '\x3B') + U16(AExternSheet) + U16(ATop) + U16(ABottom) +
+         U16(0xC000 | ALeft) + U16(0xC000 | ARight);
+}
+
+struct TAutoFilterCase {
+  const char* Name;
+  QByteArray Globals;
+  std::optional<TSheetRange> AutoFilter;
+};
+
+void PrintTo(const TAutoFilterCase& c, std::ostream* os) {
+  *os << c.Name;
+}
+
+const TAutoFilterCase AutoFilterCases[] = {
+    {"AnArea", ExternSheet({0}) + BuiltInName('\x0D', Area3d(0, 1, 4, 0, 1)),
+     TSheetRange{2, 1, 5, 2}},
+    {"ACellOfTheReferenceClass",
+     ExternSheet({0}) +
+         BuiltInName('\x0D', QByteArray(1, '\x5A') + U16(0) + U16(3) + U16(0x8000 | 2)),
+     TSheetRange{4, 3, 4, 3}},
+    {"ThroughTheSecondEntry", ExternSheet({5, 0}) + BuiltInName('\x0D', Area3d(1, 0, 9, 2, 3)),
+     TSheetRange{1, 3, 10, 4}},
+    {"APrintAreaIsNoFilter", ExternSheet({0}) + BuiltInName('\x06', Area3d(0, 1, 4, 0, 1)),
+     std::nullopt},
+    {"AMissingEntry", ExternSheet({0}) + BuiltInName('\x0D', Area3d(3, 1, 4, 0, 1)), std::nullopt},
+    {"AnEntryOfAnotherSheet", ExternSheet({7}) + BuiltInName('\x0D', Area3d(0, 1, 4, 0, 1)),
+     std::nullopt},
+    {"AReversedArea", ExternSheet({0}) + BuiltInName('\x0D', Area3d(0, 4, 1, 0, 1)), std::nullopt},
+    {"AnotherToken", ExternSheet({0}) + BuiltInName('\x0D', QByteArray(11, '\x1E')), std::nullopt},
+};
+
+class XlsAutoFilter : public testing::TestWithParam<TAutoFilterCase> {};
+
+TEST_P(XlsAutoFilter, IsTheFilterDatabaseNameOfItsSheet) {
+  QTemporaryDir dir;
+  const std::unique_ptr<ISheet> sheet =
+      OpenWorkbook(WriteCompound(dir, Stream(GetParam().Globals, {})));
+  EXPECT_EQ(sheet->AutoFilter(), GetParam().AutoFilter);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, XlsAutoFilter, testing::ValuesIn(AutoFilterCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+TEST(XlsRecords, ANumberOutsideTheDoublesOfASheetShowsAsAnError) {
+  // NaN and infinity in NUMBER records, as a damaged file holds them.
+  QByteArray cells;
+  for (const quint64 bits : {0x7FF8000000000000ULL, 0x7FF0000000000000ULL}) {
+    QByteArray value(8, '\0');
+    qToLittleEndian<quint64>(bits, value.data());
+    cells += Record(0x0203, U16(0) + U16(int(cells.size() / 18)) + U16(0) + value);
+  }
+  QTemporaryDir dir;
+  const std::unique_ptr<ISheet> sheet = OpenWorkbook(WriteCompound(dir, Stream({}, cells)));
+  EXPECT_EQ(sheet->DisplayedText(1, 1), QStringLiteral("#NUM!"));
+  EXPECT_EQ(sheet->DisplayedText(1, 2), QStringLiteral("#NUM!"));
+}
+
 struct TDamageCase {
   const char* Name;
   QByteArray Stream;
@@ -104,6 +181,11 @@ const TDamageCase DamageCases[] = {
     {"ANumberCutShort", Stream(OneString, Record(0x0203, U16(0) + U16(0) + U16(0) + "1234")),
      "too short"},
     {"AnOlderWorkbook", Bof(0x0500) + Eof, "older than Excel 97"},
+    {"AFilterAreaCutShort",
+     Stream(OneString + ExternSheet({0}) +
+                BuiltInName('\x0D', Area3d(0, 1, 4, 0, 1).chopped(4), 11),
+            {}),
+     "too short"},
 };
 
 class XlsDamage : public testing::TestWithParam<TDamageCase> {};
