@@ -6,6 +6,9 @@
 #include "TestSupport.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
+#include <iterator>
+#include <vector>
 #include <gtest/gtest.h>
 
 namespace {
@@ -207,15 +210,26 @@ TEST_P(WorkbookReader, ReadsTheWorkbook) {
   GetParam().Check(*sheet, false);
 }
 
-TEST_P(WorkbookReader, ReadsTheSameExcel97Workbook) {
-  if (!GetParam().XlsFixture)
-    GTEST_SKIP() << "the format holds no such workbook";
+INSTANTIATE_TEST_SUITE_P(Cases, WorkbookReader, testing::ValuesIn(ReaderCases),
+                         [](const auto& info) { return std::string(info.param.Name); });
+
+// The cases an Excel 97 workbook can hold, read from their fixtures.
+class Excel97WorkbookReader : public testing::TestWithParam<TReaderCase> {};
+
+std::vector<TReaderCase> Excel97Cases() {
+  std::vector<TReaderCase> cases;
+  std::copy_if(std::begin(ReaderCases), std::end(ReaderCases), std::back_inserter(cases),
+               [](const TReaderCase& c) { return c.XlsFixture != nullptr; });
+  return cases;
+}
+
+TEST_P(Excel97WorkbookReader, ReadsTheSameWorkbook) {
   std::unique_ptr<ISheet> sheet = OpenWorkbook(
       QStringLiteral(CORVEX_SOURCE_DIR "/tests/fixtures/xls/") + GetParam().XlsFixture);
   GetParam().Check(*sheet, true);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, WorkbookReader, testing::ValuesIn(ReaderCases),
+INSTANTIATE_TEST_SUITE_P(Cases, Excel97WorkbookReader, testing::ValuesIn(Excel97Cases()),
                          [](const auto& info) { return std::string(info.param.Name); });
 
 TEST(WorkbookReaderInline, WritesNoSharedStrings) {
