@@ -52,19 +52,6 @@ double PeriodDays(TDateTime AFrom, TDateTime ATo) {
   return double(DaysBetween(WholeDay(ATo), WholeDay(AFrom)) + 1);
 }
 
-// A whole number with a no-break space after every group of three digits from the right.
-QString GroupedWhole(double AValue) {
-  const double whole = std::nearbyint(AValue);
-  const QString digits = QString::number(std::abs(whole), 'f', 0);
-  QString text = whole < 0 ? QStringLiteral("-") : QString();
-  for (qsizetype i = 0; i < digits.size(); ++i) {
-    text += digits[i];
-    if ((digits.size() - i - 1) % 3 == 0)
-      text += QChar(0x00A0);
-  }
-  return text;
-}
-
 // Accumulates a request over a segment's rows: APeriodTimes the segment when it is a period one,
 // whose own dates and base rows then apply.
 void AccumulateRows(const TFinance& AFin, const TRatioRequest& ARequest,
@@ -343,12 +330,10 @@ QString TCluster::CalculateSmart(const TRatio& ARatio, bool ACanCash) {
     value *= 100;
     text = FormatRatioValue(&ARatio, true, value);
   }
-  const TParameter* sum = ARatio.SumParameter();
-  const bool duration = ARatio.RatioType() != TRatioType::Count && sum &&
-                        DurationFieldTypes.Contains(sum->FieldType());
-  if (!(value <= 99999999) || text.isEmpty() || text.endsWith(u'%') || duration)
+  if (!(value <= 99999999) || text.isEmpty() || text.endsWith(u'%') || IsDurationRatio(ARatio))
     return text;
-  return GroupedWhole(value);
+  // Every group of digits, the last one included, is followed by a no-break space.
+  return GroupedWholeNumber(value) + QChar(0x00A0);
 }
 
 void TCluster::Importance(double& AValue, QString& AText) {

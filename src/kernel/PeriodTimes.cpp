@@ -85,3 +85,35 @@ void TPeriodTimes::CalcBasePeriod() {
   }
   std::reverse(FTimonsBase.begin(), FTimonsBase.end());
 }
+
+namespace {
+
+// The later of a segment's own bound and the engine's; the own one when the engine's is not a
+// number.
+TDateTime LaterBound(TDateTime AOwn, TDateTime AEngine) {
+  return AEngine >= AOwn ? AEngine : AOwn;
+}
+
+// The earlier of a segment's own bound and the engine's; the own one when the engine's is later
+// or not a number.
+TDateTime EarlierBound(TDateTime AOwn, TDateTime AEngine) {
+  return AEngine < AOwn ? AEngine : AOwn;
+}
+
+} // namespace
+
+TDateTime TPeriodTimesSpecial::BeginDate() const {
+  return LaterBound(TPeriodTimes::BeginDate(), Fin().CurPeriodFrom());
+}
+
+TDateTime TPeriodTimesSpecial::EndDate() const {
+  return EarlierBound(TPeriodTimes::EndDate(), Fin().CurPeriodTo());
+}
+
+TDateTime TPeriodTimesSpecial::BeginDateBase() const {
+  return LaterBound(TPeriodTimes::BeginDateBase(), Fin().BasePeriodFrom());
+}
+
+TDateTime TPeriodTimesSpecial::EndDateBase() const {
+  return EarlierBound(TPeriodTimes::EndDateBase(), Fin().BasePeriodTo());
+}

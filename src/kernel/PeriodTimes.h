@@ -65,7 +65,13 @@ private:
 };
 
 // A segment of a period column: a ratio over it splits the whole data by the ratio's dates.
+// Its periods never reach outside the engine's current and base periods.
 class TPeriodTimesSpecial : public TPeriodTimes {
 public:
   using TPeriodTimes::TPeriodTimes;
+
+  TDateTime BeginDate() const override;
+  TDateTime EndDate() const override;
+  TDateTime BeginDateBase() const override;
+  TDateTime EndDateBase() const override;
 };

@@ -44,12 +44,6 @@ QString GroupThousands(const QString& AFixed, const FormatSettings& AFormat) {
   return result;
 }
 
-bool IsDurationColumn(const TRatio& ARatio) {
-  const TParameter* sum = ARatio.SumParameter();
-  return ARatio.RatioType() != TRatioType::Count && sum &&
-         DurationFieldTypes.Contains(sum->FieldType());
-}
-
 bool IsHmsColumn(const TRatio& ARatio) {
   const TParameter* sum = ARatio.SumParameter();
   return sum && sum->FieldType() == TFieldType::ftDurationHms;
@@ -60,6 +54,24 @@ const FormatSettings& RatioFormat(const TRatio& ARatio) {
 }
 
 } // namespace
+
+bool IsDurationRatio(const TRatio& ARatio) {
+  const TParameter* sum = ARatio.SumParameter();
+  return ARatio.RatioType() != TRatioType::Count && sum &&
+         DurationFieldTypes.Contains(sum->FieldType());
+}
+
+QString GroupedWholeNumber(double AValue) {
+  const double whole = std::nearbyint(AValue);
+  const QString digits = QString::number(std::abs(whole), 'f', 0);
+  QString text = whole < 0 ? QStringLiteral("-") : QString();
+  for (qsizetype i = 0; i < digits.size(); ++i) {
+    if (i > 0 && (digits.size() - i) % 3 == 0)
+      text += QChar(0x00A0);
+    text += digits[i];
+  }
+  return text;
+}
 
 const FormatSettings& UserFormat() {
   static const FormatSettings format = UserFormatSettings();
@@ -104,7 +116,7 @@ QString FormatRatioValue(const TRatio* ARatio, bool AAddSymbol, double AValue) {
   if (!ARatio)
     return {};
   const FormatSettings& format = RatioFormat(*ARatio);
-  if (IsDurationColumn(*ARatio))
+  if (IsDurationRatio(*ARatio))
     return FormatDuration(IsHmsColumn(*ARatio), AValue, format);
   QString text = FormatShortNumber(AValue, format);
   if (AAddSymbol) {
@@ -194,7 +206,7 @@ QString FormatChange(const TRatio& ARatio, double ACurrent, double ABase) {
     return QStringLiteral("-");
   const FormatSettings& format = RatioFormat(ARatio);
   QString amount;
-  if (IsDurationColumn(ARatio)) {
+  if (IsDurationRatio(ARatio)) {
     if (std::abs(d) < 1e12)
       amount = FormatDuration(false, d, format);
   } else {

@@ -26,6 +26,12 @@ QString FormatChangeArrow(double AValue, const FormatSettings& AFormat = UserFor
 // The change of a ratio from ABase to ACurrent: "+20 pc (+20%)", "+0", "(+∞)" from 0.
 QString FormatChange(const TRatio& ARatio, double ACurrent, double ABase);
 
+// A number rounded to a whole one (halves to even), its digits grouped in threes from the right
+// with a no-break space between groups: "1 234 567".
+QString GroupedWholeNumber(double AValue);
+// A ratio that is not a count and whose sum column holds durations.
+bool IsDurationRatio(const TRatio& ARatio);
+
 // A number in the shortest general form: up to 15 significant digits, no exponent for usual
 // magnitudes.
 QString NumberText(double AValue, const FormatSettings& AFormat = UserFormat());
