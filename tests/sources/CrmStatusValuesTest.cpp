@@ -1,5 +1,7 @@
 #include "CrmStatusValues.h"
 
+#include "CacheRows.h"
+
 #include "ovDBHelpers.h"
 
 #include <QTemporaryDir>
@@ -56,13 +58,9 @@ TEST(CrmStatusValues, SkippedStatusesAreWrittenAndTheListEmptied) {
   EXPECT_EQ(TableRowCount(cache, "StatusChanges"), 25000);
 
   auto row = [&](int64_t AId) {
-    TSQLiteStatement query(cache, "SELECT * FROM StatusChanges WHERE ID = ?");
-    query.Bind(1, AId);
-    QStringList cells;
-    if (query.Step())
-      for (int i = 0; i < query.ColumnCount(); ++i)
-        cells << (query.IsNull(i) ? QStringLiteral("NULL") : query.ColumnText(i));
-    return cells.join(u'/');
+    const QStringList rows =
+        CacheRows(cache, QStringLiteral("SELECT * FROM StatusChanges WHERE ID = %1").arg(AId));
+    return rows.value(0);
   };
   EXPECT_EQ(row(1), "1/3000000000/2/NULL/NULL/2024-01-01 09:00:00/7/142/9/141/9/1/1/1");
   EXPECT_EQ(row(25000),

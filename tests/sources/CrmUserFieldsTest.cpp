@@ -1,7 +1,9 @@
 #include "CrmUserFields.h"
 #include "SQLtoTables.h"
 
+#include "CacheRows.h"
 #include "KDXDataSource.h"
+#include "TestCrmTables.h"
 #include "TestSupport.h"
 #include "ovDBHelpers.h"
 
@@ -9,29 +11,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// The field definitions of the account, registered first.
-class TAmoCustomFields : public TStandardTable {
-public:
-  void Init() override {
-    TTableBase::Init();
-    AddColumn<TcInteger>("id");
-    AddColumn<TcString>("name");
-    AddColumn<TcInteger>("field_type");
-    AddColumn<TcString>("Type", "Type");
-  }
-};
-
-class TAmoLeads : public TStandardTable {
-public:
-  void Init() override {
-    TTableBase::Init();
-    AddColumn<TcID>("id");
-    AddColumn<TcString>("name");
-  }
-};
-
-class TAmoContacts : public TAmoLeads {};
 
 // Statuses: rows that the connector does not load but writes itself.
 class TAmoStatuses : public TStandardTable {
@@ -48,17 +27,17 @@ protected:
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
     FConnection.Open(FDir.filePath("cache.sdb"));
-    FDefinitions = TStandardTable::Create<TAmoCustomFields>();
+    FDefinitions = TStandardTable::Create<TTstCustomFields>();
     FDefinitions->SetConnection(&FConnection);
     FDefinitions->CreateTable();
     AddFields(R"([
-      {"id": 10, "name": "Budget", "field_type": 2, "Type": "leads"},
-      {"id": 11, "name": "Signed", "field_type": 3, "Type": "leads"},
-      {"id": 12, "name": "Tags", "field_type": 5, "Type": "leads"},
-      {"id": 13, "name": "Due", "field_type": 6, "Type": "leads"},
-      {"id": 14, "name": "Met", "field_type": 19, "Type": "leads"},
-      {"id": 15, "name": "Source \"web\"", "field_type": 1, "Type": "leads"},
-      {"id": 20, "name": "Phone", "field_type": 8, "Type": "contacts"}
+      {"id": 10, "name": "Budget", "field_type": 2, "type": "leads"},
+      {"id": 11, "name": "Signed", "field_type": 3, "type": "leads"},
+      {"id": 12, "name": "Tags", "field_type": 5, "type": "leads"},
+      {"id": 13, "name": "Due", "field_type": 6, "type": "leads"},
+      {"id": 14, "name": "Met", "field_type": 19, "type": "leads"},
+      {"id": 15, "name": "Source \"web\"", "field_type": 1, "type": "leads"},
+      {"id": 20, "name": "Phone", "field_type": 8, "type": "contacts"}
     ])");
     FUserFields = std::make_shared<TUserFields>("leads");
     FUserFields->SetName("leads_uf");
@@ -67,21 +46,11 @@ protected:
 
   void AddFields(const char* AJson) { FDefinitions->JSONArrToSQL(TJson::parse(AJson)); }
 
-  QStringList Rows(const QString& ASql) {
-    TSQLiteStatement query(FConnection, ASql);
-    QStringList rows;
-    while (query.Step()) {
-      QStringList cells;
-      for (int i = 0; i < query.ColumnCount(); ++i)
-        cells << (query.IsNull(i) ? QStringLiteral("NULL") : query.ColumnText(i));
-      rows << cells.join(u'/');
-    }
-    return rows;
-  }
+  QStringList Rows(const QString& ASql) { return CacheRows(FConnection, ASql); }
 
   QTemporaryDir FDir;
   TSQLiteConnection FConnection;
-  std::shared_ptr<TAmoCustomFields> FDefinitions;
+  std::shared_ptr<TTstCustomFields> FDefinitions;
   std::shared_ptr<TUserFields> FUserFields;
 };
 
@@ -107,7 +76,7 @@ TEST_F(CrmUserFieldsTest, ColumnsComeFromTheFieldDefinitionsOfTheType) {
 TEST_F(CrmUserFieldsTest, AnExistingTableGetsTheColumnsItLacks) {
   FUserFields->Init();
   FUserFields->CreateTable();
-  AddFields(R"([{"id": 16, "name": "Late", "field_type": 1, "Type": "leads"}])");
+  AddFields(R"([{"id": 16, "name": "Late", "field_type": 1, "type": "leads"}])");
   FUserFields->Init();
   FUserFields->CreateTable();
   EXPECT_EQ(Rows("SELECT name, type FROM pragma_table_info('leads_uf') WHERE cid >= 6"),
@@ -140,8 +109,8 @@ TEST_F(CrmUserFieldsTest, RecordsWriteTheirFieldValues) {
 
 TEST_F(CrmUserFieldsTest, QueriesPickTheirTablesWithTheFieldDefinitionsFirst) {
   TSQLtoTables tables;
-  auto leads = TStandardTable::Create<TAmoLeads>();
-  auto contacts = TStandardTable::Create<TAmoContacts>();
+  auto leads = TStandardTable::Create<TTstLeads>();
+  auto contacts = TStandardTable::Create<TTstContacts>();
   auto statuses = TStandardTable::Create<TAmoStatuses>();
   auto contactFields = std::make_shared<TUserFields>("contacts");
   contactFields->SetName("contacts_uf");
@@ -190,7 +159,7 @@ TEST_F(CrmUserFieldsTest, QueriesPickTheirTablesWithTheFieldDefinitionsFirst) {
 TEST_F(CrmUserFieldsTest, ChosenFieldsTravelThroughTheProject) {
   FUserFields->Init();
   TSQLtoTables tables;
-  auto leads = TStandardTable::Create<TAmoLeads>();
+  auto leads = TStandardTable::Create<TTstLeads>();
   leads->SetUserFields(FUserFields);
   leads->AddLinkedTable(FUserFields);
   tables.Register(FDefinitions);
