@@ -12,7 +12,7 @@ namespace {
 constexpr qsizetype MaxTextLength = 4000;
 
 // The value bound to a column: none (the column stays NULL), an integer, a real or a text.
-using TColumnValue = std::variant<std::monostate, int64_t, double, QString>;
+using TColumnValue = TSQLiteValue;
 
 bool IsAbsent(const TJson* AValue) {
   return !AValue || AValue->is_null() || (AValue->is_object() && AValue->empty()) ||
@@ -174,17 +174,6 @@ TColumnValue ColumnValue(const TSQLiteFDef& ADef, const TJson& ARecord,
   return {};
 }
 
-void BindValue(TSQLiteStatement& AStatement, int AIndex, const TColumnValue& AValue) {
-  if (const auto* integer = std::get_if<int64_t>(&AValue))
-    AStatement.Bind(AIndex, *integer);
-  else if (const auto* real = std::get_if<double>(&AValue))
-    AStatement.Bind(AIndex, *real);
-  else if (const auto* text = std::get_if<QString>(&AValue))
-    AStatement.Bind(AIndex, *text);
-  else
-    AStatement.BindNull(AIndex);
-}
-
 // The values of the bound columns of a record; raises when one does not convert.
 std::vector<TColumnValue> RowValues(const TSQLiteFDefs& ADefs, const TJson& ARecord,
                                     const TJsonLoadContext& AContext) {
@@ -230,7 +219,7 @@ TJsonWriteResult WriteJsonObjects(TSQLiteConnection& AConnection, const QString&
     statement.Reset();
     statement.ClearBindings();
     for (std::size_t i = 0; i < values.size(); ++i)
-      BindValue(statement, parameters[i], values[i]);
+      statement.Bind(parameters[i], values[i]);
     statement.Execute();
     ++result.Written;
   }
@@ -271,7 +260,7 @@ bool InsertJsonObject(TSQLiteConnection& AConnection, const QString& ATableName,
   int parameter = 0;
   for (const TColumnValue& value : values)
     if (!std::holds_alternative<std::monostate>(value))
-      BindValue(statement, ++parameter, value);
+      statement.Bind(++parameter, value);
   statement.Execute();
   return true;
 }

@@ -139,6 +139,17 @@ void TSQLiteStatement::Bind(int AIndex, const QString& AValue) {
         "bind");
 }
 
+void TSQLiteStatement::Bind(int AIndex, const TSQLiteValue& AValue) {
+  if (const auto* integer = std::get_if<int64_t>(&AValue))
+    Bind(AIndex, *integer);
+  else if (const auto* real = std::get_if<double>(&AValue))
+    Bind(AIndex, *real);
+  else if (const auto* text = std::get_if<QString>(&AValue))
+    Bind(AIndex, *text);
+  else
+    BindNull(AIndex);
+}
+
 void TSQLiteStatement::ClearBindings() {
   sqlite3_clear_bindings(FStmt);
 }
@@ -207,13 +218,14 @@ void TSQLiteStatement::Check(int ACode, const char* AContext) const {
 }
 
 TSQLiteTransaction::TSQLiteTransaction(TSQLiteConnection& AConnection) : FConnection(AConnection) {
-  FConnection.Exec(QStringLiteral("BEGIN"));
+  FConnection.Exec(QStringLiteral("SAVEPOINT corvex_transaction"));
 }
 
 TSQLiteTransaction::~TSQLiteTransaction() {
   if (FActive) {
     try {
-      FConnection.Exec(QStringLiteral("ROLLBACK"));
+      FConnection.Exec(
+          QStringLiteral("ROLLBACK TO corvex_transaction; RELEASE corvex_transaction"));
     } catch (const ESQLiteError&) {
       // A failed statement may have ended the transaction already.
     }
@@ -221,6 +233,6 @@ TSQLiteTransaction::~TSQLiteTransaction() {
 }
 
 void TSQLiteTransaction::Commit() {
-  FConnection.Exec(QStringLiteral("COMMIT"));
+  FConnection.Exec(QStringLiteral("RELEASE corvex_transaction"));
   FActive = false;
 }

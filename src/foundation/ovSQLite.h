@@ -10,6 +10,7 @@
 #include <QStringView>
 #include <cstdint>
 #include <memory>
+#include <variant>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -26,6 +27,9 @@ public:
 private:
   int FCode;
 };
+
+// A value bound to a parameter: none (NULL), an integer, a real or a text.
+using TSQLiteValue = std::variant<std::monostate, int64_t, double, QString>;
 
 // An identifier written as an SQL identifier: in double quotes, inner quotes doubled.
 QString QuoteSQLiteIdentifier(QStringView AName);
@@ -82,6 +86,7 @@ public:
   void Bind(int AIndex, int64_t AValue);
   void Bind(int AIndex, double AValue);
   void Bind(int AIndex, const QString& AValue);
+  void Bind(int AIndex, const TSQLiteValue& AValue);
   void ClearBindings();
   // The number of parameters, and the number of a named one (":ID") or 0.
   int ParameterCount() const;
@@ -110,7 +115,8 @@ private:
   sqlite3_stmt* FStmt = nullptr;
 };
 
-// A transaction on a connection: rolled back when destroyed without Commit.
+// A transaction on a connection: rolled back when destroyed without Commit. Inside another one
+// it is a savepoint of that transaction, so writers that call each other each keep their own.
 class TSQLiteTransaction {
 public:
   explicit TSQLiteTransaction(TSQLiteConnection& AConnection);

@@ -66,6 +66,32 @@ TEST_F(SQLiteTest, TransactionRollsBackUnlessCommitted) {
   EXPECT_EQ(RowCount(), 1);
 }
 
+TEST_F(SQLiteTest, ANestedTransactionRollsBackOnlyItsOwnWork) {
+  {
+    TSQLiteTransaction outer(FConnection);
+    FConnection.Exec("INSERT INTO t VALUES ('a', 1)");
+    {
+      TSQLiteTransaction inner(FConnection);
+      FConnection.Exec("INSERT INTO t VALUES ('b', 2)");
+    }
+    EXPECT_EQ(RowCount(), 1);
+    {
+      TSQLiteTransaction inner(FConnection);
+      FConnection.Exec("INSERT INTO t VALUES ('c', 3)");
+      inner.Commit();
+    }
+    outer.Commit();
+  }
+  EXPECT_EQ(RowCount(), 2);
+  {
+    TSQLiteTransaction outer(FConnection);
+    TSQLiteTransaction inner(FConnection);
+    FConnection.Exec("INSERT INTO t VALUES ('d', 4)");
+    inner.Commit();
+  }
+  EXPECT_EQ(RowCount(), 2);
+}
+
 TEST_F(SQLiteTest, ErrorsRaiseWithSQLiteText) {
   try {
     TSQLiteStatement bad(FConnection, "SELECT * FROM missing");
