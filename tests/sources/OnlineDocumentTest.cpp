@@ -1,5 +1,6 @@
 #include "ovDataSourceOnline.h"
 
+#include "SourceTestDoubles.h"
 #include "TemporarySettings.h"
 #include "TestSupport.h"
 #include "ovSecret.h"
@@ -9,18 +10,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// An online document with no data of its own.
-class TTestOnline final : public TOnlineDocumentBase {
-public:
-  QString ClassName() const override { return QStringLiteral("TTestOnline"); }
-  QStringList GetTableNames() const override { return {}; }
-
-protected:
-  void OpenDatabase(const QString&) override {}
-  std::unique_ptr<IQueryCursor> OpenSQL(const QString&) override { return nullptr; }
-  QString QuoteTableName(const QString& AName) const override { return AName; }
-};
 
 // A connection form that keeps the messages it is sent.
 class TMessageForm final : public IDocumentDialog, public IFormMessages {
@@ -58,7 +47,7 @@ TEST_F(OnlineDocument, ASavedSessionIsStoredProtectedAndReadBack) {
   EXPECT_EQ(loaded, data);
   EXPECT_EQ(TOnlineDocumentBase::LastPortal(*FSettings, System), "second.example.com");
   QStringList ids;
-  TTestOnline().ReadSessionIds(*FSettings, ids);
+  TTestOnlineDocument("TTestOnline").ReadSessionIds(*FSettings, ids);
   EXPECT_EQ(QSet<QString>(ids.begin(), ids.end()),
             (QSet<QString>{"portal.example.com", "second.example.com"}));
 }
@@ -72,11 +61,11 @@ TEST_F(OnlineDocument, MissingSessionsAnswerEmpty) {
   EXPECT_EQ(TOnlineDocumentBase::LastPortal(*FSettings, "Unknown"), "");
 
   QStringList ids{"kept"};
-  TTestOnline().ReadSessionIds(*FSettings, ids);
+  TTestOnlineDocument("TTestOnline").ReadSessionIds(*FSettings, ids);
   EXPECT_EQ(ids, QStringList{"nodata.example.com"});
   FSettings->Ini().remove("Sessions");
   ids = QStringList{"kept"};
-  TTestOnline().ReadSessionIds(*FSettings, ids);
+  TTestOnlineDocument("TTestOnline").ReadSessionIds(*FSettings, ids);
   EXPECT_EQ(ids, QStringList{"kept"});
 }
 
@@ -106,7 +95,7 @@ TEST_F(OnlineDocument, SessionIdsThatCouldLeaveTheirGroupAreRefused) {
   }
   EXPECT_EQ(TOnlineDocumentBase::LastPortal(*FSettings, System), "kept.example.com");
   QStringList ids;
-  TTestOnline().ReadSessionIds(*FSettings, ids);
+  TTestOnlineDocument("TTestOnline").ReadSessionIds(*FSettings, ids);
   EXPECT_EQ(ids, QStringList{"kept.example.com"});
 
   for (const QString& id : {QStringLiteral("portal.bitrix24.ru"), QStringLiteral("user@mail.example"),
@@ -155,7 +144,7 @@ TEST_F(OnlineDocument, GeneratedSessionIdsAreNewLowerCaseDigests) {
 }
 
 TEST(OnlineDocumentSections, AreNamedAfterTheType) {
-  TTestOnline document;
+  TTestOnlineDocument document("TTestOnline");
   EXPECT_EQ(document.GetSection(), "Sessions/TestOnline");
   EXPECT_EQ(document.GetUserReportSection(), "UserReports/TestOnline");
   EXPECT_EQ(document.PortalDomainGet(), "");
@@ -169,7 +158,7 @@ TEST(OnlineDocumentProgress, ReachesTheDialogTranslatedWithItsStep) {
                                                       form = made.get();
                                                       return made;
                                                     }});
-  auto document = std::make_shared<TTestOnline>();
+  auto document = std::make_shared<TTestOnlineDocument>("TTestOnline");
   document->ShowProgress("Loading deals", 1, 1);
   document->SetDialog(dialog);
   ASSERT_NE(form, nullptr);
