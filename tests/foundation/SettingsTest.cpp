@@ -2,6 +2,7 @@
 
 #include "FileSizeLimit.h"
 #include "QtPrinters.h"
+#include "TemporarySettings.h"
 #include "TestSupport.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"
@@ -22,8 +23,8 @@ namespace {
 // no desktop keyring is asked.
 class SettingsTest : public testing::Test {
 protected:
-  QString Home() const { return FHome.path(); }
-  QString ConfigFolder() const { return Home() + QStringLiteral("/.config/Corvex"); }
+  QString Home() const { return FHome.Path(); }
+  QString ConfigFolder() const { return FHome.ConfigFolder(); }
   QString IniFile() const { return ConfigFolder() + QStringLiteral("/Corvex.ini"); }
   QString DesktopEntry() const {
     return Home() + QStringLiteral("/.local/share/applications/") + TSettings::DesktopEntryFileName;
@@ -66,11 +67,7 @@ protected:
     return APath;
   }
 
-  QTemporaryDir FHome;
-  TScopedEnv FHomeEnv{"HOME", FHome.path().toLocal8Bit()};
-  TScopedEnv FConfigEnv{"XDG_CONFIG_HOME", (FHome.path() + "/.config").toLocal8Bit()};
-  TScopedEnv FDataEnv{"XDG_DATA_HOME", (FHome.path() + "/.local/share").toLocal8Bit()};
-  TScopedEnv FNoBus{"DBUS_SESSION_BUS_ADDRESS", QByteArray()};
+  TTemporaryHome FHome;
   TSecret FSecret{ConfigFolder(), false};
 };
 

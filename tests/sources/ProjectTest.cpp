@@ -5,6 +5,7 @@
 #include "OpenFileDialog.h"
 #include "QtPrinters.h"
 #include "RecordingDesktop.h"
+#include "SourceTestDoubles.h"
 #include "TestSupport.h"
 #include "TimeMoneyOptions.h"
 #include "ovClock.h"
@@ -380,20 +381,6 @@ TEST_F(ProjectWithDialogs, ADataFileWithAConnectionDialogOpensWhenTheUserConfirm
   EXPECT_EQ(cancelled, nullptr);
   EXPECT_EQ(TFakeForm::Executed, (std::vector<bool>{false, false}));
 }
-
-// Answers the open-file dialog with a file and records that it was asked.
-class TAnsweringOpenDialog final : public IOpenFileDialog {
-public:
-  explicit TAnsweringOpenDialog(QString AAnswer) : FAnswer(std::move(AAnswer)) {}
-  QString GetOpenFileName(const QString& AFilter, const QString&, const QString&) override {
-    Filter = AFilter;
-    return FAnswer;
-  }
-  QString Filter;
-
-private:
-  QString FAnswer;
-};
 
 TEST_F(ProjectTest, WithoutANameTheUserChoosesTheFile) {
   const QString csv = Write(QStringLiteral("sales.csv"), SalesCsv);
