@@ -148,6 +148,7 @@ void TCrmReportTemplates::AddReadable(TReportList& AList, const QString& AFileNa
     AList.AddFromFile(AFileName, FSettings.FormatSet());
   } catch (const Exception& e) {
     if (TOvLog* log = TOvLog::Instance())
-      log->Warn(QStringLiteral("The report template %1 is skipped: %2").arg(AFileName, e.Message()));
+      log->Warn(
+          QStringLiteral("The report template %1 is skipped: %2").arg(AFileName, e.Message()));
   }
 }

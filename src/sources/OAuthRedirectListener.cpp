@@ -8,7 +8,9 @@
 TOAuthRedirectListener::TOAuthRedirectListener(QString AExpectedState, TPages APages)
     : FExpectedState(AExpectedState.toStdString()), FPages(std::move(APages)),
       FServer(std::make_unique<httplib::Server>()) {
+  // One request per connection, and no connection left idle for long: stopping waits for them.
   FServer->set_keep_alive_max_count(1);
+  FServer->set_read_timeout(2, 0);
   // The library's default shares the port (SO_REUSEPORT) with any later listener of the same
   // user, which would then get some of the redirects: the port is this listener's alone.
   FServer->set_socket_options([](socket_t ASocket) {
@@ -22,9 +24,9 @@ TOAuthRedirectListener::TOAuthRedirectListener(QString AExpectedState, TPages AP
       AResponse.status = 404;
       return;
     }
-    const bool exchanged = Accept(ARequest.get_param_value("code"),
-                                  ARequest.get_param_value("state")) &&
-                           AwaitOutcome();
+    const bool exchanged =
+        Accept(ARequest.get_param_value("code"), ARequest.get_param_value("state")) &&
+        AwaitOutcome();
     AResponse.set_content(Page(exchanged ? FPages.Success : FPages.Error).toStdString(),
                           "text/html; charset=utf-8");
   });

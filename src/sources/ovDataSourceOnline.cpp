@@ -79,8 +79,7 @@ bool TOnlineDocumentBase::IsValidSessionId(const QString& ASessionId) {
 }
 
 void TOnlineDocumentBase::SaveSessionData(TSettings& ASettings, const QString& ASystemName,
-                                          const QString& ASessionId,
-                                          const QString& ASessionData) {
+                                          const QString& ASessionId, const QString& ASessionData) {
   if (!IsValidSessionId(ASessionId))
     throw Exception(QStringLiteral("Session id \"%1\" is not valid").arg(ASessionId));
   QSettings& ini = ASettings.Ini();

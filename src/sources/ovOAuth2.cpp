@@ -119,9 +119,8 @@ void TOAuth2::Auth() {
   FCodeVerifier = FUsePkce ? RandomToken() : QString();
   TOutcome outcome = TOutcome::Failed;
   {
-    TOAuthRedirectListener listener(
-        state, {ProductLineName, GlobalStrings.AuthorizationSuccessful,
-                QStringLiteral("Authorization error")});
+    TOAuthRedirectListener listener(state, {ProductLineName, GlobalStrings.AuthorizationSuccessful,
+                                            QStringLiteral("Authorization error")});
     const uint16_t port = listener.Listen(FListenPort);
     FAuthenticator.RedirectionEndpoint = QStringLiteral("http://127.0.0.1:%1/").arg(port);
     FAuthenticator.AuthCode.clear();
@@ -132,15 +131,7 @@ void TOAuth2::Auth() {
       throw Exception(QStringLiteral(
           "The authorization page cannot be opened: this run has no browser to sign in with"));
 
-    QElapsedTimer elapsed;
-    elapsed.start();
-    std::optional<QString> code;
-    while (!code && elapsed.elapsed() < FWaitTimeout.count()) {
-      const auto left = FWaitTimeout - std::chrono::milliseconds(elapsed.elapsed());
-      code = listener.WaitForCode(std::min(WaitStep, left));
-      FTimeOut = static_cast<int>(elapsed.elapsed());
-      QCoreApplication::processEvents();
-    }
+    const std::optional<QString> code = AwaitCode(listener);
     if (!code || FErrorAuthCount > 0) {
       listener.Stop();
       return RaiseAuthError();
@@ -154,6 +145,19 @@ void TOAuth2::Auth() {
     Auth();
   else if (outcome == TOutcome::Failed)
     RaiseAuthError();
+}
+
+std::optional<QString> TOAuth2::AwaitCode(TOAuthRedirectListener& AListener) {
+  QElapsedTimer elapsed;
+  elapsed.start();
+  std::optional<QString> code;
+  while (!code && elapsed.elapsed() < FWaitTimeout.count()) {
+    const auto left = FWaitTimeout - std::chrono::milliseconds(elapsed.elapsed());
+    code = AListener.WaitForCode(std::min(WaitStep, left));
+    FTimeOut = static_cast<int>(elapsed.elapsed());
+    QCoreApplication::processEvents();
+  }
+  return code;
 }
 
 bool TOAuth2::RefreshToken() {
@@ -175,9 +179,9 @@ QDateTime TOAuth2::UtcNow() const {
 
 void TOAuth2::CheckEndpoint(const QUrl& AUrl, const char* AWhat) const {
   const QString scheme = AUrl.scheme().toLower();
-  const bool allowed =
-      AUrl.isValid() && !AUrl.host().isEmpty() &&
-      (scheme == u"https" || (scheme == u"http" && FAllowLoopbackHttp && IsLoopbackHost(AUrl.host())));
+  const bool allowed = AUrl.isValid() && !AUrl.host().isEmpty() &&
+                       (scheme == u"https" ||
+                        (scheme == u"http" && FAllowLoopbackHttp && IsLoopbackHost(AUrl.host())));
   if (!allowed)
     throw Exception(QStringLiteral("The OAuth %1 endpoint must be an https address: %2")
                         .arg(QString::fromLatin1(AWhat),
@@ -228,9 +232,8 @@ TOAuth2::TOutcome TOAuth2::RequestToken(TGrant AGrant) {
                        QNetworkRequest::ManualRedirectPolicy);
   request.setTransferTimeout(TokenRequestTimeoutMs);
   request.setRawHeader("Accept", "application/json");
-  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(nullptr, [](QNetworkReply* r) {
-    r->deleteLater();
-  });
+  std::unique_ptr<QNetworkReply, void (*)(QNetworkReply*)> reply(
+      nullptr, [](QNetworkReply* r) { r->deleteLater(); });
   if (inUrl) {
     reply.reset(FNetwork.get(request));
   } else {
@@ -247,11 +250,11 @@ TOAuth2::TOutcome TOAuth2::RequestToken(TGrant AGrant) {
   const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   if (status == 0)
     // The reply's own error text may quote the address, and so the parameters sent in it.
-    throw Exception(QStringLiteral("The token request to %1 failed: %2")
-                        .arg(FAuthenticator.AccessTokenEndpoint.host(),
-                             QString::fromLatin1(
-                                 QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(
-                                     reply->error()))));
+    throw Exception(
+        QStringLiteral("The token request to %1 failed: %2")
+            .arg(FAuthenticator.AccessTokenEndpoint.host(),
+                 QString::fromLatin1(QMetaEnum::fromType<QNetworkReply::NetworkError>().valueToKey(
+                     reply->error()))));
   if (status == 401) {
     FLastError = QStringLiteral("HTTP 401");
     return TOutcome::Unauthorized;
@@ -261,11 +264,12 @@ TOAuth2::TOutcome TOAuth2::RequestToken(TGrant AGrant) {
 
 TOAuth2::TOutcome TOAuth2::ReadTokenReply(int AStatus, const QByteArray& ABody) {
   FIsDone = true;
-  const TJson reply = TJson::parse(ABody.constData(), ABody.constData() + ABody.size(), nullptr,
-                                   false);
+  const TJson reply =
+      TJson::parse(ABody.constData(), ABody.constData() + ABody.size(), nullptr, false);
   if (AStatus < 200 || AStatus > 299) {
     const QString code = ReplyErrorCode(reply);
-    FLastError = QStringLiteral("HTTP %1").arg(AStatus) + (code.isEmpty() ? QString() : ": " + code);
+    FLastError =
+        QStringLiteral("HTTP %1").arg(AStatus) + (code.isEmpty() ? QString() : ": " + code);
     return TOutcome::Failed;
   }
   const QString accessToken = reply.is_object() ? JsonText(reply, "access_token") : QString();

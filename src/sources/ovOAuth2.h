@@ -15,6 +15,9 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <optional>
+
+class TOAuthRedirectListener;
 
 OV_ENUM(TTokenRequestMethod, uint8_t, Post, Get)
 
@@ -91,6 +94,9 @@ private:
   enum class TOutcome { Token, Unauthorized, Failed };
 
   QDateTime UtcNow() const;
+  // The code of the listener's redirect, keeping the window alive while it waits; none once
+  // the wait timed out.
+  std::optional<QString> AwaitCode(TOAuthRedirectListener& AListener);
   // Raises unless AUrl is https, or http on the loopback interface where that is allowed.
   void CheckEndpoint(const QUrl& AUrl, const char* AWhat) const;
   QUrl AuthorizationUrl(const QString& AState, const QString& ACodeChallenge) const;

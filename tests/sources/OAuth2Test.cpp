@@ -97,7 +97,8 @@ TEST_F(OAuth2, TheCodeFlowExchangesTheCodeOnceAndThenAnswersTheSuccessPage) {
   EXPECT_FALSE(exchange.Param("code_verifier").empty());
 
   const QString page = LandedPage();
-  EXPECT_TRUE(page.contains("<h4>" + GlobalStrings.AuthorizationSuccessful + "</h4>")) << page.toStdString();
+  EXPECT_TRUE(page.contains("<h4>" + GlobalStrings.AuthorizationSuccessful + "</h4>"))
+      << page.toStdString();
   EXPECT_TRUE(page.contains("<title>Corvex</title>"));
   EXPECT_FALSE(page.contains("code-1"));
   EXPECT_EQ(FBrowser->SiteIconStatus(), 404);
@@ -105,7 +106,8 @@ TEST_F(OAuth2, TheCodeFlowExchangesTheCodeOnceAndThenAnswersTheSuccessPage) {
 }
 
 TEST_F(OAuth2, ACodeTheServiceRefusesEndsInTheErrorPageAndAnAuthError) {
-  FService.ScriptTokenReply({400, R"({"error":"invalid_grant","error_description":"code-1 used"})"});
+  FService.ScriptTokenReply(
+      {400, R"({"error":"invalid_grant","error_description":"code-1 used"})"});
   FOAuth.Auth();
   EXPECT_TRUE(LandedPage().contains("<h4>Authorization error</h4>"));
   EXPECT_EQ(FOAuth.Authenticator().AccessToken, "");
@@ -143,7 +145,8 @@ TEST_F(OAuth2, RedirectsWithoutTheExactCodeAndStateAreRefusedAndTheWaitGoesOn) {
     FOAuth.Auth();
     const auto pages = browser->WaitForPages(1, 5s);
     ASSERT_EQ(pages.size(), 1u);
-    EXPECT_TRUE(pages[0].Body.contains("<h4>Authorization error</h4>")) << pages[0].Body.toStdString();
+    EXPECT_TRUE(pages[0].Body.contains("<h4>Authorization error</h4>"))
+        << pages[0].Body.toStdString();
     EXPECT_GE(FOAuth.TimeOut(), 400);
     EXPECT_TRUE(service.TokenRequests().empty());
     EXPECT_EQ(FOAuth.Authenticator().AccessToken, "");
@@ -299,13 +302,12 @@ TEST_F(OAuth2, EndpointsMustBeHttpsUnlessLoopbackIsAllowed) {
     bool AllowLoopback;
     bool Accepted;
   };
-  for (const Case& c : {Case{"http://auth.example.com/token", true, false},
-                        Case{"http://auth.example.com/token", false, false},
-                        Case{"http://127.0.0.1:9/token", false, false},
-                        Case{"ftp://127.0.0.1/token", true, false},
-                        Case{"token", true, false},
-                        Case{"http://localhost:9/token", true, true},
-                        Case{"http://127.0.0.1:9/token", true, true}}) {
+  for (const Case& c :
+       {Case{"http://auth.example.com/token", true, false},
+        Case{"http://auth.example.com/token", false, false},
+        Case{"http://127.0.0.1:9/token", false, false}, Case{"ftp://127.0.0.1/token", true, false},
+        Case{"token", true, false}, Case{"http://localhost:9/token", true, true},
+        Case{"http://127.0.0.1:9/token", true, true}}) {
     SCOPED_TRACE(c.Url);
     FOAuth.SetAllowLoopbackHttp(c.AllowLoopback);
     FOAuth.Authenticator().AccessTokenEndpoint = QUrl(QString::fromUtf8(c.Url));
@@ -326,9 +328,9 @@ TEST_F(OAuth2, TheExpiryIsKeptInUtcAndCountsTenMinutesEarly) {
     const char* ExpiresIn;
     std::optional<int> Seconds;
   };
-  for (const Case& c : {Case{"3600", 3600}, Case{"0", 0}, Case{"\"120\"", 120},
-                        Case{"-5", std::nullopt}, Case{"1.5", std::nullopt},
-                        Case{"\"soon\"", std::nullopt}, Case{"null", std::nullopt}}) {
+  for (const Case& c :
+       {Case{"3600", 3600}, Case{"0", 0}, Case{"\"120\"", 120}, Case{"-5", std::nullopt},
+        Case{"1.5", std::nullopt}, Case{"\"soon\"", std::nullopt}, Case{"null", std::nullopt}}) {
     SCOPED_TRACE(c.ExpiresIn);
     FService.SetExpiresIn(c.ExpiresIn);
     FOAuth.Authenticator().RefreshToken = QString::fromStdString(FService.RefreshToken());
@@ -350,8 +352,8 @@ TEST_F(OAuth2, TheExpiryIsKeptInUtcAndCountsTenMinutesEarly) {
   QDateTime now = Now;
   FOAuth.SetUtcClock([&] { return now; });
   FOAuth.Authenticator().AccessTokenExpiry = Now.addSecs(3600);
-  for (const auto& [before, expired] : {std::pair{601, false}, {600, true}, {599, true}, {0, true},
-                                        {-60, true}, {3600, false}}) {
+  for (const auto& [before, expired] :
+       {std::pair{601, false}, {600, true}, {599, true}, {0, true}, {-60, true}, {3600, false}}) {
     now = Now.addSecs(3600 - before);
     EXPECT_EQ(FOAuth.IsExpiratedToken(), expired) << before << " s before the expiry";
   }

@@ -43,7 +43,8 @@ TEST_F(OnlineDocument, ASavedSessionIsStoredProtectedAndReadBack) {
   EXPECT_FALSE(file.contains("ref-77c1"));
 
   QString loaded;
-  EXPECT_TRUE(TOnlineDocumentBase::LoadSessionData(*FSettings, System, "portal.example.com", loaded));
+  EXPECT_TRUE(
+      TOnlineDocumentBase::LoadSessionData(*FSettings, System, "portal.example.com", loaded));
   EXPECT_EQ(loaded, data);
   EXPECT_EQ(TOnlineDocumentBase::LastPortal(*FSettings, System), "second.example.com");
   QStringList ids;
@@ -55,9 +56,11 @@ TEST_F(OnlineDocument, ASavedSessionIsStoredProtectedAndReadBack) {
 TEST_F(OnlineDocument, MissingSessionsAnswerEmpty) {
   FSettings->Ini().setValue("Sessions/TestOnline/nodata.example.com/Other", "x");
   QString loaded = "stale";
-  EXPECT_FALSE(TOnlineDocumentBase::LoadSessionData(*FSettings, System, "nodata.example.com", loaded));
+  EXPECT_FALSE(
+      TOnlineDocumentBase::LoadSessionData(*FSettings, System, "nodata.example.com", loaded));
   EXPECT_EQ(loaded, "");
-  EXPECT_FALSE(TOnlineDocumentBase::LoadSessionData(*FSettings, System, "never.example.com", loaded));
+  EXPECT_FALSE(
+      TOnlineDocumentBase::LoadSessionData(*FSettings, System, "never.example.com", loaded));
   EXPECT_EQ(TOnlineDocumentBase::LastPortal(*FSettings, "Unknown"), "");
 
   QStringList ids{"kept"};
@@ -83,10 +86,10 @@ TEST_F(OnlineDocument, ASessionStoredInClearReadsAsItIsAndIsStoredProtected) {
 TEST_F(OnlineDocument, SessionIdsThatCouldLeaveTheirGroupAreRefused) {
   TOnlineDocumentBase::SaveSessionData(*FSettings, System, "kept.example.com", "{}");
   const QString tooLong(256, u'a');
-  for (const QString& id : {QString(), QStringLiteral("a/b"), QStringLiteral("..\\Common"),
-                           QStringLiteral("../Common/Password"), QStringLiteral("x y"),
-                           QStringLiteral("line\nbreak"), QStringLiteral("portal.example.com/"),
-                           QStringLiteral("пример.рф"), tooLong}) {
+  for (const QString& id :
+       {QString(), QStringLiteral("a/b"), QStringLiteral("..\\Common"),
+        QStringLiteral("../Common/Password"), QStringLiteral("x y"), QStringLiteral("line\nbreak"),
+        QStringLiteral("portal.example.com/"), QStringLiteral("пример.рф"), tooLong}) {
     SCOPED_TRACE(id.toStdString());
     EXPECT_FALSE(TOnlineDocumentBase::IsValidSessionId(id));
     EXPECT_THROW(TOnlineDocumentBase::SaveSessionData(*FSettings, System, id, "{}"), Exception);
@@ -98,9 +101,9 @@ TEST_F(OnlineDocument, SessionIdsThatCouldLeaveTheirGroupAreRefused) {
   TTestOnlineDocument("TTestOnline").ReadSessionIds(*FSettings, ids);
   EXPECT_EQ(ids, QStringList{"kept.example.com"});
 
-  for (const QString& id : {QStringLiteral("portal.bitrix24.ru"), QStringLiteral("user@mail.example"),
-                           QStringLiteral("host.example:8443"), QStringLiteral("0f3a_b-c"),
-                           QString(255, u'z')}) {
+  for (const QString& id :
+       {QStringLiteral("portal.bitrix24.ru"), QStringLiteral("user@mail.example"),
+        QStringLiteral("host.example:8443"), QStringLiteral("0f3a_b-c"), QString(255, u'z')}) {
     SCOPED_TRACE(id.toStdString());
     EXPECT_TRUE(TOnlineDocumentBase::IsValidSessionId(id));
   }
@@ -112,9 +115,10 @@ TEST_F(OnlineDocument, LastConnectorDefaultsByTheInterfaceLanguage) {
     std::optional<int> Stored;
     int Expected;
   };
-  for (const auto& c : {Case{"English", std::nullopt, 0}, Case{"Russian", std::nullopt, 1},
-                        Case{"Русский", -1, 1}, Case{"English", -1, 0}, Case{"Deutsch", std::nullopt, 0},
-                        Case{"Russian", 2, 2}, Case{"English", 0, 0}}) {
+  for (const auto& c :
+       {Case{"English", std::nullopt, 0}, Case{"Russian", std::nullopt, 1}, Case{"Русский", -1, 1},
+        Case{"English", -1, 0}, Case{"Deutsch", std::nullopt, 0}, Case{"Russian", 2, 2},
+        Case{"English", 0, 0}}) {
     SCOPED_TRACE(c.Language.toStdString());
     FSettings->SetLanguage(c.Language);
     FSettings->Ini().remove("Sessions/TestOnline/LastConnector");
@@ -125,8 +129,8 @@ TEST_F(OnlineDocument, LastConnectorDefaultsByTheInterfaceLanguage) {
 }
 
 TEST_F(OnlineDocument, ConnectorDataNames) {
-  const std::pair<int, const char*> cases[] = {{0, "DataEn"}, {1, "Data"}, {2, "DataEx"},
-                                               {3, "Data"}, {-1, "Data"}};
+  const std::pair<int, const char*> cases[] = {
+      {0, "DataEn"}, {1, "Data"}, {2, "DataEx"}, {3, "Data"}, {-1, "Data"}};
   for (const auto& [connector, name] : cases)
     EXPECT_EQ(TOnlineDocumentBase::ConnectorToData(connector), name) << connector;
 }
@@ -153,11 +157,12 @@ TEST(OnlineDocumentSections, AreNamedAfterTheType) {
 TEST(OnlineDocumentProgress, ReachesTheDialogTranslatedWithItsStep) {
   TScopedTranslation translation("Deutsch", "Loading deals=Lade Deals\n");
   TMessageForm* form = nullptr;
-  auto dialog = std::make_shared<TDocumentDialog>(TDialogClass{"TfmTest", [&] {
-                                                      auto made = std::make_unique<TMessageForm>();
-                                                      form = made.get();
-                                                      return made;
-                                                    }});
+  auto dialog =
+      std::make_shared<TDocumentDialog>(TDialogClass{"TfmTest", [&] {
+                                                       auto made = std::make_unique<TMessageForm>();
+                                                       form = made.get();
+                                                       return made;
+                                                     }});
   auto document = std::make_shared<TTestOnlineDocument>("TTestOnline");
   document->ShowProgress("Loading deals", 1, 1);
   document->SetDialog(dialog);

@@ -3,8 +3,8 @@
 #include "SourceTestDoubles.h"
 #include "TemporarySettings.h"
 #include "TestSupport.h"
-#include "ovDataSourceOnline.h"
 #include "ovConstants.h"
+#include "ovDataSourceOnline.h"
 #include "ovDbgReports.h"
 
 #include <QDir>
@@ -167,7 +167,8 @@ TEST_F(ReportTemplates, UserReportsAreKeptOncePerFileAndReadBackInTheirOrder) {
   const QString a = Write("Mine.rlt", Template("Mine", 1));
   std::vector<QString> files;
   for (int i = 0; i < 12; ++i)
-    files.push_back(Write(QStringLiteral("user%1.rlt").arg(i), Template(QStringLiteral("U%1").arg(i), 0)));
+    files.push_back(
+        Write(QStringLiteral("user%1.rlt").arg(i), Template(QStringLiteral("U%1").arg(i), 0)));
 
   const FormatSettings format = FSettings->FormatSet();
   EXPECT_EQ(FTemplates.AddUserReport(std::make_shared<TRLTReport>(a, format)), 0);

@@ -29,7 +29,10 @@ std::string TFakeOAuthServer::TRequest::Param(const std::string& AName) const {
 
 TFakeOAuthServer::TFakeOAuthServer() : FServer(std::make_unique<httplib::Server>()) {
   const auto handle = [this](const httplib::Request& ARequest, httplib::Response& AResponse) {
-    TRequest request{ARequest.method, ARequest.path, {}, ARequest.body,
+    TRequest request{ARequest.method,
+                     ARequest.path,
+                     {},
+                     ARequest.body,
                      ARequest.get_header_value("Content-Type"),
                      {ARequest.params.begin(), ARequest.params.end()}};
     const auto mark = ARequest.target.find('?');

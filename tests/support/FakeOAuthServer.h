@@ -55,8 +55,8 @@ public:
   void ScriptTokenReply(TReply AReply);
   // Builds the query of the authorisation redirect from the issued code and the request's
   // state; the default gives "code=...&state=...".
-  void SetRedirectQuery(std::function<std::string(const std::string& ACode,
-                                                  const std::string& AState)> AQuery);
+  void SetRedirectQuery(
+      std::function<std::string(const std::string& ACode, const std::string& AState)> AQuery);
   void SetExpiresIn(std::string AJsonValue);
 
   std::vector<TRequest> Requests() const;

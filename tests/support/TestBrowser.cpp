@@ -5,7 +5,10 @@
 namespace {
 
 std::string Origin(const QUrl& AUrl) {
-  return QStringLiteral("%1://%2:%3").arg(AUrl.scheme(), AUrl.host()).arg(AUrl.port()).toStdString();
+  return QStringLiteral("%1://%2:%3")
+      .arg(AUrl.scheme(), AUrl.host())
+      .arg(AUrl.port())
+      .toStdString();
 }
 
 std::string Target(const QUrl& AUrl) {
@@ -37,8 +40,8 @@ std::vector<TTestBrowser::TPage> TTestBrowser::Pages() const {
   return FPages;
 }
 
-std::vector<TTestBrowser::TPage> TTestBrowser::WaitForPages(size_t ACount,
-                                                            std::chrono::milliseconds ALimit) const {
+std::vector<TTestBrowser::TPage>
+TTestBrowser::WaitForPages(size_t ACount, std::chrono::milliseconds ALimit) const {
   std::unique_lock lock(FMutex);
   FVisited.wait_for(lock, ALimit, [&] { return FPages.size() >= ACount; });
   return FPages;
@@ -54,7 +57,8 @@ void TTestBrowser::Visit(QUrl AUrl) {
   httplib::Client service(Origin(AUrl));
   if (const auto reply = service.Get(Target(AUrl).c_str())) {
     page = {reply->status, QString::fromStdString(reply->body)};
-    const QUrl next = AUrl.resolved(QUrl(QString::fromStdString(reply->get_header_value("Location"))));
+    const QUrl next =
+        AUrl.resolved(QUrl(QString::fromStdString(reply->get_header_value("Location"))));
     if (FFollowRedirect && reply->status / 100 == 3) {
       httplib::Client listener(Origin(next));
       if (FAskForSiteIcon) {
