@@ -8,6 +8,7 @@
 #include "QtCursorService.h"
 #include "QtDesktop.h"
 #include "SingleInstance.h"
+#include "WorkspaceServices.h"
 #include "dmMain.h"
 #include "fmErrorUnit.h"
 #include "fmSplash.h"
@@ -64,6 +65,8 @@ int RunApplication(TSingleInstance& AInstance) {
   } else {
     InstallCommandRunHandler();
   }
+  InstallWorkspaceServices(InteractiveRun());
+  const auto uninstall = qScopeGuard(&UninstallWorkspaceServices);
   try {
     return RunWindows(AInstance, log);
   } catch (const std::exception& e) {
