@@ -36,7 +36,7 @@ int RunWindows(TSingleInstance& AInstance, const std::unique_ptr<TOvLog>& ALog) 
   std::unique_ptr<TMainForm> mainForm;
   TfmSplash splash({[&] { dataModule = std::make_unique<TdmMain>(); },
                     [&]() -> QWidget* {
-                      mainForm = std::make_unique<TMainForm>(settings, CreateDocumentOpener());
+                      mainForm = std::make_unique<TMainForm>(settings, CreateDocumentOpener(settings));
                       // Queued: the file opens after the hand-off's socket has been dealt with.
                       QObject::connect(&AInstance, &TSingleInstance::HandOffReceived,
                                        mainForm.get(), &TMainForm::HandOffReceived,

@@ -16,7 +16,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -47,17 +46,6 @@ QString CommonKey(const char16_t* AKey) {
   return CommonSection + u'/' + QString::fromUtf16(AKey);
 }
 
-bool IsProjectFileName(const QString& AFileName) {
-  return AFileName.endsWith(QStringLiteral(".kdx"), Qt::CaseInsensitive);
-}
-
-// The file's path with links resolved, so that one file always gives one name.
-QString CanonicalName(const QString& AFileName) {
-  const QFileInfo info(AFileName);
-  const QString canonical = info.canonicalFilePath();
-  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
-}
-
 QMessageBox::StandardButton AskSaveChanges(const QString& AText) {
   return QMessageBox::question(QApplication::activeWindow(), QApplication::applicationDisplayName(),
                                AText, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
@@ -81,7 +69,17 @@ QPushButton* Button(const QString& AName, const QString& AText) {
 TMainForm::TMainForm(TSettings& ASettings, std::unique_ptr<IDocumentOpener> AOpener,
                      QWidget* AParent)
     : QMainWindow(AParent), FSettings(ASettings), FOpener(std::move(AOpener)),
-      FAskSaveChanges(&AskSaveChanges) {
+      FAskSaveChanges(&AskSaveChanges),
+      FQueueLoadDocuments(
+          {[this](const QString& AFileName) { return ActiveTabByFileName(AFileName); },
+           [this](const TOpenParams& AParams) { return FOpener->LoadDocument(AParams); },
+           [this](std::unique_ptr<IPendingDocument> ADocument, bool NoUser) {
+             ShowDocument(std::move(ADocument), NoUser);
+           },
+           &ShowError,
+           [](const std::exception& AError) {
+             TOvApplication::HandleException(QStringLiteral("TMainForm"), AError);
+           }}) {
   setObjectName(QStringLiteral("MainForm"));
   ApplyConstraints(*this);
   CreateComponents();
@@ -231,29 +229,12 @@ bool TMainForm::RunSelfTests() {
 }
 
 bool TMainForm::OpenFile(const QString& AFileName, bool NoUser) {
-  FQueueLoadDocuments.push_back({AFileName, NoUser});
-  if (FQueueLoadDocuments.size() == 1)
-    OpenQueuedDocuments();
+  FQueueLoadDocuments.OpenFile(AFileName, NoUser);
   return true;
 }
 
-void TMainForm::OpenQueuedDocuments() {
-  // The head stays queued while it opens, so that files queued meanwhile wait for their turn.
-  while (!FQueueLoadDocuments.empty()) {
-    const auto removeHead = qScopeGuard([this] { FQueueLoadDocuments.pop_front(); });
-    try {
-      OpenProject(FQueueLoadDocuments.front());
-    } catch (const std::exception& e) {
-      // A document that fails gives no tab; the next one is opened all the same.
-      TOvApplication::HandleException(QStringLiteral("TMainForm"), e);
-    }
-  }
-}
-
-void TMainForm::OpenProject(const TOpenParams& AParams) {
-  if (ActiveTabByFileName(AParams.FileName))
-    return;
-  if (std::unique_ptr<TDocumentFrame> frame = FOpener->OpenDocument(AParams))
+void TMainForm::ShowDocument(std::unique_ptr<IPendingDocument> ADocument, bool NoUser) {
+  if (std::unique_ptr<TDocumentFrame> frame = FOpener->OpenInTab(std::move(ADocument), NoUser))
     DocumentLoaded(std::move(frame));
 }
 
@@ -275,13 +256,13 @@ TDocumentFrame& TMainForm::CurFrame() const {
 }
 
 bool TMainForm::ActiveTabByFileName(const QString& AFileName) {
-  if (!IsProjectFileName(AFileName))
+  if (AFileName.isEmpty())
     return false;
-  const QString wanted = CanonicalName(AFileName);
+  const QString wanted = CanonicalFileName(AFileName);
   for (TTabItemClose* tab : DocumentTabs()) {
     const TDocumentFrame* frame = FLinkTabs.value(tab);
     if (frame && !frame->DocumentFullName().isEmpty() &&
-        CanonicalName(frame->DocumentFullName()) == wanted) {
+        CanonicalFileName(frame->DocumentFullName()) == wanted) {
       tbcAnalyze->setCurrentWidget(tab);
       return true;
     }
@@ -299,8 +280,15 @@ void TMainForm::DocumentLoaded(std::unique_ptr<TDocumentFrame> AFrame) {
   int index;
   {
     const QSignalBlocker blocker(tbcAnalyze);
-    index = tbcAnalyze->insertTab(tbcAnalyze->count() - 1, tab, frame->DocumentName());
+    index = tbcAnalyze->insertTab(tbcAnalyze->count() - 1, tab, frame->TabCaption());
   }
+  connect(frame, &TDocumentFrame::DocumentChanged, tab, [this, frame, tab] {
+    const int at = tbcAnalyze->indexOf(tab);
+    tbcAnalyze->setTabText(at, frame->TabCaption());
+    tbcAnalyze->setTabToolTip(at, frame->DocumentFullName());
+    if (at == tbcAnalyze->currentIndex())
+      setWindowTitle(frame->TabCaption() + QStringLiteral(" - ") + Caption());
+  });
   const auto side = QTabBar::ButtonPosition(
       style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, tbcAnalyze->tabBar()));
   tbcAnalyze->tabBar()->setTabButton(index, side, tab->CloseButton());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentOpener.h"
+#include "OpenQueue.h"
 #include "ovAttributes.h"
 
 #include <QHash>
@@ -8,7 +9,6 @@
 #include <QMessageBox>
 #include <QRect>
 #include <QStringList>
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -37,7 +37,8 @@ public:
   // Stores the window's state in the settings.
   ~TMainForm() override;
 
-  // Queues a file for opening; always true.
+  // Queues a file for opening (the project's sub-projects open first, each in a tab); always
+  // true.
   bool OpenFile(const QString& AFileName, bool NoUser);
   bool LoadDocument(const QString& AFileName) { return OpenFile(AFileName, false); }
   // A later start of the program handed AFileName over: the window comes to the front and opens
@@ -46,7 +47,7 @@ public:
 
   // The frame of the active document tab; raises when no document is active.
   TDocumentFrame& CurFrame() const;
-  // Activates the tab of the project file AFileName, when one is open.
+  // Activates the tab of the file AFileName, when one is open.
   bool ActiveTabByFileName(const QString& AFileName);
   // Inserts a tab for AFrame before the "+" tab and activates it.
   void DocumentLoaded(std::unique_ptr<TDocumentFrame> AFrame);
@@ -80,8 +81,7 @@ private:
   void AfterFormCreate();
   // Runs the self tests the command line asks for; true when one ran.
   bool RunSelfTests();
-  void OpenQueuedDocuments();
-  void OpenProject(const TOpenParams& AParams);
+  void ShowDocument(std::unique_ptr<IPendingDocument> ADocument, bool NoUser);
   void tbcAnalyzeChange(int AIndex);
   void FitTabs();
   void UpdateRibbonTabs();
@@ -98,7 +98,7 @@ private:
 
   QHash<TTabItemClose*, TDocumentFrame*> FLinkTabs;
   TDocumentFrame* FCurFrame = nullptr;
-  std::deque<TOpenParams> FQueueLoadDocuments;
+  TOpenQueue FQueueLoadDocuments;
   bool FUpdated = true;
   bool FHideMenu = true;
   bool FIsFirstActivate = true;

@@ -1,8 +1,7 @@
 #pragma once
 
-// Fills the source registry and installs the dialogs the computations ask through: the open-file
-// dialog, the spreadsheet connection dialog and the options dialog. Command-line runs get neither
-// of the first two; their projects load silently.
+// Installs the dialogs the computations ask through: the open-file dialog (interactive runs only)
+// and the options dialog. The source registry is the data module's.
 void InstallWorkspaceServices(bool AInteractive);
 // Removes what InstallWorkspaceServices installed, before the application object goes.
 void UninstallWorkspaceServices();

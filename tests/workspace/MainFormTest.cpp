@@ -303,12 +303,14 @@ TEST_F(MainFormTest, DeferredStartReopensTheDocumentsOfTheLastRun) {
 
 TEST_F(MainFormTest, FileThatCannotBeOpenedGivesNoTabAndTheQueueGoesOn) {
   TScopedRecordingDesktop desktop;
-  TMainForm form(Settings(), CreateDocumentOpener());
+  TMainForm form(Settings(), CreateDocumentOpener(Settings()));
   form.OpenFile(QStringLiteral("/data/a.kdx"), false);
   form.OpenFile(QStringLiteral("/data/b.kdx"), false);
   ASSERT_EQ(desktop->Messages.size(), 2u);
   EXPECT_EQ(desktop->Messages[0].Kind, TMessageKind::mkError);
-  EXPECT_EQ(desktop->Messages[0].Text, QStringLiteral("File cannot be opened: /data/a.kdx"));
+  EXPECT_TRUE(desktop->Messages[0].Text.contains(QStringLiteral("/data/a.kdx")))
+      << desktop->Messages[0].Text.toStdString();
+  EXPECT_TRUE(desktop->Messages[1].Text.contains(QStringLiteral("/data/b.kdx")));
   EXPECT_EQ(form.findChild<QTabWidget*>(QStringLiteral("tbcAnalyze"))->count(), 1);
 }
 
