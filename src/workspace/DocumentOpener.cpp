@@ -21,6 +21,8 @@ class TPendingProject final : public IPendingDocument {
 public:
   explicit TPendingProject(std::unique_ptr<TProject> AProject) : Project(std::move(AProject)) {}
 
+  QString FileName() const override { return Project->GetDocumentFullName(); }
+
   QStringList SubProjectNames() const override {
     QStringList names;
     for (const TKDXSubProject& subProject : Project->KDX()->SubProjects()->All())

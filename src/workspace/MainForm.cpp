@@ -16,6 +16,10 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -82,6 +86,7 @@ TMainForm::TMainForm(TSettings& ASettings, std::unique_ptr<IDocumentOpener> AOpe
            }}) {
   setObjectName(QStringLiteral("MainForm"));
   ApplyConstraints(*this);
+  setAcceptDrops(true);
   CreateComponents();
   FormCreate();
 }
@@ -172,6 +177,8 @@ QWidget* TMainForm::CreateRibbon() {
   tbcMenu->setCornerWidget(corner, Qt::TopRightCorner);
   connect(UIHideMenu, &QPushButton::clicked, this, [this] { SetHideMenu(!FHideMenu); });
   connect(uiDates, &QPushButton::clicked, this, [this] { SetHideMenu(false); });
+  // Asks for a document in the open dialog.
+  connect(uiFile, &QPushButton::clicked, this, [this] { OpenFile(QString(), false); });
 
   layout->addWidget(tbcMenu);
   return layMenu;
@@ -441,6 +448,48 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched == tbcAnalyze && AEvent->type() == QEvent::Resize)
     FitTabs();
   return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+namespace {
+
+QStringList LocalFiles(const QMimeData* AData) {
+  QStringList files;
+  if (AData)
+    for (const QUrl& url : AData->urls())
+      if (url.isLocalFile())
+        files.append(url.toLocalFile());
+  return files;
+}
+
+bool OffersDrop(const QMimeData* AData) {
+  const QStringList files = LocalFiles(AData);
+  return std::any_of(files.begin(), files.end(), &CanDropFile);
+}
+
+} // namespace
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* AEvent) {
+  if (OffersDrop(AEvent->mimeData())) {
+    AEvent->setDropAction(Qt::LinkAction);
+    AEvent->accept();
+  }
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* AEvent) {
+  if (OffersDrop(AEvent->mimeData())) {
+    AEvent->setDropAction(Qt::LinkAction);
+    AEvent->accept();
+  }
+}
+
+void TMainForm::dropEvent(QDropEvent* AEvent) {
+  FFilesToOpen = LocalFiles(AEvent->mimeData());
+  AEvent->setDropAction(Qt::LinkAction);
+  AEvent->accept();
+  QTimer::singleShot(DropOpenDelay, this, [this] {
+    for (const QString& file : DroppedFilesToOpen(std::exchange(FFilesToOpen, {})))
+      OpenFile(file, false);
+  });
 }
 
 void TMainForm::SaveToCSVFile() {

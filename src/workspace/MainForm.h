@@ -58,6 +58,9 @@ public:
 
   void SetAskSaveChanges(TAskSaveChanges AAsk) { FAskSaveChanges = std::move(AAsk); }
 
+  // Dropped files open this long after the drop, once the drag operation has ended.
+  static constexpr int DropOpenDelay = 500;
+
   // The commands of command-line runs.
   void SaveToCSVFile();
   void ExportToGoogleSheet();
@@ -72,6 +75,9 @@ protected:
   void moveEvent(QMoveEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
 
 private:
   void CreateComponents();

@@ -1,5 +1,8 @@
 #include "OpenQueue.h"
 
+#include "Project.h"
+#include "ovDataSourceTypes.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QScopeGuard>
@@ -13,6 +16,18 @@ QString CanonicalFileName(const QString& AFileName) {
   const QFileInfo info(AFileName);
   const QString canonical = info.canonicalFilePath();
   return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+bool CanDropFile(const QString& AFileName) {
+  return TProject::IsKdxFileCheck(AFileName) || TDataManager::IsDocumentRegistered(AFileName);
+}
+
+QStringList DroppedFilesToOpen(const QStringList& ANames) {
+  QStringList files;
+  for (const QString& name : ANames)
+    if (!name.isEmpty() && QFileInfo(name).isFile())
+      files.append(name);
+  return files;
 }
 
 void TOpenQueue::OpenFile(const QString& AFileName, bool NoUser) {
@@ -37,11 +52,14 @@ void TOpenQueue::OpenProject(const TOpenParams& AParams, QStringList& AOpening) 
   std::unique_ptr<IPendingDocument> document = FSteps.Load(AParams);
   if (!document)
     return;
-  const QString canonical = CanonicalFileName(AParams.FileName);
-  AOpening.append(canonical);
+  const QString fileName = document->FileName();
+  // A file chosen in the open dialog may be one that is open already.
+  if (AParams.FileName.isEmpty() && FSteps.ActivateOpen(fileName))
+    return;
+  AOpening.append(CanonicalFileName(fileName));
   const auto done = qScopeGuard([&] { AOpening.removeLast(); });
   for (const QString& name : document->SubProjectNames())
-    OpenSubProject(AParams.FileName, name, AParams.NoUser, AOpening);
+    OpenSubProject(fileName, name, AParams.NoUser, AOpening);
   FSteps.Show(std::move(document), AParams.NoUser);
 }
 

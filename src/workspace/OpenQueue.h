@@ -21,6 +21,8 @@ struct TOpenParams {
 class IPendingDocument {
 public:
   virtual ~IPendingDocument() = default;
+  // The file that was opened (the one the user chose when the request named none).
+  virtual QString FileName() const = 0;
   // The sub-project names its project file lists, in file order.
   virtual QStringList SubProjectNames() const = 0;
 };
@@ -42,7 +44,8 @@ public:
 
   explicit TOpenQueue(TSteps ASteps) : FSteps(std::move(ASteps)) {}
 
-  // Queues a file. When no chain runs, opens it and every file queued meanwhile, in order.
+  // Queues a file (an empty name lets the loader ask for one). When no chain runs, opens it and
+  // every file queued meanwhile, in order.
   void OpenFile(const QString& AFileName, bool NoUser);
   // Files queued, the one being opened included.
   std::size_t Count() const { return FQueue.size(); }
@@ -63,3 +66,8 @@ private:
 bool IsPlainFileName(const QString& AName);
 // The file's path with links and "." and ".." resolved, so that one file always gives one name.
 QString CanonicalFileName(const QString& AFileName);
+// Whether a dragged file is offered to be dropped: a project file or a file of a registered
+// source kind.
+bool CanDropFile(const QString& AFileName);
+// The dropped names to open, in drop order: those that are existing files.
+QStringList DroppedFilesToOpen(const QStringList& ANames);

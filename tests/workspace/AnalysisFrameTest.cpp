@@ -156,6 +156,24 @@ TEST_F(AnalysisFrameTest, ACsvFileOpensThroughTheOptionsStepAndNeedsSaving) {
   EXPECT_EQ(Settings().RecentDocs().front().FullName, Home() + QStringLiteral("/Sales.csv"));
 }
 
+TEST_F(AnalysisFrameTest, ADataFileOfExactlyTheRowLimitTellsThatOnlyTheLastRowsLoaded) {
+  for (const int rows : {150000, 1000}) {
+    QByteArray text = "Date;Manager\n";
+    for (int i = 0; i < rows; ++i)
+      text += QByteArray("2023-02-") + QByteArray::number(i % 28 + 10) + (i % 2 ? ";Ann\n" : ";Bob\n");
+    const QString path = Home() + QStringLiteral("/rows%1.csv").arg(rows);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    FDesktop->Messages.clear();
+    Open(path);
+    const bool told = !FDesktop->Messages.empty() &&
+                      FDesktop->Messages.back().Text == QStringLiteral("Last 150000 rows loaded.");
+    EXPECT_EQ(told, rows == 150000) << rows << " rows";
+  }
+}
+
 TEST_F(AnalysisFrameTest, TheSameProjectTwiceGivesOneTab) {
   const QString example = Example();
   Open(example);

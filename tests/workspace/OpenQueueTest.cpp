@@ -22,8 +22,7 @@ protected:
                 },
                 [this](const TOpenParams& AParams) { return Load(AParams); },
                 [this](std::unique_ptr<IPendingDocument> ADocument, bool) {
-                  Tabs.append(
-                      QFileInfo(static_cast<TFakePendingDocument&>(*ADocument).FileName).fileName());
+                  Tabs.append(QFileInfo(ADocument->FileName()).fileName());
                 },
                 [this](const QString& AText) { Reports.append(AText); },
                 [this](const std::exception& AError) {
@@ -41,16 +40,19 @@ protected:
   }
 
   std::unique_ptr<IPendingDocument> Load(const TOpenParams& AParams) {
-    const QString name = QFileInfo(AParams.FileName).fileName();
+    // An empty name: the user chooses Chosen in the open dialog.
+    const QString file = AParams.FileName.isEmpty() ? Chosen : AParams.FileName;
+    const QString name = QFileInfo(file).fileName();
     Loaded.append(name);
     if (const auto step = OnLoad.find(name); step != OnLoad.end())
       step.value()();
-    if (!QFileInfo(AParams.FileName).isFile())
+    if (!QFileInfo(file).isFile())
       return nullptr;
-    return std::make_unique<TFakePendingDocument>(AParams.FileName,
-                                      FSubProjects.value(CanonicalFileName(AParams.FileName)));
+    return std::make_unique<TFakePendingDocument>(file,
+                                                  FSubProjects.value(CanonicalFileName(file)));
   }
 
+  QString Chosen;
   QStringList Tabs;
   QStringList Loaded;
   QStringList Reports;
@@ -150,6 +152,23 @@ TEST_F(OpenQueueTest, AFailingOpenIsReportedAndTheNextFileStillOpens) {
   EXPECT_EQ(Failures.size(), 2);
   FQueue.OpenFile(File(QStringLiteral("later.csv")), false);
   EXPECT_EQ(Tabs, (QStringList{"next.csv", "later.csv"}));
+}
+
+TEST_F(OpenQueueTest, AProjectChosenInTheOpenDialogOpensItsSubProjectsFromItsOwnFolder) {
+  File(QStringLiteral("deep/A.kdx"));
+  Chosen = File(QStringLiteral("deep/P.kdx"), {"A.kdx"});
+  FQueue.OpenFile(QString(), false);
+  EXPECT_EQ(Tabs, (QStringList{"A.kdx", "P.kdx"}));
+  // Chosen again, it only activates its tab.
+  FQueue.OpenFile(QString(), false);
+  EXPECT_EQ(Tabs, (QStringList{"A.kdx", "P.kdx"}));
+}
+
+TEST_F(OpenQueueTest, OnlyExistingDroppedFilesOpenInDropOrder) {
+  const QString a = File(QStringLiteral("a.csv"));
+  const QString b = File(QStringLiteral("b.kdx"));
+  EXPECT_EQ(DroppedFilesToOpen({a, QString(), FDir.path(), FDir.filePath(QStringLiteral("gone.csv")), b}),
+            (QStringList{a, b}));
 }
 
 TEST_F(OpenQueueTest, AFileThatDoesNotOpenGivesNoTab) {

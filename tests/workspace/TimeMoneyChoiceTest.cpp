@@ -8,7 +8,14 @@
 #include "ovDataSourceReg.h"
 #include "ovException.h"
 
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
 #include <QFile>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
@@ -209,6 +216,60 @@ TEST_F(TimeMoneyChoiceTest, TheSilentDialogConfirmsTheChoiceAtOnce) {
   const std::unique_ptr<TProject> project = Load(DealsCsv());
   EXPECT_EQ(Names(project->Fin().Parameters()), (QStringList{"Date", "Manager", "Amount", "Note"}));
   EXPECT_FALSE(dialog->isVisible());
+  SetTimeMoneyOptions(FOptions);
+}
+
+// Runs AStep on the options dialog once it shows, then presses AButton.
+void WhenTheDialogShows(std::function<void(QWidget&)> AStep, QDialogButtonBox::StandardButton AButton) {
+  QTimer::singleShot(0, [AStep = std::move(AStep), AButton] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    ASSERT_NE(dialog, nullptr);
+    AStep(*dialog);
+    dialog->findChild<QDialogButtonBox*>()->button(AButton)->click();
+  });
+}
+
+TEST_F(TimeMoneyChoiceTest, TheDialogAppliesWhatTheUserChoseOnOkOnly) {
+  const auto dialog = std::make_shared<TfmTimeMoney>();
+  SetTimeMoneyOptions(dialog);
+  QStringList listed;
+  WhenTheDialogShows(
+      [&](QWidget& AForm) {
+        auto* money = AForm.findChild<QCheckBox*>(QStringLiteral("chbMoneyDoNotUse"));
+        EXPECT_FALSE(money->isChecked());
+        money->setChecked(true);
+        EXPECT_EQ(AForm.findChild<QComboBox*>(QStringLiteral("cbMoney"))->currentIndex(), 0);
+        auto* columns = AForm.findChild<QListWidget*>(QStringLiteral("lbParameters"));
+        for (int i = 0; i < columns->count(); ++i)
+          listed.append(columns->item(i)->text());
+        // The date column cannot be unticked; the client can be ticked.
+        columns->findItems(QStringLiteral("Date"), Qt::MatchExactly).front()->setCheckState(
+            Qt::Unchecked);
+        columns->findItems(QStringLiteral("Client"), Qt::MatchExactly).front()->setCheckState(
+            Qt::Checked);
+        EXPECT_EQ(columns->findItems(QStringLiteral("Date"), Qt::MatchExactly).front()->checkState(),
+                  Qt::Checked);
+      },
+      QDialogButtonBox::Ok);
+  QByteArray csv = DealsCsv();
+  std::unique_ptr<TProject> project;
+  {
+    const QString path = FDir.filePath(QStringLiteral("interactive.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(csv);
+    file.close();
+    ASSERT_TRUE(TProject::CreateFromFileName(path, project));
+  }
+  ASSERT_EQ(project->UpdateFinance(true), TFinStatus::FinOk);
+  EXPECT_EQ(listed, (QStringList{"Date", "Manager", "Client", "Amount", "Id", "Note", "Corvex Rating"}));
+  // Without a sum the amount stays an ordinary ticked column.
+  EXPECT_EQ(project->Fin().ParameterMoney(), nullptr);
+  EXPECT_EQ(Names(project->Fin().Parameters()),
+            (QStringList{"Date", "Manager", "Client", "Amount", "Note"}));
+
+  WhenTheDialogShows([](QWidget&) {}, QDialogButtonBox::Cancel);
+  EXPECT_FALSE(dialog->ExecuteCommon(project->Fin(), false, nullptr));
   SetTimeMoneyOptions(FOptions);
 }
 

@@ -59,10 +59,11 @@ private:
 class TFakePendingDocument final : public IPendingDocument {
 public:
   TFakePendingDocument(QString AFileName, QStringList ASubProjects)
-      : FileName(std::move(AFileName)), SubProjects(std::move(ASubProjects)) {}
+      : File(std::move(AFileName)), SubProjects(std::move(ASubProjects)) {}
+  QString FileName() const override { return File; }
   QStringList SubProjectNames() const override { return SubProjects; }
 
-  QString FileName;
+  QString File;
   QStringList SubProjects;
 };
 
@@ -79,7 +80,7 @@ public:
   std::unique_ptr<TDocumentFrame> OpenInTab(std::unique_ptr<IPendingDocument> ADocument,
                                             bool) override {
     return std::make_unique<TFakeFrame>(
-        static_cast<TFakePendingDocument&>(*ADocument).FileName);
+        ADocument->FileName());
   }
 
 private:
