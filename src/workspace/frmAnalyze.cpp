@@ -9,7 +9,7 @@
 #include "Ratio.h"
 #include "dmMain.h"
 #include "ovConstants.h"
-#include "ovException.h"
+#include "ovDbgReports.h"
 #include "ovFunctions.h"
 #include "ovSettings.h"
 
@@ -75,12 +75,6 @@ QToolButton* ChartButton(const QString& AName, const QString& AText, bool ACheck
   button->setCheckable(ACheckable);
   button->setAutoRaise(true);
   return button;
-}
-
-QString ErrorText(const std::exception& AError) {
-  if (const auto* error = dynamic_cast<const Exception*>(&AError))
-    return error->Message();
-  return QString::fromUtf8(AError.what());
 }
 
 } // namespace
@@ -324,7 +318,6 @@ void TFrameAnalyze::ShowLoadedProject() {
   FState.DrawChartStyle = TChartStyle::Line;
   if (fin.All().Timons().empty())
     return;
-  FFilterClickedTag = 0;
   RefreshAll();
 }
 
@@ -383,7 +376,7 @@ bool TFrameAnalyze::Save() {
   try {
     saved = FProject->SaveToFile(fileName);
   } catch (const std::exception& e) {
-    ShowError(GlobalStrings.FileCannotBeSaved + u'\n' + ErrorText(e));
+    ShowError(GlobalStrings.FileCannotBeSaved + u'\n' + ExceptionMessage(e));
   }
   if (!saved)
     return false;
@@ -428,7 +421,7 @@ void TFrameAnalyze::TabControl1Change(int AIndex) {
 }
 
 void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
-  if (!FProject || FIsTabChangingWithoutEvents || FBackInProcess)
+  if (!FProject || FIsTabChangingWithoutEvents)
     return;
   const auto wait = TdmMain::CursorWait();
   // Whatever the fill does, a tab the user chose is part of the project's state.
@@ -474,7 +467,6 @@ void TFrameAnalyze::ApplyPeriods() {
   TFinance& fin = FProject->Fin();
   if (RunEngineOperation([&fin] { fin.RecalculatePeriods(true); }))
     RefreshAll();
-  FFilterClickedTag = -1;
 }
 
 bool TFrameAnalyze::RunEngineOperation(const std::function<void()>& AOperation) {
@@ -483,7 +475,7 @@ bool TFrameAnalyze::RunEngineOperation(const std::function<void()>& AOperation) 
     return true;
   } catch (const std::exception& e) {
     ClearFigures();
-    ShowError(ErrorText(e));
+    ShowError(ExceptionMessage(e));
     return false;
   }
 }
@@ -526,7 +518,6 @@ void TFrameAnalyze::LoadView(const TKDXView* AView) {
     const auto restore = qScopeGuard([this] { FIsTabChangingWithoutEvents = false; });
     TabControl1->setCurrentIndex(int(FState.ActiveTab));
   }
-  FFilterClickedTag = 0;
   ShowActiveTab(false);
   RefreshAll();
   views.ActiveView = GlobalStringsEnglish.Automatic;

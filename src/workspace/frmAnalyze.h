@@ -103,9 +103,7 @@ private:
   TFrameLayout FLayout;
   bool FLayoutApplied = false;
   bool FIsTabChangingWithoutEvents = false;
-  bool FBackInProcess = false;
   bool FFiguresShown = true;
-  int FFilterClickedTag = -1;
   TAskSaveFileName FAskSaveFileName;
 
 protected:
