@@ -14,12 +14,14 @@
 #include "ovConstants.h"
 #include "ovDataSourceReg.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -172,6 +174,38 @@ TEST_F(AnalysisFrameTest, ADataFileOfExactlyTheRowLimitTellsThatOnlyTheLastRowsL
                       FDesktop->Messages.back().Text == QStringLiteral("Last 150000 rows loaded.");
     EXPECT_EQ(told, rows == 150000) << rows << " rows";
   }
+}
+
+TEST_F(AnalysisFrameTest, OnlyAnOpeningWithTheUserAsksAboutAnAmountThatIsNoNumber) {
+  QByteArray text = "Date;Manager;Amount\n";
+  for (int i = 0; i < 20; ++i)
+    text += "2023-03-" + QByteArray::number(i + 10) + ";Ann;" + QByteArray::number(i * 7) + "\n";
+  text += "2023-03-30;Bob;n/a\n";
+  for (const char* name : {"asked.csv", "silent.csv"}) {
+    QFile file(Home() + u'/' + QString::fromUtf8(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  // Confirms the options and skips every bad row, noting which windows asked.
+  QStringList asked;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+      return;
+    asked.append(modal->objectName());
+    if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("btOK")))
+      ok->click();
+    else if (auto* ignoreAll = modal->findChild<QPushButton*>(QStringLiteral("Button3")))
+      ignoreAll->click();
+  });
+  answer.start(10);
+  Form().OpenFile(Home() + QStringLiteral("/asked.csv"), false);
+  EXPECT_EQ(asked, (QStringList{"fmTimeMoney", "fmDataError"}));
+  asked.clear();
+  Form().OpenFile(Home() + QStringLiteral("/silent.csv"), true);
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(u',').toStdString();
+  EXPECT_EQ(Tabs().count(), 3);
 }
 
 TEST_F(AnalysisFrameTest, TheSameProjectTwiceGivesOneTab) {
