@@ -12,6 +12,8 @@
 #include "ovFunctions.h"
 #include "ovSettings.h"
 
+#include <QPointer>
+
 namespace {
 
 // A data file opened without project file keeps this many of its last rows.
@@ -67,6 +69,8 @@ public:
     auto frame = std::make_unique<TFrameAnalyze>(FSettings);
     frame->SilentMode = NoUser;
     frame->AddNewProject(std::move(project));
+    RefreshSubProjectFrames(*frame);
+    FFrames.emplace_back(frame.get());
     // A data file opened directly must be saved as a project to keep its settings.
     frame->SetNeedSave(!fromProjectFile);
     if (!fromProjectFile && rowLimitReached)
@@ -75,7 +79,18 @@ public:
   }
 
 private:
+  // The frames that show the engines whose ratios AFrame's engine uses show them again.
+  void RefreshSubProjectFrames(const TFrameAnalyze& AFrame) {
+    std::erase_if(FFrames, [](const QPointer<TFrameAnalyze>& AOther) { return AOther.isNull(); });
+    for (const TFinance* subFin : AFrame.Project()->Fin().SubFins())
+      for (const QPointer<TFrameAnalyze>& other : FFrames)
+        if (other->Project() && &other->Project()->Fin() == subFin)
+          other->RefreshAll();
+  }
+
   TSettings& FSettings;
+  // The frames this opener made, while their tabs live.
+  std::vector<QPointer<TFrameAnalyze>> FFrames;
 };
 
 } // namespace

@@ -208,6 +208,34 @@ TEST_F(AnalysisFrameTest, OnlyAnOpeningWithTheUserAsksAboutAnAmountThatIsNoNumbe
   EXPECT_EQ(Tabs().count(), 3);
 }
 
+TEST_F(AnalysisFrameTest, AProjectUsingASubProjectsRatioRefreshesTheSubProjectsFrame) {
+  const QString example = Example();
+  QFile::copy(example, Home() + QStringLiteral("/A.kdx"));
+  QFile file(example);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(file.readAll());
+  file.close();
+  text.replace(QStringLiteral("<CustomRatios>"),
+               QStringLiteral("<CustomRatios><Ratio Name=\"Deals of A\" SubProject=\"A.kdx\" "
+                              "SubProjectRatio=\"Deals\"/>"));
+  text.replace(QStringLiteral("<Views"),
+               QStringLiteral("<Project><SubProjects><SubProject Name=\"A.kdx\"/>"
+                              "</SubProjects></Project><Views"));
+  QFile parent(Home() + QStringLiteral("/P.kdx"));
+  ASSERT_TRUE(parent.open(QIODevice::WriteOnly));
+  parent.write(text.toUtf8());
+  parent.close();
+
+  TFrameAnalyze& a = Open(Home() + QStringLiteral("/A.kdx"));
+  a.RunEngineOperation([] { throw Exception(QStringLiteral("stale")); });
+  ASSERT_FALSE(a.FiguresShown());
+  TFrameAnalyze& p = Open(Home() + QStringLiteral("/P.kdx"));
+  ASSERT_EQ(p.Project()->Fin().SubFins().size(), 1u);
+  EXPECT_EQ(p.Project()->Fin().SubFins().front(), &a.Project()->Fin());
+  EXPECT_TRUE(a.FiguresShown());
+  EXPECT_EQ(Tabs().count(), 3);
+}
+
 TEST_F(AnalysisFrameTest, TheSameProjectTwiceGivesOneTab) {
   const QString example = Example();
   Open(example);
