@@ -18,19 +18,18 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
-#include <QTimer>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -66,6 +65,20 @@ QPushButton* Button(const QString& AName, const QString& AText) {
   auto* button = new QPushButton(AText);
   button->setObjectName(AName);
   return button;
+}
+
+QStringList LocalFiles(const QMimeData* AData) {
+  QStringList files;
+  if (AData)
+    for (const QUrl& url : AData->urls())
+      if (url.isLocalFile())
+        files.append(url.toLocalFile());
+  return files;
+}
+
+bool OffersDrop(const QMimeData* AData) {
+  const QStringList files = LocalFiles(AData);
+  return std::any_of(files.begin(), files.end(), &CanDropFile);
 }
 
 } // namespace
@@ -450,29 +463,8 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
   return QMainWindow::eventFilter(AWatched, AEvent);
 }
 
-namespace {
-
-QStringList LocalFiles(const QMimeData* AData) {
-  QStringList files;
-  if (AData)
-    for (const QUrl& url : AData->urls())
-      if (url.isLocalFile())
-        files.append(url.toLocalFile());
-  return files;
-}
-
-bool OffersDrop(const QMimeData* AData) {
-  const QStringList files = LocalFiles(AData);
-  return std::any_of(files.begin(), files.end(), &CanDropFile);
-}
-
-} // namespace
-
 void TMainForm::dragEnterEvent(QDragEnterEvent* AEvent) {
-  if (OffersDrop(AEvent->mimeData())) {
-    AEvent->setDropAction(Qt::LinkAction);
-    AEvent->accept();
-  }
+  dragMoveEvent(AEvent);
 }
 
 void TMainForm::dragMoveEvent(QDragMoveEvent* AEvent) {
