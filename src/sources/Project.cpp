@@ -225,6 +225,9 @@ TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, boo
       FFin->SetHeaderData(excel->GetHeaderData());
   }
   FLoadedTitles = titles;
+  // Aliases of the project file (time and money columns) resolve through the document's table.
+  FDataDocument = ADocument;
+  FFin->SetDataWrapper(&ADocument->GetDataObj());
   // The document's and the engine's warnings of this load are told once it has ended, however
   // it ends.
   const TWarningsReport report(*this);

@@ -158,6 +158,8 @@ private:
   QStringList FLoadedTitles;
   // The engine's warnings not yet told.
   QStringList FWarnings;
+  // The document the engine was last loaded from: its table wrapper is the engine's data link.
+  std::shared_ptr<IDocument> FDataDocument;
 };
 
 // Whether two title rows name different columns: another number of titles, or a title that

@@ -24,4 +24,11 @@ public:
   virtual bool Save() = 0;
   // True when the analysis has a time column, so that its periods can be shown.
   virtual bool UsesDates() const = 0;
+
+  // The tab's caption: the document's name, marked with "*" while it has unsaved changes.
+  QString TabCaption() const { return DocumentName() + (NeedSave() ? QStringLiteral("*") : QString()); }
+
+signals:
+  // The document's name, file or unsaved state changed.
+  void DocumentChanged();
 };

@@ -8,6 +8,7 @@
 #include "QtCursorService.h"
 #include "QtDesktop.h"
 #include "SingleInstance.h"
+#include "WorkspaceServices.h"
 #include "dmMain.h"
 #include "fmErrorUnit.h"
 #include "fmSplash.h"
@@ -35,7 +36,7 @@ int RunWindows(TSingleInstance& AInstance, const std::unique_ptr<TOvLog>& ALog) 
   std::unique_ptr<TMainForm> mainForm;
   TfmSplash splash({[&] { dataModule = std::make_unique<TdmMain>(); },
                     [&]() -> QWidget* {
-                      mainForm = std::make_unique<TMainForm>(settings, CreateDocumentOpener());
+                      mainForm = std::make_unique<TMainForm>(settings, CreateDocumentOpener(settings));
                       // Queued: the file opens after the hand-off's socket has been dealt with.
                       QObject::connect(&AInstance, &TSingleInstance::HandOffReceived,
                                        mainForm.get(), &TMainForm::HandOffReceived,
@@ -64,6 +65,8 @@ int RunApplication(TSingleInstance& AInstance) {
   } else {
     InstallCommandRunHandler();
   }
+  InstallWorkspaceServices(InteractiveRun());
+  const auto uninstall = qScopeGuard(&UninstallWorkspaceServices);
   try {
     return RunWindows(AInstance, log);
   } catch (const std::exception& e) {

@@ -16,18 +16,20 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -45,17 +47,6 @@ enum TStoredWindowState { wsNormal = 0, wsMinimized = 1, wsMaximized = 2 };
 
 QString CommonKey(const char16_t* AKey) {
   return CommonSection + u'/' + QString::fromUtf16(AKey);
-}
-
-bool IsProjectFileName(const QString& AFileName) {
-  return AFileName.endsWith(QStringLiteral(".kdx"), Qt::CaseInsensitive);
-}
-
-// The file's path with links resolved, so that one file always gives one name.
-QString CanonicalName(const QString& AFileName) {
-  const QFileInfo info(AFileName);
-  const QString canonical = info.canonicalFilePath();
-  return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
 }
 
 QMessageBox::StandardButton AskSaveChanges(const QString& AText) {
@@ -76,14 +67,39 @@ QPushButton* Button(const QString& AName, const QString& AText) {
   return button;
 }
 
+QStringList LocalFiles(const QMimeData* AData) {
+  QStringList files;
+  if (AData)
+    for (const QUrl& url : AData->urls())
+      if (url.isLocalFile())
+        files.append(url.toLocalFile());
+  return files;
+}
+
+bool OffersDrop(const QMimeData* AData) {
+  const QStringList files = LocalFiles(AData);
+  return std::any_of(files.begin(), files.end(), &CanDropFile);
+}
+
 } // namespace
 
 TMainForm::TMainForm(TSettings& ASettings, std::unique_ptr<IDocumentOpener> AOpener,
                      QWidget* AParent)
     : QMainWindow(AParent), FSettings(ASettings), FOpener(std::move(AOpener)),
-      FAskSaveChanges(&AskSaveChanges) {
+      FAskSaveChanges(&AskSaveChanges),
+      FQueueLoadDocuments(
+          {[this](const QString& AFileName) { return ActiveTabByFileName(AFileName); },
+           [this](const TOpenParams& AParams) { return FOpener->LoadDocument(AParams); },
+           [this](std::unique_ptr<IPendingDocument> ADocument, bool NoUser) {
+             ShowDocument(std::move(ADocument), NoUser);
+           },
+           &ShowError,
+           [](const std::exception& AError) {
+             TOvApplication::HandleException(QStringLiteral("TMainForm"), AError);
+           }}) {
   setObjectName(QStringLiteral("MainForm"));
   ApplyConstraints(*this);
+  setAcceptDrops(true);
   CreateComponents();
   FormCreate();
 }
@@ -174,6 +190,8 @@ QWidget* TMainForm::CreateRibbon() {
   tbcMenu->setCornerWidget(corner, Qt::TopRightCorner);
   connect(UIHideMenu, &QPushButton::clicked, this, [this] { SetHideMenu(!FHideMenu); });
   connect(uiDates, &QPushButton::clicked, this, [this] { SetHideMenu(false); });
+  // Asks for a document in the open dialog.
+  connect(uiFile, &QPushButton::clicked, this, [this] { OpenFile(QString(), false); });
 
   layout->addWidget(tbcMenu);
   return layMenu;
@@ -231,29 +249,12 @@ bool TMainForm::RunSelfTests() {
 }
 
 bool TMainForm::OpenFile(const QString& AFileName, bool NoUser) {
-  FQueueLoadDocuments.push_back({AFileName, NoUser});
-  if (FQueueLoadDocuments.size() == 1)
-    OpenQueuedDocuments();
+  FQueueLoadDocuments.OpenFile(AFileName, NoUser);
   return true;
 }
 
-void TMainForm::OpenQueuedDocuments() {
-  // The head stays queued while it opens, so that files queued meanwhile wait for their turn.
-  while (!FQueueLoadDocuments.empty()) {
-    const auto removeHead = qScopeGuard([this] { FQueueLoadDocuments.pop_front(); });
-    try {
-      OpenProject(FQueueLoadDocuments.front());
-    } catch (const std::exception& e) {
-      // A document that fails gives no tab; the next one is opened all the same.
-      TOvApplication::HandleException(QStringLiteral("TMainForm"), e);
-    }
-  }
-}
-
-void TMainForm::OpenProject(const TOpenParams& AParams) {
-  if (ActiveTabByFileName(AParams.FileName))
-    return;
-  if (std::unique_ptr<TDocumentFrame> frame = FOpener->OpenDocument(AParams))
+void TMainForm::ShowDocument(std::unique_ptr<IPendingDocument> ADocument, bool NoUser) {
+  if (std::unique_ptr<TDocumentFrame> frame = FOpener->OpenInTab(std::move(ADocument), NoUser))
     DocumentLoaded(std::move(frame));
 }
 
@@ -275,13 +276,13 @@ TDocumentFrame& TMainForm::CurFrame() const {
 }
 
 bool TMainForm::ActiveTabByFileName(const QString& AFileName) {
-  if (!IsProjectFileName(AFileName))
+  if (AFileName.isEmpty())
     return false;
-  const QString wanted = CanonicalName(AFileName);
+  const QString wanted = CanonicalFileName(AFileName);
   for (TTabItemClose* tab : DocumentTabs()) {
     const TDocumentFrame* frame = FLinkTabs.value(tab);
     if (frame && !frame->DocumentFullName().isEmpty() &&
-        CanonicalName(frame->DocumentFullName()) == wanted) {
+        CanonicalFileName(frame->DocumentFullName()) == wanted) {
       tbcAnalyze->setCurrentWidget(tab);
       return true;
     }
@@ -299,8 +300,15 @@ void TMainForm::DocumentLoaded(std::unique_ptr<TDocumentFrame> AFrame) {
   int index;
   {
     const QSignalBlocker blocker(tbcAnalyze);
-    index = tbcAnalyze->insertTab(tbcAnalyze->count() - 1, tab, frame->DocumentName());
+    index = tbcAnalyze->insertTab(tbcAnalyze->count() - 1, tab, frame->TabCaption());
   }
+  connect(frame, &TDocumentFrame::DocumentChanged, tab, [this, frame, tab] {
+    const int at = tbcAnalyze->indexOf(tab);
+    tbcAnalyze->setTabText(at, frame->TabCaption());
+    tbcAnalyze->setTabToolTip(at, frame->DocumentFullName());
+    if (at == tbcAnalyze->currentIndex())
+      setWindowTitle(frame->TabCaption() + QStringLiteral(" - ") + Caption());
+  });
   const auto side = QTabBar::ButtonPosition(
       style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, tbcAnalyze->tabBar()));
   tbcAnalyze->tabBar()->setTabButton(index, side, tab->CloseButton());
@@ -453,6 +461,27 @@ bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched == tbcAnalyze && AEvent->type() == QEvent::Resize)
     FitTabs();
   return QMainWindow::eventFilter(AWatched, AEvent);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent* AEvent) {
+  dragMoveEvent(AEvent);
+}
+
+void TMainForm::dragMoveEvent(QDragMoveEvent* AEvent) {
+  if (OffersDrop(AEvent->mimeData())) {
+    AEvent->setDropAction(Qt::LinkAction);
+    AEvent->accept();
+  }
+}
+
+void TMainForm::dropEvent(QDropEvent* AEvent) {
+  FFilesToOpen = LocalFiles(AEvent->mimeData());
+  AEvent->setDropAction(Qt::LinkAction);
+  AEvent->accept();
+  QTimer::singleShot(DropOpenDelay, this, [this] {
+    for (const QString& file : DroppedFilesToOpen(std::exchange(FFilesToOpen, {})))
+      OpenFile(file, false);
+  });
 }
 
 void TMainForm::SaveToCSVFile() {

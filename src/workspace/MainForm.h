@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DocumentOpener.h"
+#include "OpenQueue.h"
 #include "ovAttributes.h"
 
 #include <QHash>
@@ -8,7 +9,6 @@
 #include <QMessageBox>
 #include <QRect>
 #include <QStringList>
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -37,7 +37,8 @@ public:
   // Stores the window's state in the settings.
   ~TMainForm() override;
 
-  // Queues a file for opening; always true.
+  // Queues a file for opening (the project's sub-projects open first, each in a tab); always
+  // true.
   bool OpenFile(const QString& AFileName, bool NoUser);
   bool LoadDocument(const QString& AFileName) { return OpenFile(AFileName, false); }
   // A later start of the program handed AFileName over: the window comes to the front and opens
@@ -46,7 +47,7 @@ public:
 
   // The frame of the active document tab; raises when no document is active.
   TDocumentFrame& CurFrame() const;
-  // Activates the tab of the project file AFileName, when one is open.
+  // Activates the tab of the file AFileName, when one is open.
   bool ActiveTabByFileName(const QString& AFileName);
   // Inserts a tab for AFrame before the "+" tab and activates it.
   void DocumentLoaded(std::unique_ptr<TDocumentFrame> AFrame);
@@ -56,6 +57,9 @@ public:
   void SetHideMenu(bool AValue);
 
   void SetAskSaveChanges(TAskSaveChanges AAsk) { FAskSaveChanges = std::move(AAsk); }
+
+  // Dropped files open this long after the drop, once the drag operation has ended.
+  static constexpr int DropOpenDelay = 500;
 
   // The commands of command-line runs.
   void SaveToCSVFile();
@@ -71,6 +75,9 @@ protected:
   void moveEvent(QMoveEvent* AEvent) override;
   void resizeEvent(QResizeEvent* AEvent) override;
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void dragEnterEvent(QDragEnterEvent* AEvent) override;
+  void dragMoveEvent(QDragMoveEvent* AEvent) override;
+  void dropEvent(QDropEvent* AEvent) override;
 
 private:
   void CreateComponents();
@@ -80,8 +87,7 @@ private:
   void AfterFormCreate();
   // Runs the self tests the command line asks for; true when one ran.
   bool RunSelfTests();
-  void OpenQueuedDocuments();
-  void OpenProject(const TOpenParams& AParams);
+  void ShowDocument(std::unique_ptr<IPendingDocument> ADocument, bool NoUser);
   void tbcAnalyzeChange(int AIndex);
   void FitTabs();
   void UpdateRibbonTabs();
@@ -98,7 +104,7 @@ private:
 
   QHash<TTabItemClose*, TDocumentFrame*> FLinkTabs;
   TDocumentFrame* FCurFrame = nullptr;
-  std::deque<TOpenParams> FQueueLoadDocuments;
+  TOpenQueue FQueueLoadDocuments;
   bool FUpdated = true;
   bool FHideMenu = true;
   bool FIsFirstActivate = true;

@@ -716,6 +716,25 @@ TEST_F(ProjectLoad, TheDocumentsWarningsAreToldOnceAfterTheLoad) {
                            "is not 3 (the first at line 3).");
 }
 
+TEST_F(ProjectLoad, TheEngineResolvesFieldPathAliasesThroughTheDocumentsTable) {
+  const std::unique_ptr<TProject> project =
+      OpenCsv("Close Date;Manager\n2023-02-01;Ann\n2023-02-02;Bob\n");
+  TGridArrayWrapper& table = project->Documents().front()->GetDataObj();
+  table.SetAliasIsFieldPath(true);
+  project->SetIsSilentMode(true);
+  ASSERT_EQ(project->UpdateFinance(true), TFinStatus::FinOk);
+  const TFinance& fin = project->Fin();
+  const std::vector<TParameter*> columns(fin.Parameters());
+  int index = -1;
+  // A field path names its column by the words it is made of.
+  ASSERT_TRUE(fin.FindParameterByAlias(columns, QStringLiteral("CloseDate"), index));
+  EXPECT_EQ(columns[std::size_t(index)]->Name(), "Close Date");
+  // A table whose aliases are no field paths takes the text as it stands.
+  table.SetAliasIsFieldPath(false);
+  EXPECT_FALSE(fin.FindParameterByAlias(columns, QStringLiteral("CloseDate"), index));
+  EXPECT_TRUE(fin.FindParameterByAlias(columns, QStringLiteral("close date"), index));
+}
+
 TEST_F(ProjectLoad, LoadFinanceFromDocumentTakesTheTableAsItIs) {
   const std::unique_ptr<TProject> project = OpenCsv(DealsCsv);
   ASSERT_EQ(project->LoadFinanceFromDocument(project->Documents().front(), true),

@@ -5,8 +5,13 @@
 #include "TabItemClose.h"
 #include "WorkspaceTestSupport.h"
 #include "ovConstants.h"
+#include "ovDataSourceReg.h"
+#include "ovDataSourceTypes.h"
 
+#include <QDropEvent>
+#include <QMimeData>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QTabBar>
 #include <QTabWidget>
@@ -301,14 +306,48 @@ TEST_F(MainFormTest, DeferredStartReopensTheDocumentsOfTheLastRun) {
   EXPECT_EQ((*FOpened)[1].FileName, Home() + QStringLiteral("/b.kdx"));
 }
 
+TEST_F(MainFormTest, DroppedFilesOfKnownKindsOpenInDropOrderAfterTheDrop) {
+  TDataManager::UnInitialize();
+  RegisterDataSources();
+  const auto unregister = qScopeGuard([] { TDataManager::UnInitialize(); });
+  const QStringList files{MakeFile(QStringLiteral("c.csv")), MakeFile(QStringLiteral("a.kdx")),
+                          MakeFile(QStringLiteral("b.xlsx"))};
+  const auto mime = [](const QStringList& AFiles) {
+    auto* data = new QMimeData;
+    QList<QUrl> urls;
+    for (const QString& file : AFiles)
+      urls.append(QUrl::fromLocalFile(file));
+    data->setUrls(urls);
+    return std::unique_ptr<QMimeData>(data);
+  };
+  Form().show();
+  const std::unique_ptr<QMimeData> unknown = mime({MakeFile(QStringLiteral("notes.txt"))});
+  QDragEnterEvent refused(QPoint(5, 5), Qt::LinkAction, unknown.get(), Qt::LeftButton, {});
+  QCoreApplication::sendEvent(&Form(), &refused);
+  EXPECT_FALSE(refused.isAccepted());
+
+  const std::unique_ptr<QMimeData> known = mime(files);
+  QDragEnterEvent offered(QPoint(5, 5), Qt::LinkAction, known.get(), Qt::LeftButton, {});
+  QCoreApplication::sendEvent(&Form(), &offered);
+  EXPECT_TRUE(offered.isAccepted());
+  QDropEvent drop(QPointF(5, 5), Qt::LinkAction, known.get(), Qt::LeftButton, {});
+  QCoreApplication::sendEvent(&Form(), &drop);
+  EXPECT_TRUE(FOpened->empty()) << "the drag operation ends first";
+  ASSERT_TRUE(ProcessEventsUntil([&] { return FOpened->size() == 3; }));
+  for (int i = 0; i < 3; ++i)
+    EXPECT_EQ((*FOpened)[std::size_t(i)].FileName, files[i]);
+}
+
 TEST_F(MainFormTest, FileThatCannotBeOpenedGivesNoTabAndTheQueueGoesOn) {
   TScopedRecordingDesktop desktop;
-  TMainForm form(Settings(), CreateDocumentOpener());
+  TMainForm form(Settings(), CreateDocumentOpener(Settings()));
   form.OpenFile(QStringLiteral("/data/a.kdx"), false);
   form.OpenFile(QStringLiteral("/data/b.kdx"), false);
   ASSERT_EQ(desktop->Messages.size(), 2u);
   EXPECT_EQ(desktop->Messages[0].Kind, TMessageKind::mkError);
-  EXPECT_EQ(desktop->Messages[0].Text, QStringLiteral("File cannot be opened: /data/a.kdx"));
+  EXPECT_TRUE(desktop->Messages[0].Text.contains(QStringLiteral("/data/a.kdx")))
+      << desktop->Messages[0].Text.toStdString();
+  EXPECT_TRUE(desktop->Messages[1].Text.contains(QStringLiteral("/data/b.kdx")));
   EXPECT_EQ(form.findChild<QTabWidget*>(QStringLiteral("tbcAnalyze"))->count(), 1);
 }
 

@@ -55,15 +55,32 @@ private:
   bool FNeedSave;
 };
 
+// A pending document of a test: its file and the sub-projects it names.
+class TFakePendingDocument final : public IPendingDocument {
+public:
+  TFakePendingDocument(QString AFileName, QStringList ASubProjects)
+      : File(std::move(AFileName)), SubProjects(std::move(ASubProjects)) {}
+  QString FileName() const override { return File; }
+  QStringList SubProjectNames() const override { return SubProjects; }
+
+  QString File;
+  QStringList SubProjects;
+};
+
 // Records what it is asked to open and gives every file a fake frame.
 class TRecordingOpener final : public IDocumentOpener {
 public:
   explicit TRecordingOpener(std::shared_ptr<std::vector<TOpenParams>> AOpened)
       : FOpened(std::move(AOpened)) {}
 
-  std::unique_ptr<TDocumentFrame> OpenDocument(const TOpenParams& AParams) override {
+  std::unique_ptr<IPendingDocument> LoadDocument(const TOpenParams& AParams) override {
     FOpened->push_back(AParams);
-    return std::make_unique<TFakeFrame>(AParams.FileName);
+    return std::make_unique<TFakePendingDocument>(AParams.FileName, QStringList());
+  }
+  std::unique_ptr<TDocumentFrame> OpenInTab(std::unique_ptr<IPendingDocument> ADocument,
+                                            bool) override {
+    return std::make_unique<TFakeFrame>(
+        ADocument->FileName());
   }
 
 private:
@@ -135,3 +152,11 @@ private:
   std::unique_ptr<TSettings> FSettings;
   std::unique_ptr<TMainForm> FForm;
 };
+
+// The example project (Deals.kdx over Deals.csv) copied into AFolder; answers the project file.
+inline QString CopyExampleProject(const QString& AFolder) {
+  const QString examples = QStringLiteral(CORVEX_SOURCE_DIR "/resources/examples/");
+  for (const char* name : {"Deals.kdx", "Deals.csv"})
+    QFile::copy(examples + QString::fromUtf8(name), AFolder + u'/' + QString::fromUtf8(name));
+  return AFolder + QStringLiteral("/Deals.kdx");
+}

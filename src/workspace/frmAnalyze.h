@@ -1,0 +1,147 @@
+#pragma once
+
+#include "DocumentFrame.h"
+#include "FrameLayout.h"
+#include "FrameState.h"
+
+#include <functional>
+#include <memory>
+
+class QCheckBox;
+class QComboBox;
+class QLineEdit;
+class QPushButton;
+class QSplitter;
+class QTabWidget;
+class QTableView;
+class QTableWidget;
+class QToolButton;
+class TProject;
+class TSettings;
+
+// The analysis workspace of one open project: the inner tabs Data, Kanban, Ratios and Cross
+// table above the chart and the info grid. What it shows is decided by its TFrameState; the
+// board, the ratios table, the data grid, the cross table and the chart fill their places.
+class TFrameAnalyze final : public TDocumentFrame {
+  Q_OBJECT
+
+public:
+  // The splitter between the tab control and the chart area keeps this much for the chart.
+  static constexpr int ChartMinSize = 120;
+
+  // Asks for the file to save a project as; empty when cancelled.
+  using TAskSaveFileName = std::function<QString(const QString& ASuggested)>;
+
+  // Restores the layout values from ASettings, which outlive the frame.
+  explicit TFrameAnalyze(TSettings& ASettings, QWidget* AParent = nullptr);
+  // Stores the layout values in the settings.
+  ~TFrameAnalyze() override;
+
+  // Takes over a loaded project: the whole as selection, the working view for a project file.
+  bool AddNewProject(std::unique_ptr<TProject> AProject);
+  TProject* Project() const { return FProject.get(); }
+
+  QString DocumentName() const override;
+  QString DocumentFullName() const override;
+  bool IsProjectFile() const override;
+  bool NeedSave() const override;
+  void SetNeedSave(bool AValue);
+  bool Save() override;
+  bool UsesDates() const override;
+  void SetAskSaveFileName(TAskSaveFileName AAsk) { FAskSaveFileName = std::move(AAsk); }
+
+  // Runs for the frame without user interaction (command runs).
+  bool SilentMode = false;
+
+  const TFrameState& State() const { return FState; }
+  TAnalyzeTab ActiveTab() const { return FState.ActiveTab; }
+  void SetActiveTab(TAnalyzeTab ATab);
+  TSelectedType SelectedType() const { return FState.Selection.SelectedType(); }
+  TParameter* SelectedParam() const { return FState.Selection.SelectedParam(); }
+
+  bool IsPeriodColumn() const;
+  bool IsTimeUsed() const;
+  bool IsTrendValid() const;
+  bool IsCanHideColumn(int AColumnIndex) const;
+  bool IsMoneyUsed() const;
+  bool IsKdxFile() const { return IsProjectFile(); }
+  bool IsNumericParam() const { return FState.IsNumericParam(); }
+
+  // Fills what the active tab and the info grid show.
+  void RefreshAll();
+  // Recalculates the periods after a change of periods or comparison, then refreshes.
+  void ApplyPeriods();
+  // Runs an engine operation that may raise: a failure is shown once and leaves the frame
+  // showing no figures until the next successful refresh. False when it raised.
+  bool RunEngineOperation(const std::function<void()>& AOperation);
+  // False after a failed engine operation, until a refresh succeeds.
+  bool FiguresShown() const { return FFiguresShown; }
+
+  // Writes the frame's state into AView, or into the working view when none is given.
+  void SaveView(TKDXView* AView = nullptr);
+  // Restores the frame from AView, or from the view named like the frame's current one.
+  void LoadView(const TKDXView* AView = nullptr);
+
+private:
+  void CreateComponents();
+  QWidget* CreateTabs();
+  QWidget* CreateTabsPanel();
+  QWidget* CreateChartArea();
+  void TabControl1Change(int AIndex);
+  // The tab's fill; AUserChange: the user switched tabs (a view being loaded is no change).
+  void ShowActiveTab(bool AUserChange);
+  void ShowLoadedProject();
+  void ClearFigures();
+  void ApplyLayout();
+  void TakeLayout();
+  void DoChangeDocument();
+  QString AskSaveFileName(const QString& ASuggested);
+
+  TSettings& FSettings;
+  std::unique_ptr<TProject> FProject;
+  TFrameState FState;
+  TFrameLayout FLayout;
+  bool FLayoutApplied = false;
+  bool FIsTabChangingWithoutEvents = false;
+  bool FFiguresShown = true;
+  TAskSaveFileName FAskSaveFileName;
+
+protected:
+  void resizeEvent(QResizeEvent* AEvent) override;
+
+private:
+  // Components; tests find them by their object names.
+  QSplitter* Splitter1;
+  QTabWidget* TabControl1;
+  QWidget* tbData;
+  QTableView* grdData;
+  QWidget* tbFullPivot;
+  QTableView* sgAnalysis;
+  QWidget* tbFastPivot;
+  QCheckBox* cbRatiosNumbers;
+  QPushButton* sbTranspose;
+  QComboBox* cbParametersOfRatiosTab;
+  QPushButton* sbCopy;
+  QTableView* sgFastPivotFixed;
+  QTableView* sgFastPivot;
+  QWidget* tbCrossTable;
+  QTableView* sgCrossTable;
+  QComboBox* cbRatios;
+  QComboBox* cbColumns;
+  QComboBox* cbRows;
+  QCheckBox* cbNumbers;
+  QPushButton* SpeedButton3;
+  QWidget* tbRobot;
+  QWidget* tbFilters;
+  QWidget* tbCode;
+  QWidget* Panel1;
+  QLineEdit* edSearch;
+  QToolButton* sbPopupMenu;
+  QComboBox* cbFilters;
+  QPushButton* bFilters;
+  QPushButton* bBack;
+  QSplitter* Splitter2;
+  QWidget* Chart;
+  QTableWidget* sgInfo;
+  QToolButton* sbInfoParams;
+};

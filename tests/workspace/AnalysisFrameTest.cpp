@@ -1,0 +1,281 @@
+#include "frmAnalyze.h"
+
+#include "Filter.h"
+#include "KDXKdxFile.h"
+#include "KDXView.h"
+#include "KernelFin.h"
+#include "Parameter.h"
+#include "Project.h"
+#include "RecordingDesktop.h"
+#include "TabItemClose.h"
+#include "TimeMoneyOptions.h"
+#include "WorkspaceTestSupport.h"
+#include "fTimeMoney.h"
+#include "ovConstants.h"
+#include "ovDataSourceReg.h"
+
+#include <QApplication>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QSettings>
+#include <QSplitter>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QTimer>
+
+namespace {
+
+// The main window with the program's opener over a copy of the example project.
+class AnalysisFrameTest : public WorkspaceTest {
+protected:
+  void SetUp() override {
+    TDataManager::UnInitialize();
+    RegisterDataSources();
+    FPreviousOptions = SetTimeMoneyOptions(FOptions);
+  }
+  void TearDown() override {
+    FForm.reset();
+    SetTimeMoneyOptions(FPreviousOptions);
+    TDataManager::UnInitialize();
+  }
+
+  TMainForm& Form() {
+    if (!FForm) {
+      FForm = std::make_unique<TMainForm>(Settings(), CreateDocumentOpener(Settings()));
+      FForm->resize(1200, 800);
+      FForm->show();
+    }
+    return *FForm;
+  }
+  QTabWidget& Tabs() { return *Form().findChild<QTabWidget*>(QStringLiteral("tbcAnalyze")); }
+  // Opens a file without asking the user and answers its frame.
+  TFrameAnalyze& Open(const QString& AFileName) {
+    Form().OpenFile(AFileName, true);
+    return dynamic_cast<TFrameAnalyze&>(Form().CurFrame());
+  }
+  static QTabWidget& InnerTabs(TFrameAnalyze& AFrame) {
+    return *AFrame.findChild<QTabWidget*>(QStringLiteral("TabControl1"));
+  }
+  QString Example() { return CopyExampleProject(Home()); }
+
+  std::shared_ptr<TfmTimeMoney> FOptions = std::make_shared<TfmTimeMoney>();
+  std::shared_ptr<ITimeMoneyOptions> FPreviousOptions;
+  TScopedRecordingDesktop FDesktop;
+  std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(AnalysisFrameTest, TheExampleProjectOpensIntoATabWithoutUnsavedChanges) {
+  TFrameAnalyze& frame = Open(Example());
+  ASSERT_EQ(Tabs().count(), 2);
+  EXPECT_EQ(Tabs().tabText(0), QStringLiteral("Deals.kdx"));
+  EXPECT_FALSE(frame.NeedSave());
+  EXPECT_TRUE(frame.IsKdxFile());
+  EXPECT_TRUE(frame.UsesDates());
+  EXPECT_TRUE(frame.IsMoneyUsed());
+  EXPECT_EQ(frame.ActiveTab(), TAnalyzeTab::Kanban);
+  // The working view names no segment: the first column's first segment is the last one
+  // selected, its column the selection.
+  const TParameter* first = frame.Project()->Fin().Parameters().front();
+  EXPECT_EQ(frame.State().Selection.SelectedCell(), first->Clusters().front());
+  EXPECT_EQ(frame.SelectedType(), TSelectedType::Parameter);
+  EXPECT_EQ(frame.SelectedParam(), first);
+
+  QTabWidget& inner = InnerTabs(frame);
+  QStringList shown;
+  for (int i = 0; i < inner.count(); ++i)
+    if (inner.isTabVisible(i))
+      shown.append(inner.tabText(i));
+  EXPECT_EQ(shown, (QStringList{"Data", "Kanban", "Ratios", "Cross table"}));
+  EXPECT_TRUE(FDesktop->Messages.empty()) << FDesktop->Messages.front().Text.toStdString();
+}
+
+TEST_F(AnalysisFrameTest, ATabTheUserChoosesMarksTheProjectUnsavedALoadedViewDoesNot) {
+  TFrameAnalyze& frame = Open(Example());
+  TKDXView view;
+  view.TabName = QStringLiteral("tbFastPivot");
+  frame.LoadView(&view);
+  EXPECT_EQ(frame.ActiveTab(), TAnalyzeTab::Ratios);
+  EXPECT_EQ(InnerTabs(frame).currentIndex(), int(TAnalyzeTab::Ratios));
+  EXPECT_FALSE(frame.NeedSave());
+  EXPECT_EQ(frame.Project()->KdxFile()->Views()->ActiveView, "Automatic");
+
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  EXPECT_TRUE(frame.NeedSave());
+  EXPECT_EQ(Tabs().tabText(0), QStringLiteral("Deals.kdx*"));
+}
+
+TEST_F(AnalysisFrameTest, ATabChangeWithoutProjectDoesNothing) {
+  TFrameAnalyze frame(Settings());
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  EXPECT_FALSE(frame.NeedSave());
+  EXPECT_EQ(frame.ActiveTab(), TAnalyzeTab::Data);
+}
+
+TEST_F(AnalysisFrameTest, LeavingTheDataTabRemovesTheTemporaryFilterAndHidesBack) {
+  TFrameAnalyze& frame = Open(Example());
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  TFinance& fin = frame.Project()->Fin();
+  TParameter* stage = fin.FindParameterFromParameters(QStringLiteral("Stage"));
+  ASSERT_NE(stage, nullptr);
+  fin.AddFilterTemp(stage->Clusters().front(), nullptr, nullptr, false);
+  ASSERT_NE(fin.FilterTemp(), nullptr);
+  auto* back = frame.findChild<QPushButton*>(QStringLiteral("bBack"));
+  back->show();
+  frame.SetActiveTab(TAnalyzeTab::Kanban);
+  EXPECT_EQ(fin.FilterTemp(), nullptr);
+  EXPECT_FALSE(back->isVisible());
+  for (const std::shared_ptr<TFilter>& filter : fin.UserFilters())
+    EXPECT_NE(filter->Name(), GlobalStrings.TemporaryFilter);
+}
+
+TEST_F(AnalysisFrameTest, AFailingEngineOperationIsShownOnceAndLeavesNoFigures) {
+  TFrameAnalyze& frame = Open(Example());
+  auto* info = frame.findChild<QTableWidget*>(QStringLiteral("sgInfo"));
+  info->setRowCount(3);
+  EXPECT_FALSE(frame.RunEngineOperation([] { throw Exception(QStringLiteral("broken ratio")); }));
+  ASSERT_EQ(FDesktop->Messages.size(), 1u);
+  EXPECT_EQ(FDesktop->Messages[0].Kind, TMessageKind::mkError);
+  EXPECT_EQ(FDesktop->Messages[0].Text, QStringLiteral("broken ratio"));
+  EXPECT_FALSE(frame.FiguresShown());
+  EXPECT_EQ(info->rowCount(), 0);
+
+  frame.ApplyPeriods();
+  EXPECT_TRUE(frame.FiguresShown());
+  EXPECT_EQ(FDesktop->Messages.size(), 1u);
+}
+
+TEST_F(AnalysisFrameTest, ACsvFileOpensThroughTheOptionsStepAndNeedsSaving) {
+  QFile::copy(QStringLiteral(CORVEX_SOURCE_DIR "/resources/examples/Deals.csv"),
+              Home() + QStringLiteral("/Sales.csv"));
+  TFrameAnalyze& frame = Open(Home() + QStringLiteral("/Sales.csv"));
+  EXPECT_EQ(Tabs().tabText(0), QStringLiteral("Sales.csv*"));
+  EXPECT_TRUE(frame.NeedSave());
+  EXPECT_FALSE(frame.IsKdxFile());
+  const TFinance& fin = frame.Project()->Fin();
+  ASSERT_NE(fin.ParameterTime(), nullptr);
+  EXPECT_EQ(fin.Parameters().front(), fin.ParameterTime());
+  EXPECT_FALSE(fin.Parameters().empty());
+  EXPECT_EQ(Settings().RecentDocs().front().FullName, Home() + QStringLiteral("/Sales.csv"));
+}
+
+TEST_F(AnalysisFrameTest, ADataFileOfExactlyTheRowLimitTellsThatOnlyTheLastRowsLoaded) {
+  for (const int rows : {150000, 1000}) {
+    QByteArray text = "Date;Manager\n";
+    for (int i = 0; i < rows; ++i)
+      text += QByteArray("2023-02-") + QByteArray::number(i % 28 + 10) + (i % 2 ? ";Ann\n" : ";Bob\n");
+    const QString path = Home() + QStringLiteral("/rows%1.csv").arg(rows);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+    file.close();
+    FDesktop->Messages.clear();
+    Open(path);
+    const bool told = !FDesktop->Messages.empty() &&
+                      FDesktop->Messages.back().Text == QStringLiteral("Last 150000 rows loaded.");
+    EXPECT_EQ(told, rows == 150000) << rows << " rows";
+  }
+}
+
+TEST_F(AnalysisFrameTest, OnlyAnOpeningWithTheUserAsksAboutAnAmountThatIsNoNumber) {
+  QByteArray text = "Date;Manager;Amount\n";
+  for (int i = 0; i < 20; ++i)
+    text += "2023-03-" + QByteArray::number(i + 10) + ";Ann;" + QByteArray::number(i * 7) + "\n";
+  text += "2023-03-30;Bob;n/a\n";
+  for (const char* name : {"asked.csv", "silent.csv"}) {
+    QFile file(Home() + u'/' + QString::fromUtf8(name));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(text);
+  }
+  // Confirms the options and skips every bad row, noting which windows asked.
+  QStringList asked;
+  QTimer answer;
+  QObject::connect(&answer, &QTimer::timeout, [&] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal)
+      return;
+    asked.append(modal->objectName());
+    if (auto* ok = modal->findChild<QPushButton*>(QStringLiteral("btOK")))
+      ok->click();
+    else if (auto* ignoreAll = modal->findChild<QPushButton*>(QStringLiteral("Button3")))
+      ignoreAll->click();
+  });
+  answer.start(10);
+  Form().OpenFile(Home() + QStringLiteral("/asked.csv"), false);
+  EXPECT_EQ(asked, (QStringList{"fmTimeMoney", "fmDataError"}));
+  asked.clear();
+  Form().OpenFile(Home() + QStringLiteral("/silent.csv"), true);
+  EXPECT_TRUE(asked.isEmpty()) << asked.join(u',').toStdString();
+  EXPECT_EQ(Tabs().count(), 3);
+}
+
+TEST_F(AnalysisFrameTest, AProjectUsingASubProjectsRatioRefreshesTheSubProjectsFrame) {
+  const QString example = Example();
+  QFile::copy(example, Home() + QStringLiteral("/A.kdx"));
+  QFile file(example);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(file.readAll());
+  file.close();
+  text.replace(QStringLiteral("<CustomRatios>"),
+               QStringLiteral("<CustomRatios><Ratio Name=\"Deals of A\" SubProject=\"A.kdx\" "
+                              "SubProjectRatio=\"Deals\"/>"));
+  text.replace(QStringLiteral("<Views"),
+               QStringLiteral("<Project><SubProjects><SubProject Name=\"A.kdx\"/>"
+                              "</SubProjects></Project><Views"));
+  QFile parent(Home() + QStringLiteral("/P.kdx"));
+  ASSERT_TRUE(parent.open(QIODevice::WriteOnly));
+  parent.write(text.toUtf8());
+  parent.close();
+
+  TFrameAnalyze& a = Open(Home() + QStringLiteral("/A.kdx"));
+  a.RunEngineOperation([] { throw Exception(QStringLiteral("stale")); });
+  ASSERT_FALSE(a.FiguresShown());
+  TFrameAnalyze& p = Open(Home() + QStringLiteral("/P.kdx"));
+  ASSERT_EQ(p.Project()->Fin().SubFins().size(), 1u);
+  EXPECT_EQ(p.Project()->Fin().SubFins().front(), &a.Project()->Fin());
+  EXPECT_TRUE(a.FiguresShown());
+  EXPECT_EQ(Tabs().count(), 3);
+}
+
+TEST_F(AnalysisFrameTest, TheSameProjectTwiceGivesOneTab) {
+  const QString example = Example();
+  Open(example);
+  Open(Home() + QStringLiteral("/./Deals.kdx"));
+  EXPECT_EQ(Tabs().count(), 2);
+}
+
+TEST_F(AnalysisFrameTest, ASubProjectOutsideTheProjectsFolderIsRefused) {
+  const QString example = Example();
+  QFile file(example);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(file.readAll());
+  file.close();
+  text.replace(QStringLiteral("<Views"),
+               QStringLiteral("<Project><SubProjects><SubProject Name=\"../x.kdx\"/>"
+                              "</SubProjects></Project><Views"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.toUtf8());
+  file.close();
+  Open(example);
+  EXPECT_EQ(Tabs().count(), 2);
+  ASSERT_EQ(FDesktop->Messages.size(), 1u);
+  EXPECT_TRUE(FDesktop->Messages[0].Text.contains(QStringLiteral("\"../x.kdx\"")));
+}
+
+TEST_F(AnalysisFrameTest, TheLayoutComesFromTheSettingsAndGoesBackAtTheEnd) {
+  Settings().Ini().setValue(QStringLiteral("Common/PanelHeight"), 5000);
+  Settings().Ini().setValue(QStringLiteral("Common/RateIndex"), 1);
+  TFrameAnalyze& frame = Open(Example());
+  auto* splitter = frame.findChild<QSplitter*>(QStringLiteral("Splitter1"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return splitter->sizes().value(1) > 0; }));
+  EXPECT_GE(splitter->sizes().value(1), TFrameAnalyze::ChartMinSize);
+  auto* info = frame.findChild<QTableWidget*>(QStringLiteral("sgInfo"));
+  EXPECT_EQ(info->horizontalHeader()->logicalIndex(0), 1) << "the value column comes first";
+
+  splitter->setSizes({300, splitter->height() - 300});
+  const int panel = splitter->sizes().value(0);
+  FForm.reset();
+  EXPECT_EQ(Settings().Ini().value(QStringLiteral("Common/PanelHeight")).toInt(), panel);
+  EXPECT_EQ(Settings().Ini().value(QStringLiteral("Common/RateIndex")).toInt(), 1);
+}
+
+} // namespace
