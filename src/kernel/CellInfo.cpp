@@ -29,15 +29,16 @@ QString TCellInfo::AsSmartString(bool AAddSymbol) const {
        FAsString.contains(GlobalStrings.Seconds, Qt::CaseInsensitive)))
     return FAsString;
   const QString formatted = FormatRatioValue(FRatio, AAddSymbol, ShownValue());
-  if (!std::isfinite(FAsDouble) || FAsDouble < 100 || FAsDouble > 99999999 ||
-      formatted.isEmpty() || formatted.endsWith(u'%') || (FRatio && IsDurationRatio(*FRatio)))
+  if (!std::isfinite(FAsDouble) || FAsDouble < 100 || FAsDouble > 99999999 || formatted.isEmpty() ||
+      formatted.endsWith(u'%') || (FRatio && IsDurationRatio(*FRatio)))
     return formatted;
   return GroupedWholeNumber(FAsDouble);
 }
 
 QString TCellInfo::AsSmartChange() const {
   // A cell without a value or without a change shows neither.
-  QString text = FAsDouble == NoValueFloat ? QString() : FormatRatioValue(FRatio, false, ShownValue());
+  QString text =
+      FAsDouble == NoValueFloat ? QString() : FormatRatioValue(FRatio, false, ShownValue());
   if (std::isfinite(FChange) && FChange != NoValueFloat)
     text += FormatChangeArrow(FChange);
   return text;

@@ -33,6 +33,7 @@ class TShownSegmentsGuard {
 public:
   explicit TShownSegmentsGuard(TParameter& AColumn)
       : FColumn(AColumn), FShown(AColumn.Clusters()), FOthers(AColumn.Others().Timons()),
+        FOthersCount(AColumn.Others().Count()), FOthersSum(AColumn.Others().Sum()),
         FBestIncrease(AColumn.BestIncreaseIndex()), FWorstDecrease(AColumn.WorstDecreaseIndex()) {}
   ~TShownSegmentsGuard() {
     FColumn.EditClusters() = std::move(FShown);
@@ -42,7 +43,8 @@ public:
     if (others.Timons() != FOthers) {
       others.Clear();
       others.SetTimons(std::move(FOthers));
-      others.RecalculatePeriods();
+      others.SetCount(FOthersCount);
+      others.SetSum(FOthersSum);
     }
   }
   TShownSegmentsGuard(const TShownSegmentsGuard&) = delete;
@@ -52,28 +54,44 @@ private:
   TParameter& FColumn;
   std::vector<TCluster*> FShown;
   TRowList FOthers;
+  int32_t FOthersCount;
+  double FOthersSum;
   int FBestIncrease;
   int FWorstDecrease;
 };
 
-// Sets the cross flag of a segment's rows while it lives.
-class TCrossRowsGuard {
+// The column segments each row lies in (several for a multi-value column), so that the rows a
+// row segment shares with every column segment are found in one pass over its own rows.
+class TColumnsOfRows {
 public:
-  TCrossRowsGuard(TFinance& AFin, const TCluster& ASegment) : FFin(AFin), FRows(ASegment.Timons()) {
-    SetFlags(1);
+  TColumnsOfRows(std::size_t ARowCount, const std::vector<TCluster*>& AColumns)
+      : FOffsets(ARowCount + 1, 0) {
+    for (const TCluster* column : AColumns)
+      for (int32_t index : column->Timons())
+        ++FOffsets[std::size_t(index) + 1];
+    for (std::size_t i = 1; i < FOffsets.size(); ++i)
+      FOffsets[i] += FOffsets[i - 1];
+    FColumns.resize(FOffsets.back());
+    std::vector<uint32_t> next(FOffsets.begin(), FOffsets.end() - 1);
+    for (std::size_t c = 0; c < AColumns.size(); ++c)
+      for (int32_t index : AColumns[c]->Timons())
+        FColumns[next[std::size_t(index)]++] = uint32_t(c);
   }
-  ~TCrossRowsGuard() { SetFlags(0); }
-  TCrossRowsGuard(const TCrossRowsGuard&) = delete;
-  TCrossRowsGuard& operator=(const TCrossRowsGuard&) = delete;
+
+  // AShared[c] receives the rows of ARows that column segment c holds, in the order of ARows.
+  void Split(const TRowList& ARows, std::vector<TRowList>& AShared) const {
+    for (TRowList& rows : AShared)
+      rows.clear();
+    for (int32_t index : ARows) {
+      const std::size_t row = std::size_t(index);
+      for (uint32_t i = FOffsets[row]; i < FOffsets[row + 1]; ++i)
+        AShared[FColumns[i]].push_back(index);
+    }
+  }
 
 private:
-  void SetFlags(int32_t AValue) {
-    for (int32_t index : FRows)
-      FFin.Timon(index).Cross = AValue;
-  }
-
-  TFinance& FFin;
-  const TRowList& FRows;
+  std::vector<uint32_t> FOffsets;
+  std::vector<uint32_t> FColumns;
 };
 
 } // namespace
@@ -81,8 +99,8 @@ private:
 std::unique_ptr<TCellInfo> TFinance::CreateCellInfo(TCluster& ACluster, TRatio& ARatio) {
   auto cell = std::make_unique<TCellInfo>();
   cell->SetRatio(&ARatio);
-  TRatioRequest request(ARatio);
-  request.CacheAllowed = false;
+  // Caches serve only the state they were filled in, so every figure may come from one.
+  const TRatioRequest request(ARatio);
   const TRatioValue current = ACluster.Evaluate(request);
   cell->SetAsString(current.Text);
   const double value = current.Value;
@@ -96,9 +114,7 @@ std::unique_ptr<TCellInfo> TFinance::CreateCellInfo(TCluster& ACluster, TRatio& 
   if (!IsComparePeriods())
     return cell;
 
-  TRatioRequest baseRequest = request.WithPeriod(TRatioPeriod::Base);
-  baseRequest.CacheAllowed = true;
-  double base = ACluster.Evaluate(baseRequest, false).Value;
+  double base = ACluster.Evaluate(request.WithPeriod(TRatioPeriod::Base), false).Value;
   // The base period's count or sum as if it were as long as the current period.
   const double lengthFactor = PeriodDays(ACluster.BeginDateBase(), ACluster.EndDateBase()) /
                               PeriodDays(ACluster.BeginDate(), ACluster.EndDate());
@@ -190,13 +206,16 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
     header.AddValue(crossCell(*column, *column));
 
   ARatio.SetMaxInClusters(0);
+  const TColumnsOfRows columnsOfRows(FTimons.size(), columns);
+  std::vector<TRowList> shared(columns.size());
   TCluster scratch(*this);
   for (TCluster* rowSegment : rows) {
     TClusterRatios& row = ATable.AddRow(rowSegment);
     row.AddValue(crossCell(*rowSegment, *rowSegment));
-    const TCrossRowsGuard crossRows(*this, *rowSegment);
-    for (TCluster* column : columns) {
-      column->Intersect(scratch, TIntersectType::itCross);
+    columnsOfRows.Split(rowSegment->Timons(), shared);
+    for (const TRowList& both : shared) {
+      scratch.Clear();
+      scratch.AssignTimons(both);
       TCellInfo& cell = row.AddValue(crossCell(scratch, scratch));
       if (cell.AsDouble() > ARatio.MaxInClusters())
         ARatio.SetMaxInClusters(cell.AsDouble());

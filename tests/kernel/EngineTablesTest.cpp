@@ -277,7 +277,8 @@ TEST_F(EngineTablesTest, CrossTableCountsTheRowsOfBothSegments) {
         both += std::count(stageRows.begin(), stageRows.end(), index);
       }
       EXPECT_EQ(row.Values()[c + 1]->AsDouble(), both)
-          << managersBefore[r]->Name().toStdString() << " " << stagesBefore[c]->Name().toStdString();
+          << managersBefore[r]->Name().toStdString() << " "
+          << stagesBefore[c]->Name().toStdString();
       largestInner = std::max(largestInner, double(both));
     }
   }
@@ -312,9 +313,8 @@ TEST_F(EngineTablesTest, CrossTableCellsCarryTheCrossTableRatios) {
   EXPECT_EQ(corner.RatiosAdditional()[0]->AsDouble(), 100);
   // Anna's New cell: 4 rows of 10.
   const auto& all = table.SegmentValuesInitial();
-  const auto annaRow = std::find_if(all.begin(), all.end(), [](const auto& ARow) {
-    return ARow->Name() == "Anna";
-  });
+  const auto annaRow =
+      std::find_if(all.begin(), all.end(), [](const auto& ARow) { return ARow->Name() == "Anna"; });
   ASSERT_NE(annaRow, all.end());
   const TClusterRatios& anna = **annaRow;
   double annaNewSum = 0;
@@ -402,9 +402,9 @@ TEST_F(EngineSearchTest, EmptyTextDetachesTheSearchSegment) {
   EXPECT_FALSE(managers.IsSearchFiltered());
   EXPECT_EQ(Fin().SearchCluster().Parameter(), nullptr);
   EXPECT_TRUE(Fin().SearchCluster().Timons().empty());
-  EXPECT_EQ(std::count(managers.Clusters().begin(), managers.Clusters().end(),
-                       &Fin().SearchCluster()),
-            0);
+  EXPECT_EQ(
+      std::count(managers.Clusters().begin(), managers.Clusters().end(), &Fin().SearchCluster()),
+      0);
 }
 
 TEST_F(EngineTablesTest, TablesThatFailLeaveTheColumnsShownSegments) {

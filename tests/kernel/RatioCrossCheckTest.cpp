@@ -281,8 +281,8 @@ TEST(RatioCrossCheck, RatiosAndCrossTablesAgreeWithAPlainCount) {
 
   for (const TPeriods& p : periods) {
     SetPeriods(fin, p);
-    const double lengths = double(p.CurFrom.daysTo(p.CurTo) + 1) /
-                           double(p.BaseFrom.daysTo(p.BaseTo) + 1);
+    const double lengths =
+        double(p.CurFrom.daysTo(p.CurTo) + 1) / double(p.BaseFrom.daysTo(p.BaseTo) + 1);
     for (const char* name : {"Manager", "Stage", "Tags", "Amount"}) {
       TParameter& column = *fin.FindParameterFromInitial(name);
       TPropertiesArr table;
@@ -291,9 +291,9 @@ TEST(RatioCrossCheck, RatiosAndCrossTablesAgreeWithAPlainCount) {
                 table.Ratios().end());
       for (const std::unique_ptr<TClusterRatios>& row : table.SegmentValuesInitial()) {
         const std::set<std::size_t> members = Members(fin, *row->Cluster());
-        const TExpected expected = Expected(rows, every, p, [&](std::size_t ARow, const TFixtureRow&) {
-          return members.count(ARow) > 0;
-        });
+        const TExpected expected =
+            Expected(rows, every, p,
+                     [&](std::size_t ARow, const TFixtureRow&) { return members.count(ARow) > 0; });
         for (const std::unique_ptr<TCellInfo>& cell : row->Values()) {
           const TRatio& ratio = *cell->Ratio();
           if (!ratio.IsStandard() || ratio.RatioPeriod() != TRatioPeriod::Current ||
@@ -309,8 +309,8 @@ TEST(RatioCrossCheck, RatiosAndCrossTablesAgreeWithAPlainCount) {
           agree(cell->AsDoubleBase(), base, what + " base");
           if (scaled)
             agree(cell->Change(),
-                  IndependentChange(current, expected.Base.Of(type), p.CurFrom, p.CurTo,
-                                    p.BaseFrom, p.BaseTo),
+                  IndependentChange(current, expected.Base.Of(type), p.CurFrom, p.CurTo, p.BaseFrom,
+                                    p.BaseTo),
                   what + " change");
         }
       }
