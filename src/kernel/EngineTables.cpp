@@ -191,13 +191,14 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
     return cell;
   };
 
-  const double maxBefore = ARatio.Max();
+  // The ratio keeps the largest value of the table's segments, and when the table fails the
+  // one it had.
   struct TMaxRestore {
     TRatio& Ratio;
     const double& Value;
     ~TMaxRestore() { Ratio.SetMax(Value); }
   };
-  double maxOfTable = maxBefore;
+  double maxOfTable = ARatio.Max();
   const TMaxRestore restoreMax{ARatio, maxOfTable};
 
   TClusterRatios& header = ATable.AddRow(FAll.get());
