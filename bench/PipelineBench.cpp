@@ -1,7 +1,8 @@
 // The whole road of a data file over a generated CSV of a million rows and twenty columns: read
-// the file, load the engine from its table, recalculate the periods, and compute the standard
-// ratios of every shown segment of every analysed column. Prints each phase's wall time and the
-// peak memory of the process after it.
+// the file, load the engine from its table, recalculate the periods, compute the standard
+// ratios of every shown segment of every analysed column, then the ratios table of every
+// analysed column and a 50 x 50 cross table. Prints each phase's wall time and the peak memory
+// of the process after it.
 //   pipeline_bench [--rows=N] [--crm] [--project] [--file=PATH]
 // --crm adds a unique identifier and a unique title column, as CRM exports have; --project opens
 // the file through a project as the program does (the project's own periods pass included);
@@ -13,6 +14,7 @@
 #include "FinanceDataLoader.h"
 #include "KernelFin.h"
 #include "Project.h"
+#include "PropertiesArr.h"
 #include "TimeMoneyOptions.h"
 #include "ovDataSourceReg.h"
 
@@ -20,6 +22,7 @@
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <sys/resource.h>
@@ -97,9 +100,35 @@ void CalculateStandardRatios(TFinance& AFin, TPhases& APhases) {
     }
   }
   APhases.Done("standard ratios");
-  APhases.Finish();
   std::printf("%lld ratio values over %zu columns, checksum %.17g\n", static_cast<long long>(cells),
               AFin.Parameters().size(), checksum);
+}
+
+// The ratios table of every analysed column, and the cross table of the count over the two
+// columns of the most segments, each taking up to 50 of them.
+void CalculateTables(TFinance& AFin, TPhases& APhases) {
+  APhases.Start();
+  qsizetype cells = 0;
+  for (TParameter* column : AFin.Parameters()) {
+    TPropertiesArr table;
+    AFin.GetRatiosTable(*column, table);
+    cells += qsizetype(table.SegmentValuesInitial().size() * table.Ratios().size());
+  }
+  APhases.Done("ratios tables");
+
+  std::vector<TParameter*> columns = AFin.Parameters();
+  std::sort(columns.begin(), columns.end(), [](const TParameter* A, const TParameter* B) {
+    return A->ClustersInitialCount() > B->ClustersInitialCount();
+  });
+  if (columns.size() < 2)
+    return;
+  APhases.Start();
+  TCrossArr cross;
+  AFin.GetCrossTable(cross, *columns[0], *columns[1], *AFin.RatioCount());
+  APhases.Done("cross table");
+  std::printf("%lld table cells; cross table %s x %s: %zu x %zu\n", static_cast<long long>(cells),
+              qPrintable(columns[1]->Name()), qPrintable(columns[0]->Name()),
+              cross.SegmentValuesInitial().size() - 1, cross.Columns().size());
 }
 
 // Reads the file into a document, hands its table to an engine, loads and recalculates it.
@@ -138,6 +167,8 @@ int RunEngineRoad(const QString& AFileName, TPhases& APhases) {
   fin.RecalculatePeriods(true);
   APhases.Done("RecalculatePeriods");
   CalculateStandardRatios(fin, APhases);
+  CalculateTables(fin, APhases);
+  APhases.Finish();
   return 0;
 }
 
@@ -163,6 +194,8 @@ int RunProjectRoad(const QString& AFileName, TPhases& APhases) {
   }
   PrintColumns(project->Fin());
   CalculateStandardRatios(project->Fin(), APhases);
+  CalculateTables(project->Fin(), APhases);
+  APhases.Finish();
   return 0;
 }
 

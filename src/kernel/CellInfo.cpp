@@ -6,6 +6,21 @@
 
 #include <cmath>
 
+namespace {
+
+// Whether a text holds a duration: a digit followed by the unit letter, so that a symbol such as
+// "pcs" or "USD" is no duration.
+bool HasDurationUnit(const QString& AText, const QString& AUnit) {
+  for (qsizetype at = AText.indexOf(AUnit, 0, Qt::CaseInsensitive); at >= 0;
+       at = AText.indexOf(AUnit, at + 1, Qt::CaseInsensitive)) {
+    if (at > 0 && AText[at - 1].isDigit())
+      return true;
+  }
+  return false;
+}
+
+} // namespace
+
 QString TCellInfo::AsString() const {
   QString text = FAsString.isEmpty() ? NumberText(FAsDouble) : FAsString;
   for (const std::unique_ptr<TCellInfo>& cell : FRatiosAdditional)
@@ -25,19 +40,20 @@ QString TCellInfo::AsSmartString(bool AAddSymbol) const {
   if (!FRatiosAdditional.empty())
     return AsString();
   if (!FAsString.isEmpty() &&
-      (FAsString.endsWith(u'%') || FAsString.contains(GlobalStrings.Hours, Qt::CaseInsensitive) ||
-       FAsString.contains(GlobalStrings.Seconds, Qt::CaseInsensitive)))
+      (FAsString.endsWith(u'%') || HasDurationUnit(FAsString, GlobalStrings.Hours) ||
+       HasDurationUnit(FAsString, GlobalStrings.Seconds)))
     return FAsString;
   const QString formatted = FormatRatioValue(FRatio, AAddSymbol, ShownValue());
-  if (!std::isfinite(FAsDouble) || FAsDouble < 100 || FAsDouble > 99999999 ||
-      formatted.isEmpty() || formatted.endsWith(u'%') || (FRatio && IsDurationRatio(*FRatio)))
+  if (!std::isfinite(FAsDouble) || FAsDouble < 100 || FAsDouble > 99999999 || formatted.isEmpty() ||
+      formatted.endsWith(u'%') || (FRatio && IsDurationRatio(*FRatio)))
     return formatted;
   return GroupedWholeNumber(FAsDouble);
 }
 
 QString TCellInfo::AsSmartChange() const {
   // A cell without a value or without a change shows neither.
-  QString text = FAsDouble == NoValueFloat ? QString() : FormatRatioValue(FRatio, false, ShownValue());
+  QString text =
+      FAsDouble == NoValueFloat ? QString() : FormatRatioValue(FRatio, false, ShownValue());
   if (std::isfinite(FChange) && FChange != NoValueFloat)
     text += FormatChangeArrow(FChange);
   return text;

@@ -47,11 +47,6 @@ double RoundTo4(double AValue) {
   return std::isfinite(AValue) ? std::nearbyint(AValue * 10000) / 10000 : AValue;
 }
 
-// Whole days of a period, both ends counted.
-double PeriodDays(TDateTime AFrom, TDateTime ATo) {
-  return double(DaysBetween(WholeDay(ATo), WholeDay(AFrom)) + 1);
-}
-
 // Accumulates a request over a segment's rows: APeriodTimes the segment when it is a period one,
 // whose own dates and base rows then apply.
 void AccumulateRows(const TFinance& AFin, const TRatioRequest& ARequest,

@@ -3,6 +3,7 @@
 // Periods of the kernel are compared by whole days, both ends included.
 
 #include "ovDateTimeType.h"
+#include "ovDateUtils.h"
 
 #include <cmath>
 
@@ -15,4 +16,9 @@ inline double WholeDay(TDateTime AValue) {
 inline bool IsInDayRange(TDateTime AValue, TDateTime AFrom, TDateTime ATo) {
   const double day = WholeDay(AValue);
   return day >= WholeDay(AFrom) && day <= WholeDay(ATo);
+}
+
+// Whole days of a period, both ends counted.
+inline double PeriodDays(TDateTime AFrom, TDateTime ATo) {
+  return double(DaysBetween(WholeDay(ATo), WholeDay(AFrom)) + 1);
 }

@@ -28,7 +28,10 @@ class TKDXFilter;
 class TKDXKdxFile;
 class TKDXKernel;
 class TKDXRatio;
+class TCellInfo;
+class TCrossArr;
 class TProject;
+class TPropertiesArr;
 
 // The result of loading an engine: loaded; options cancelled; load again (a data error was
 // cancelled after the options were shown); rows ignored after a data error; a data error
@@ -335,6 +338,24 @@ public:
   // A column of the week days, Monday first, holding the rows of each day; then the periods.
   void AddWeekParam();
 
+  // --- Cells and tables -----------------------------------------------------------------------
+  // The cell of a ratio over a segment: value and text; with compared periods the base value
+  // (a count or sum scaled to the current period's length), the change and its grade. Segments
+  // other than All raise the ratio's Max to their values.
+  std::unique_ptr<TCellInfo> CreateCellInfo(TCluster& ACluster, TRatio& ARatio);
+  // Fills the table of the column's shown segments and the total row of All against the ratios
+  // shown in the quick table, with the current view's trigger. The column is left as it was.
+  void GetRatiosTable(TParameter& AParameter, TPropertiesArr& ATable);
+  // Fills the cross table of ARatio: the corner and a cell per column segment, then per row
+  // segment its own cell and a cell per column segment over the rows both hold; each cell with
+  // the cells of the ratios shown in cross tables. Up to ClustersNumberInTables segments of
+  // each column take part; the columns are left as they were.
+  void GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& ARows, TRatio& ARatio);
+  // The search segment of the segments whose names hold the text (ignoring case), in the column
+  // or in the first column that has any; its rows become the temporary filter. None when nothing
+  // matches. An empty text detaches the search segment from its column.
+  TCluster* SetSearchCluster(const QString& ASearch, TParameter* AParameter);
+
   // --- Caches and database --------------------------------------------------------------------
 
   TCash& Cash() { return FCash; }
@@ -426,6 +447,9 @@ public:
 private:
   void ClearColumnsData();
   void RemoveUserRatios();
+  // Fills the search segment from the matching segments of a column; none when none match.
+  TCluster* SearchColumn(TParameter& AColumn, const QString& ASearch, const QString& ALowerSearch);
+  void ResetSearch();
   void LinkSubProjectRatio(TRatio& ARatio, const TKDXRatio& AElement);
   // Widens DateTimeMin and DateTimeMax to the column's dates.
   void WidenDatesBy(const TParameter& ADateColumn);

@@ -204,6 +204,20 @@ TCluster* TParameter::AddClusterInitial(std::unique_ptr<TCluster> ACluster) {
   return FClustersInitial.emplace_back(std::move(ACluster)).get();
 }
 
+void TParameter::ForEachSegment(const TSegmentVisitor& AVisit) const {
+  if (!FStore) {
+    for (const std::unique_ptr<TCluster>& cluster : FClustersInitial)
+      AVisit(cluster->Name(), cluster->Timons());
+    return;
+  }
+  for (int32_t segment : FStoreOrder) {
+    if (const TCluster* object = FStoreObjects[std::size_t(segment)].get())
+      AVisit(object->Name(), object->Timons());
+    else
+      AVisit(FStore->Name(segment), FStore->Rows(segment));
+  }
+}
+
 void TParameter::DeleteClusterInitial(int AIndex) {
   Expand();
   TCluster* cluster = ClusterInitial(AIndex);

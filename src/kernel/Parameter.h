@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QString>
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,6 +74,10 @@ public:
   TCluster* ClusterInitial(int AIndex) const;
   // Takes a segment: it belongs to this column from now on.
   TCluster* AddClusterInitial(std::unique_ptr<TCluster> ACluster);
+  // Calls AVisit with the name and the rows of every segment, in the column's order, without
+  // making objects of stored segments.
+  using TSegmentVisitor = std::function<void(QStringView AName, std::span<const int32_t> ARows)>;
+  void ForEachSegment(const TSegmentVisitor& AVisit) const;
   // Frees the segment at the index.
   void DeleteClusterInitial(int AIndex);
   // Frees every segment.

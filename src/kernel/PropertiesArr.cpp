@@ -133,11 +133,10 @@ void TPropertiesArr::SetTrigger() {
 TEvaluation TPropertiesArr::Evaluation() const {
   if (!FTotal || FTotal->Values().empty())
     return TEvaluation::None;
-  const double sum = std::accumulate(
-      FTotal->Values().begin(), FTotal->Values().end(), 0.0,
-      [](double ASum, const std::unique_ptr<TCellInfo>& ACell) {
-        return ASum + double(ACell->Evaluation());
-      });
+  const double sum = std::accumulate(FTotal->Values().begin(), FTotal->Values().end(), 0.0,
+                                     [](double ASum, const std::unique_ptr<TCellInfo>& ACell) {
+                                       return ASum + double(ACell->Evaluation());
+                                     });
   // The 0.01 rounds an exact half down.
   const double mean = sum / double(FTotal->Values().size()) - 0.01;
   return TEvaluation(std::clamp(std::nearbyint(mean), 0.0, double(TEvaluation::Excellent)));

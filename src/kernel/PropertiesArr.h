@@ -149,6 +149,13 @@ class TCrossArr : public TPropertiesArr {
 public:
   int TotalIndex() const override { return SegmentValuesInitial().empty() ? -1 : 0; }
 
+  // The column segments of the cells after the first of every row, in order.
+  const std::vector<TCluster*>& Columns() const { return FColumns; }
+  void SetColumns(std::vector<TCluster*> AValue) { FColumns = std::move(AValue); }
+
 protected:
   bool HasHeaderRows() const override { return false; }
+
+private:
+  std::vector<TCluster*> FColumns;
 };

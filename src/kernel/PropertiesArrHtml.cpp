@@ -18,8 +18,8 @@ namespace {
 constexpr int ValueColumnWidth = 150;
 constexpr double FullBarLength = 50;
 
-const QString TableOpen =
-    QStringLiteral("<table style=\"font-family: arial, sans-serif; border-collapse: collapse; \"> ");
+const QString TableOpen = QStringLiteral(
+    "<table style=\"font-family: arial, sans-serif; border-collapse: collapse; \"> ");
 const QString TableClose = QStringLiteral("</table>");
 const QString LineBreak = QStringLiteral("\r\n");
 const QString DivClose = QStringLiteral("</div>");
@@ -100,8 +100,9 @@ QString GrowthBlock(int ALength) {
 
 QString WholeBlock(int ALength) {
   return QStringLiteral(" <div style=\"margin-top:3px;margin-left:3px;  width:") + Length(ALength) +
-         QStringLiteral("px; height:12px; background-color:#8cb0ae; border-radius:3px;float:left;\" "
-                        "></div> ");
+         QStringLiteral(
+             "px; height:12px; background-color:#8cb0ae; border-radius:3px;float:left;\" "
+             "></div> ");
 }
 
 QString CurrentBlock(int ALength) {
@@ -276,18 +277,18 @@ QString TPropertiesArr::ToHTMLStyle1() const {
   rows << header + RowClose;
   for (std::size_t i = 0; i < FSegmentValues.size(); ++i) {
     const TClusterRatios& row = *FSegmentValues[i];
-    QString html = i % 2 != 0
-                       ? QStringLiteral("<tr style=\"text-align: left;background-color: #dddddd;\"> ")
-                       : QStringLiteral("<tr style=\"text-align: left;\"> ");
-    html += IsTotalRow(row) ? TotalLabelCell()
-                            : QStringLiteral("<td style=\"padding: 1px;\">") +
-                                  Escaped(row.Name()) + CellClose;
+    QString html =
+        i % 2 != 0 ? QStringLiteral("<tr style=\"text-align: left;background-color: #dddddd;\"> ")
+                   : QStringLiteral("<tr style=\"text-align: left;\"> ");
+    html += IsTotalRow(row)
+                ? TotalLabelCell()
+                : QStringLiteral("<td style=\"padding: 1px;\">") + Escaped(row.Name()) + CellClose;
     for (const auto& [index, ratio] : ShownRatios()) {
       const TCellInfo* cell = row.Value(index);
-      html += ValueCellOpen +
-              (cell ? cell->HTMLSign() + Escaped(cell->AsString()) + cell->ChangeAsHTML()
-                    : QString()) +
-              CellClose;
+      html +=
+          ValueCellOpen +
+          (cell ? cell->HTMLSign() + Escaped(cell->AsString()) + cell->ChangeAsHTML() : QString()) +
+          CellClose;
     }
     rows << RoubleAsEntity(html + RowClose);
   }
@@ -297,8 +298,8 @@ QString TPropertiesArr::ToHTMLStyle1() const {
 QString TPropertiesArr::MainToHTML() const {
   if (!FTotal)
     return {};
-  QString names = QStringLiteral(
-      "<tr  style=\" text-align: left; vertical-align:bottom; color: #66757F; \">");
+  QString names =
+      QStringLiteral("<tr  style=\" text-align: left; vertical-align:bottom; color: #66757F; \">");
   QString values = QStringLiteral("<tr style=\"text-align: left;\"> ");
   for (const auto& [index, ratio] : ShownRatios()) {
     names += QStringLiteral("<td  width=\"150\" style=\" padding: 1px;\">") +

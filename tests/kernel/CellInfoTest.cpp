@@ -97,6 +97,11 @@ TEST_F(CellInfoTest, SmartStringByValueAndStoredText) {
       // Percent and duration texts stay as stored.
       {&FCount, 150, "12.5%", true, "12.5%"},
       {&FDuration, 11100, "3H 5m", true, "3H 5m"},
+      {&FCount, 11100, "3h", true, "3h"},
+      {&FCount, 11100, "1m 40s", true, "1m 40s"},
+      // Unit letters of a symbol make no duration.
+      {&FCount, 1234, "1.23 K pcs", true, Grouped({"1", "234"})},
+      {&FSum, 1234, "1.23 K USD", true, Grouped({"1", "234"})},
       // Durations are formatted, never grouped.
       {&FDuration, 90061, "", true, "1d 1h"},
       // Allocations show in percent.

@@ -1,8 +1,8 @@
+#include "PropertiesArr.h"
 #include "EngineFixture.h"
 #include "KDXKdxFile.h"
 #include "KDXView.h"
 #include "KernelFin.h"
-#include "PropertiesArr.h"
 #include "ovNoValue.h"
 
 #include <gtest/gtest.h>
@@ -430,8 +430,9 @@ TEST_F(PropertiesArrHtmlTest, PlainAndTotalsTables) {
       "1px;\">Boris</td>" +
       ValueOpen +
       "&#5121;20 &lt;pc&gt;<div style=\"font-size: 75%;color: #F65314;\">-20</div></td></tr>"));
-  EXPECT_TRUE(plain.endsWith(TotalLabel + ValueOpen + "1234<div style=\"font-size: "
-                                                      "75%;\"></div></td></tr>\r\n" +
+  EXPECT_TRUE(plain.endsWith(TotalLabel + ValueOpen +
+                             "1234<div style=\"font-size: "
+                             "75%;\"></div></td></tr>\r\n" +
                              Close));
 
   const QString totals = FTable.MainToHTML();

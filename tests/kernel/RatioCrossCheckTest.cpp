@@ -1,11 +1,12 @@
-// The 30 standard ratios of every segment of every column and of month segments, over generated
-// rows and periods as a user sets them, against the same figures counted by a plain loop over the
-// rows.
+// The 30 standard ratios of every segment of every column and of month segments, the ratios
+// tables of every column and a cross table, over generated rows and periods as a user sets them,
+// against the same figures counted by a plain loop over the rows.
 
 #include "EngineFixture.h"
 #include "IndependentRatios.h"
 #include "KernelFin.h"
 #include "PeriodTimes.h"
+#include "PropertiesArr.h"
 #include "ovConstants.h"
 
 #include <QDate>
@@ -82,6 +83,23 @@ struct TPeriods {
   const char* Name;
   QDate CurFrom, CurTo, BaseFrom, BaseTo;
 };
+
+// The rows of a segment as positions in the generated rows.
+std::set<std::size_t> Members(const TFinance& AFin, const TCluster& ASegment) {
+  std::set<std::size_t> members;
+  for (int32_t index : ASegment.Timons())
+    members.insert(std::size_t(AFin.Timon(index).Row - 1));
+  return members;
+}
+
+// The engine's periods as a user sets them, then the periods recalculated.
+void SetPeriods(TFinance& AFin, const TPeriods& APeriods) {
+  AFin.SetCurPeriodFrom(FixtureDate(APeriods.CurFrom.toString(Qt::ISODate)));
+  AFin.SetCurPeriodTo(FixtureDate(APeriods.CurTo.toString(Qt::ISODate)));
+  AFin.SetBasePeriodFrom(FixtureDate(APeriods.BaseFrom.toString(Qt::ISODate)));
+  AFin.SetBasePeriodTo(FixtureDate(APeriods.BaseTo.toString(Qt::ISODate)));
+  AFin.RecalculatePeriods(true);
+}
 
 struct TExpected {
   TTotals Current;
@@ -162,11 +180,7 @@ TEST(RatioCrossCheck, StandardRatiosOfEverySegmentAgreeWithAPlainCount) {
   for (const TPeriods& p : periods)
     for (const std::vector<uint8_t>* passes : variants) {
       fin.SetFilterTemp(passes == &some ? filter : nullptr);
-      fin.SetCurPeriodFrom(FixtureDate(p.CurFrom.toString(Qt::ISODate)));
-      fin.SetCurPeriodTo(FixtureDate(p.CurTo.toString(Qt::ISODate)));
-      fin.SetBasePeriodFrom(FixtureDate(p.BaseFrom.toString(Qt::ISODate)));
-      fin.SetBasePeriodTo(FixtureDate(p.BaseTo.toString(Qt::ISODate)));
-      fin.RecalculatePeriods(true);
+      SetPeriods(fin, p);
 
       const TExpected whole =
           Expected(rows, *passes, p, [](std::size_t, const TFixtureRow&) { return true; });
@@ -210,9 +224,7 @@ TEST(RatioCrossCheck, StandardRatiosOfEverySegmentAgreeWithAPlainCount) {
       // Amount ranges: the rows of a range are the segment's, the figures are counted here.
       for (const std::unique_ptr<TCluster>& segment :
            fin.FindParameterFromInitial("Amount")->ClustersInitial()) {
-        std::set<std::size_t> members;
-        for (int32_t index : segment->Timons())
-          members.insert(std::size_t(fin.Timon(index).Row - 1));
+        const std::set<std::size_t> members = Members(fin, *segment);
         check(*segment, "Amount",
               Expected(rows, *passes, p, [&](std::size_t ARow, const TFixtureRow&) {
                 return members.count(ARow) > 0;
@@ -241,5 +253,91 @@ TEST(RatioCrossCheck, StandardRatiosOfEverySegmentAgreeWithAPlainCount) {
     }
   EXPECT_GT(checked, 2000);
   EXPECT_TRUE(mismatches.isEmpty()) << mismatches.size() << " of " << checked << ", first:\n"
+                                    << mismatches.mid(0, 20).join('\n').toStdString();
+}
+
+TEST(RatioCrossCheck, RatiosAndCrossTablesAgreeWithAPlainCount) {
+  const std::vector<TFixtureRow> rows = GeneratedRows(3000);
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, rows);
+  fin.SetIsComparePeriods(true);
+  const std::vector<uint8_t> every(rows.size(), 1);
+  // Periods of nearly equal and of very different lengths.
+  const TPeriods periods[] = {
+      {"quarter against the quarter before", QDate(2024, 7, 1), QDate(2024, 9, 30),
+       QDate(2024, 4, 1), QDate(2024, 6, 30)},
+      {"half a year against the year before", QDate(2024, 1, 1), QDate(2024, 6, 30),
+       QDate(2023, 1, 1), QDate(2023, 12, 31)},
+  };
+  QStringList mismatches;
+  auto agree = [&](double AActual, double AExpected, const QString& AWhat) {
+    if (!AgreesWithEngine(AActual, AExpected))
+      mismatches << QStringLiteral("%1: engine %2, counted %3")
+                        .arg(AWhat)
+                        .arg(AActual, 0, 'g', 12)
+                        .arg(AExpected, 0, 'g', 12);
+  };
+
+  for (const TPeriods& p : periods) {
+    SetPeriods(fin, p);
+    const double lengths =
+        double(p.CurFrom.daysTo(p.CurTo) + 1) / double(p.BaseFrom.daysTo(p.BaseTo) + 1);
+    for (const char* name : {"Manager", "Stage", "Tags", "Amount"}) {
+      TParameter& column = *fin.FindParameterFromInitial(name);
+      TPropertiesArr table;
+      fin.GetRatiosTable(column, table);
+      ASSERT_NE(std::find(table.Ratios().begin(), table.Ratios().end(), fin.RatioCount()),
+                table.Ratios().end());
+      for (const std::unique_ptr<TClusterRatios>& row : table.SegmentValuesInitial()) {
+        const std::set<std::size_t> members = Members(fin, *row->Cluster());
+        const TExpected expected =
+            Expected(rows, every, p,
+                     [&](std::size_t ARow, const TFixtureRow&) { return members.count(ARow) > 0; });
+        for (const std::unique_ptr<TCellInfo>& cell : row->Values()) {
+          const TRatio& ratio = *cell->Ratio();
+          if (!ratio.IsStandard() || ratio.RatioPeriod() != TRatioPeriod::Current ||
+              ratio.DividedBy() != TDivideByType::None)
+            continue;
+          const TRatioType type = ratio.RatioType();
+          const bool scaled = type == TRatioType::Count || type == TRatioType::Sum;
+          const double current = expected.Current.Of(type);
+          const double base = expected.Base.Of(type) * (scaled ? lengths : 1);
+          const QString what = QStringLiteral("%1, %2 / %3 / %4")
+                                   .arg(QString::fromUtf8(p.Name), name, row->Name(), ratio.Name());
+          agree(cell->AsDouble(), current, what);
+          agree(cell->AsDoubleBase(), base, what + " base");
+          if (scaled)
+            agree(cell->Change(),
+                  IndependentChange(current, expected.Base.Of(type), p.CurFrom, p.CurTo, p.BaseFrom,
+                                    p.BaseTo),
+                  what + " change");
+        }
+      }
+    }
+
+    TParameter& managers = *fin.FindParameterFromInitial("Manager");
+    TParameter& stages = *fin.FindParameterFromInitial("Stage");
+    TCrossArr cross;
+    fin.GetCrossTable(cross, stages, managers, *fin.RatioSum());
+    const TClusterRatios& header = *cross.SegmentValuesInitial().front();
+    std::vector<std::set<std::size_t>> columns;
+    for (const TCluster* segment : cross.Columns())
+      columns.push_back(Members(fin, *segment));
+    ASSERT_EQ(columns.size() + 1, header.Values().size());
+    for (std::size_t r = 1; r < cross.SegmentValuesInitial().size(); ++r) {
+      const TClusterRatios& row = *cross.SegmentValuesInitial()[r];
+      const std::set<std::size_t> rowMembers = Members(fin, *row.Cluster());
+      for (std::size_t c = 0; c < columns.size(); ++c) {
+        const TExpected both = Expected(rows, every, p, [&](std::size_t ARow, const TFixtureRow&) {
+          return rowMembers.count(ARow) > 0 && columns[c].count(ARow) > 0;
+        });
+        agree(row.Values()[c + 1]->AsDouble(), both.Current.Sum,
+              QStringLiteral("%1, cross %2 / %3")
+                  .arg(QString::fromUtf8(p.Name), row.Name(), cross.Columns()[c]->Name()));
+      }
+    }
+  }
+  EXPECT_TRUE(mismatches.isEmpty()) << mismatches.size() << ", first:\n"
                                     << mismatches.mid(0, 20).join('\n').toStdString();
 }

@@ -597,6 +597,15 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       EXPECT_EQ(a.Count(), b.Count()) << a.Name().toStdString();
       EXPECT_EQ(a.Sum(), b.Sum()) << a.Name().toStdString();
     }
+    // A search reads the names of stored segments without making objects of them.
+    for (const QString& text : {QStringLiteral("deal 1"), QStringLiteral("EAL 3")}) {
+      const TCluster* a = stored.SetSearchCluster(text, deal);
+      const TCluster* b = objects.SetSearchCluster(text, dealObjects);
+      ASSERT_NE(a, nullptr) << text.toStdString();
+      ASSERT_NE(b, nullptr) << text.toStdString();
+      EXPECT_EQ(a->Timons(), b->Timons()) << text.toStdString();
+    }
+    EXPECT_TRUE(deal->HasSegmentStore());
     // Two spellings made one segment; the empty cells made the empty segment.
     ASSERT_NE(deal->FindCluster(QStringLiteral("deal 3")), nullptr);
     EXPECT_EQ(deal->FindCluster(QStringLiteral("deal 3"))->Timons().size(), 2u);
