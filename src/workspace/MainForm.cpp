@@ -23,6 +23,7 @@
 #include <QMimeData>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSettings>
 #include <QSignalBlocker>
@@ -217,7 +218,10 @@ void TMainForm::RestoreWindow() {
   const int state = ini.contains(CommonKey(u"Width"))
                         ? ini.value(CommonKey(u"State"), wsMaximized).toInt()
                         : wsMaximized;
-  setGeometry(FSettings.LoadRect(CommonSection, geometry()));
+  // Without stored bounds the window covers the screen's work area, also where no window
+  // manager maximises it.
+  const QRect workArea = screen() ? screen()->availableGeometry() : geometry();
+  setGeometry(FSettings.LoadRect(CommonSection, workArea));
   // A window stored minimised comes back maximised.
   setWindowState(state == wsNormal ? Qt::WindowNoState : Qt::WindowMaximized);
   FHideMenu = ini.value(CommonKey(u"HideMenu"), true).toBool();
