@@ -23,13 +23,13 @@
 #include <unordered_map>
 #include <vector>
 
+class TCellInfo;
+class TCrossArr;
 class TGridArrayWrapper;
 class TKDXFilter;
 class TKDXKdxFile;
 class TKDXKernel;
 class TKDXRatio;
-class TCellInfo;
-class TCrossArr;
 class TProject;
 class TPropertiesArr;
 
@@ -348,8 +348,9 @@ public:
   void GetRatiosTable(TParameter& AParameter, TPropertiesArr& ATable);
   // Fills the cross table of ARatio: the corner and a cell per column segment, then per row
   // segment its own cell and a cell per column segment over the rows both hold; each cell with
-  // the cells of the ratios shown in cross tables. Up to ClustersNumberInTables segments of
-  // each column take part; the columns are left as they were.
+  // the cells of the ratios shown in cross tables. Each column takes part with its automatic
+  // choice of up to the larger of its shown count and ClustersNumberInTables segments; the
+  // columns are left as they were, and ATable.Columns() lists the column segments.
   void GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& ARows, TRatio& ARatio);
   // The search segment of the segments whose names hold the text (ignoring case), in the column
   // or in the first column that has any; its rows become the temporary filter. None when nothing
