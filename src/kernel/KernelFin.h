@@ -424,6 +424,9 @@ public:
   TPriorityTypes PriorityTypes{TPriorityType::ptUrgent, TPriorityType::ptRecommended};
 
 private:
+  // Marks the figures stale when the filters of restored periods cannot be read.
+  friend class TEnginePeriodsGuard;
+
   void ClearColumnsData();
   void RemoveUserRatios();
   void LinkSubProjectRatio(TRatio& ARatio, const TKDXRatio& AElement);

@@ -3,9 +3,11 @@
 // What one evaluation of a ratio over a segment asks for, and what it gives.
 
 #include "KdxTypes.h"
+#include "ovDateTimeType.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class TFilter;
 class TParameter;
@@ -24,6 +26,14 @@ struct TRatioColumns {
   const TParameter* Text;
 
   bool operator==(const TRatioColumns&) const = default;
+};
+
+// The current and the base period rows are split by.
+struct TRatioPeriods {
+  TDateTime CurFrom = 0;
+  TDateTime CurTo = 0;
+  TDateTime BaseFrom = 0;
+  TDateTime BaseTo = 0;
 };
 
 // A ratio with the period, division and own filter it is evaluated with, and the columns and
@@ -52,6 +62,9 @@ struct TRatioRequest {
   bool Series = false;
   // An accumulation made for an earlier request may serve this one.
   bool CacheAllowed = true;
+  // The periods of one chart point, in place of the engine's and of a period segment's own;
+  // passed on to operand ratios. Its accumulation serves no other request.
+  std::optional<TRatioPeriods> Periods;
 };
 
 // The display text of a ratio over a segment and its value, rounded to four decimals.
