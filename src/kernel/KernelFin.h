@@ -23,6 +23,7 @@
 #include <unordered_map>
 #include <vector>
 
+class ICrmScoringDocument;
 class TGridArrayWrapper;
 class TKDXFilter;
 class TKDXKdxFile;
@@ -335,6 +336,21 @@ public:
   // A column of the week days, Monday first, holding the rows of each day; then the periods.
   void AddWeekParam();
 
+  // --- Scoring --------------------------------------------------------------------------------
+
+  // Rates every row of All by the project's rating type: a probability, a forecast, an
+  // evaluation and a class from the scoring filters (SCORING, the default), a points total with
+  // its problems, next steps and done items (QUALITY), or the first filter passed (ABC), each
+  // with its details. Filters whose weight is not positive are warned of and pass over the
+  // rows. ARatio is not used.
+  void CalcScoring(TRatio* ARatio);
+  // The "Class" column, made or emptied, with a segment per class holding the rows of that mark.
+  void FillScoringData();
+  // The CRM document the rows came from, not owned; none for other data. Scoring takes the
+  // rows' record ids and the funnel's statuses from it.
+  const ICrmScoringDocument* CrmDocument() const { return FCrmDocument; }
+  void SetCrmDocument(const ICrmScoringDocument* AValue) { FCrmDocument = AValue; }
+
   // --- Caches and database --------------------------------------------------------------------
 
   TCash& Cash() { return FCash; }
@@ -526,6 +542,7 @@ private:
   std::weak_ptr<TKDXKernel> FKDX;
   TProject* FProject = nullptr;
   const TGridArrayWrapper* FDataWrapper = nullptr;
+  const ICrmScoringDocument* FCrmDocument = nullptr;
   QString FProjectName;
   std::vector<TFinance*> FSubFins;
   std::vector<TFinance*> FUsedInFins;
