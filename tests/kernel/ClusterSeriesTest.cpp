@@ -2,6 +2,8 @@
 #include "EngineFixture.h"
 #include "KDXFilter.h"
 #include "KDXKdxFile.h"
+#include "KDXKernel.h"
+#include "KDXRatio.h"
 #include "KernelFin.h"
 #include "PeriodTimes.h"
 #include "ovDateUtils.h"
@@ -105,6 +107,21 @@ TEST_F(ClusterSeriesTest, PointsOfEveryStepWithTheEdgesClampedToThePeriod) {
   EXPECT_EQ(dates.front(), FixtureDate("2023-01-15"));
   EXPECT_EQ(dates.back(), FixtureDate("2023-03-10"));
   EXPECT_EQ(values.back(), 1);
+}
+
+TEST_F(ClusterSeriesTest, OperandRatiosAreTakenOverThePoint) {
+  auto element = std::make_shared<TKDXRatio>();
+  element->Name = "Sum per deal";
+  element->Ratio1 = "Sum";
+  element->Ratio2 = "Count";
+  element->Func = TRatioFunc::Divide;
+  FEngine.KdxFile->Kernel()->Code()->CustomRatios()->Add(element);
+  Fin().ReadUserRatios();
+  TValues values;
+  TDates dates;
+  Fin().All().GetDatesSeries(Ratio("Sum per deal"), TBarType::Month, values, dates, true, true);
+  EXPECT_EQ(values, (TValues{15, 35, 55}));
+  EXPECT_EQ(Fin().All().CalculateRatioAsDouble(Ratio("Sum per deal")), 35);
 }
 
 TEST_F(ClusterSeriesTest, AutomaticBarTypeByTheLengthOfThePeriod) {
@@ -268,6 +285,33 @@ TEST_F(ClusterSeriesTest, FiltersThatFollowThePeriodsAreReadForEachPointAndResto
   EXPECT_EQ(EnginePeriods(), periods);
   EXPECT_EQ(filter->Filter(), flags);
   EXPECT_EQ(Fin().All().CalculateRatioAsDouble(Ratio("Count")), 5);
+}
+
+TEST_F(ClusterSeriesTest, FiltersThatCannotBeReadAgainLeaveTheFiguresStale) {
+  TClockGuard clock(FixtureDate("2023-03-15"));
+  TFixtureCondition after{.Column = "Date", .Condition = TCondition::More};
+  after.ValueDate = TValueDate::BeginTime;
+  AddFixtureFilter(*FEngine.KdxFile, "March after the first day",
+                   {after, {.Column = "Date", .DateRange = TDateRange::ThisMonth}});
+  Fin().ReadUserFilters();
+  Fin().SetFilter(Fin().FindUserFilter("March after the first day"));
+  ASSERT_EQ(Fin().All().CalculateRatioAsDouble(Ratio("Count")), 2);
+  const std::vector<TDateTime> periods = EnginePeriods();
+
+  // The filter reads the clock for each point and again when the periods come back.
+  SetClock(std::make_shared<TCancellingClock>());
+  TValues values;
+  TDates dates;
+  EXPECT_THROW(Fin().All().GetDatesSeries(Ratio("Count"), TBarType::Month, values, dates, true,
+                                          true),
+               EAbort);
+  EXPECT_EQ(EnginePeriods(), periods);
+  EXPECT_THROW(Fin().All().CalculateRatioAsDouble(Ratio("Count")), Exception);
+
+  SetClock(std::make_shared<TFixedClock>(FixtureDate("2023-03-15")));
+  Fin().ReadUserFilters();
+  Fin().RecalculatePeriods(true);
+  EXPECT_EQ(Fin().All().CalculateRatioAsDouble(Ratio("Count")), 2);
 }
 
 TEST_F(ClusterSeriesTest, PointLabelsByStep) {
