@@ -230,7 +230,10 @@ void AccumulateRows(const TFinance& AFin, const TRatioRequest& ARequest,
 } // namespace
 
 void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
-  AccumulateRows(*FFin, ARequest, FTimons, dynamic_cast<const TPeriodTimes*>(this), ACash);
+  const std::span<const int32_t> rows = ARequest.PointRows && ARequest.PointRows->Segment == this
+                                            ? ARequest.PointRows->Rows
+                                            : std::span<const int32_t>(FTimons);
+  AccumulateRows(*FFin, ARequest, rows, dynamic_cast<const TPeriodTimes*>(this), ACash);
 }
 
 QString TCluster::EvaluateUnrounded(const TRatioRequest& ARequest, TCalculationContext& AContext,

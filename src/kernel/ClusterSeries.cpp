@@ -2,6 +2,7 @@
 // period, each computed over the days of the point that lie in the period.
 
 #include "Cash.h"
+#include "DayRange.h"
 #include "Cluster.h"
 #include "EnginePeriodsGuard.h"
 #include "KernelFin.h"
@@ -136,6 +137,38 @@ bool FiltersFollowPeriods(const TFinance& AFin, const TRatio& ARatio) {
          (own && own->IsTimeUsedAndReloadNeeded());
 }
 
+// The time column's dates when a point's value over the segment comes from the rows of the
+// point's days alone and the segment holds its rows in time order: each point then reads only
+// its own rows. None otherwise.
+const std::vector<TDateTime>* PointsReadTheirDays(const TCluster& ACluster, const TRatio& ARatio) {
+  const TParameter* time = ACluster.Fin().ParameterTime();
+  const std::shared_ptr<TFilter> own = ARatio.UserFilter();
+  if (!time || !time->HasDateTimes() || ARatio.UserDateParameter() || (own && own->IsTimeUsed()) ||
+      ARatio.RatioPeriod() == TRatioPeriod::Trend ||
+      dynamic_cast<const TPeriodTimes*>(&ACluster) != nullptr)
+    return nullptr;
+  const std::vector<TDateTime>& dates = time->DateTimes();
+  const TRowList& rows = ACluster.Timons();
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (std::size_t(rows[i]) >= dates.size() ||
+        (i > 0 && dates[std::size_t(rows[i])] < dates[std::size_t(rows[i - 1])]))
+      return nullptr;
+  }
+  return &dates;
+}
+
+// The rows, in time order, whose days lie in AFrom..ATo.
+std::span<const int32_t> RowsOfDays(const TRowList& ARows, const std::vector<TDateTime>& ADates,
+                                    TDateTime AFrom, TDateTime ATo) {
+  const auto day = [&](int32_t AIndex) { return WholeDay(ADates[std::size_t(AIndex)]); };
+  const auto first = std::partition_point(ARows.begin(), ARows.end(), [&](int32_t AIndex) {
+    return day(AIndex) < WholeDay(AFrom);
+  });
+  const auto last = std::partition_point(
+      first, ARows.end(), [&](int32_t AIndex) { return day(AIndex) <= WholeDay(ATo); });
+  return {first, last};
+}
+
 } // namespace
 
 TBarType TCluster::GetDatesSeries(const TRatio& ARatio, TBarType ABarType,
@@ -168,6 +201,7 @@ TBarType TCluster::GetDatesSeries(const TRatio& ARatio, TBarType ABarType,
   // base period, scaled to their length.
   const TRatioPeriods engine{fin.CurPeriodFrom(), fin.CurPeriodTo(), fin.BasePeriodFrom(),
                              fin.BasePeriodTo()};
+  const std::vector<TDateTime>* ownDays = PointsReadTheirDays(*this, ARatio);
   std::optional<TEnginePeriodsGuard> engineGuard;
   if (FiltersFollowPeriods(fin, ARatio))
     engineGuard.emplace(fin);
@@ -194,6 +228,8 @@ TBarType TCluster::GetDatesSeries(const TRatio& ARatio, TBarType ABarType,
     request.Series = true;
     request.CacheAllowed = false;
     request.Periods = periods;
+    if (ownDays)
+      request.PointRows = TPointRows{this, RowsOfDays(FTimons, *ownDays, from, to)};
     double value = Evaluate(request, false).Value;
     if (std::isnan(value))
       value = 0;

@@ -8,7 +8,9 @@
 #include <QString>
 #include <memory>
 #include <optional>
+#include <span>
 
+class TCluster;
 class TFilter;
 class TParameter;
 class TRatio;
@@ -34,6 +36,12 @@ struct TRatioPeriods {
   TDateTime CurTo = 0;
   TDateTime BaseFrom = 0;
   TDateTime BaseTo = 0;
+};
+
+// The rows of one segment that lie in the period of a chart point, in time order.
+struct TPointRows {
+  const TCluster* Segment;
+  std::span<const int32_t> Rows;
 };
 
 // A ratio with the period, division and own filter it is evaluated with, and the columns and
@@ -65,6 +73,9 @@ struct TRatioRequest {
   // The periods of one chart point, in place of the engine's and of a period segment's own;
   // passed on to operand ratios. Its accumulation serves no other request.
   std::optional<TRatioPeriods> Periods;
+  // Where a point's value comes from the rows of its days alone: the segment accumulates only
+  // them.
+  std::optional<TPointRows> PointRows;
 };
 
 // The display text of a ratio over a segment and its value, rounded to four decimals.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -122,6 +123,22 @@ TEST_F(ClusterSeriesTest, OperandRatiosAreTakenOverThePoint) {
   Fin().All().GetDatesSeries(Ratio("Sum per deal"), TBarType::Month, values, dates, true, true);
   EXPECT_EQ(values, (TValues{15, 35, 55}));
   EXPECT_EQ(Fin().All().CalculateRatioAsDouble(Ratio("Sum per deal")), 35);
+}
+
+TEST_F(ClusterSeriesTest, RowsOutOfTimeOrderGiveTheSamePoints) {
+  TCluster reversed(Fin());
+  TRowList rows = Fin().All().Timons();
+  std::reverse(rows.begin(), rows.end());
+  reversed.SetTimons(rows);
+  for (TBarType bar : {TBarType::Day, TBarType::Week, TBarType::Month}) {
+    for (const char* ratio : {"Sum", "Count, Base period", "Max"}) {
+      TValues inOrder, outOfOrder;
+      TDates dates;
+      Fin().All().GetDatesSeries(Ratio(ratio), bar, inOrder, dates, true, true);
+      reversed.GetDatesSeries(Ratio(ratio), bar, outOfOrder, dates, true, true);
+      EXPECT_EQ(inOrder, outOfOrder) << ratio;
+    }
+  }
 }
 
 TEST_F(ClusterSeriesTest, AutomaticBarTypeByTheLengthOfThePeriod) {
