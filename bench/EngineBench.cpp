@@ -1,6 +1,6 @@
 // The engine over a million rows: the row periods, every segment's counts and the choice of
 // shown segments of ten columns of 2 to 10,000 distinct values; the pass flags of user filters;
-// the period segments and period columns.
+// the period segments and period columns; chart series.
 
 #include "KDXKdxFile.h"
 #include "KernelFin.h"
@@ -184,6 +184,32 @@ void BM_PeriodSegmentsAndColumns(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_PeriodSegmentsAndColumns)->Arg(1'000'000)->Unit(benchmark::kMillisecond);
+
+// A segment's sum over the current half year, point by point: by month and by day, over the
+// whole data and over a segment of a tenth of the rows.
+void BM_DatesSeries(benchmark::State& state) {
+  const std::unique_ptr<TFinance> fin = SalesEngine(1'000'000);
+  fin->RecalculatePeriods(false);
+  const TBarType bar = state.range(0) == 0 ? TBarType::Month : TBarType::Day;
+  TCluster& segment =
+      state.range(1) == 0 ? fin->All() : *fin->FindParameterFromInitial("Text2")->ClusterInitial(0);
+  std::vector<double> values;
+  std::vector<TDateTime> dates;
+  for (auto _ : state) {
+    values.clear();
+    dates.clear();
+    segment.GetDatesSeries(*fin->RatioSum(), bar, values, dates, true, true);
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.counters["points"] = double(values.size());
+  state.SetItemsProcessed(state.iterations() * int64_t(segment.Timons().size()));
+}
+BENCHMARK(BM_DatesSeries)
+    ->ArgNames({"day", "segment"})
+    ->Args({0, 0})
+    ->Args({1, 0})
+    ->Args({1, 1})
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -72,9 +72,12 @@ double PlanValue(const TFinance& AFin, const TRatio& ARatio, const TCluster& ACl
   return AFin.Plan() ? AFin.Plan()->GetValue(ACluster.Name()) : NoValueFloat;
 }
 
-// An operand taken from another ratio over the segment; a divided one as a fraction.
-double RatioOperand(TCluster& ACluster, const TRatio& AOperand, TCalculationContext& AContext) {
-  const TRatioRequest request(AOperand);
+// An operand taken from another ratio over the segment, over the periods of its parent request; a
+// divided one as a fraction.
+double RatioOperand(TCluster& ACluster, const TRatio& AOperand, const TRatioRequest& AParent,
+                    TCalculationContext& AContext) {
+  TRatioRequest request(AOperand);
+  request.Periods = AParent.Periods;
   const double value = ACluster.Evaluate(request, AContext, false).Value;
   return request.Division != TDivideByType::None ? value / 100 : value;
 }
@@ -209,12 +212,12 @@ double TCash::GetOperand(const TRatioRequest& ARequest, bool AFirst, double ASta
     if (element && element->Value1 != NoValueFloat)
       return ConstantOperand(element->Value1);
     const std::shared_ptr<TRatio> operand = ratio.Ratio1();
-    return operand && ACluster ? RatioOperand(*ACluster, *operand, AContext) : AStandard;
+    return operand && ACluster ? RatioOperand(*ACluster, *operand, ARequest, AContext) : AStandard;
   }
   if (const double constant = ratio.UserSumValue2(); constant != NoValueFloat)
     return constant;
   if (const std::shared_ptr<TRatio> operand = ratio.Ratio2(); operand && ACluster)
-    return RatioOperand(*ACluster, *operand, AContext);
+    return RatioOperand(*ACluster, *operand, ARequest, AContext);
   if (ratio.UserPlan() && ACluster && ACluster->Parameter() == ratio.UserPlan())
     return PlanValue(*ratio.Fin(), ratio, *ACluster);
   return AStandard;
@@ -263,7 +266,9 @@ QString TCash::GetValue(const TRatioRequest& ARequest, TCluster* ACluster,
     return FCurPeriod.Text();
   }
   if (type == TRatioType::Days && ACluster) {
-    AValue = double(DaysBetween(fin.CurPeriodTo(), fin.CurPeriodFrom()));
+    AValue = ARequest.Periods
+                 ? double(DaysBetween(ARequest.Periods->CurTo, ARequest.Periods->CurFrom))
+                 : double(DaysBetween(fin.CurPeriodTo(), fin.CurPeriodFrom()));
     return AWantText ? NumberText(AValue, fin.FormatSet()) : text;
   }
 

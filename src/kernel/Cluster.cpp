@@ -347,3 +347,13 @@ bool TCluster::IsTrendInvalid(int ATrend) const {
     return true;
   return ratios[std::size_t(ATrend)]->RatioPeriod() == TRatioPeriod::Trend;
 }
+
+void SortClustersByTagValue(std::vector<TCluster*>& AList, bool ASmallestFirst) {
+  std::stable_sort(AList.begin(), AList.end(), [ASmallestFirst](TCluster* a, TCluster* b) {
+    const double x = a->TagValue();
+    const double y = b->TagValue();
+    if (std::isnan(x) || std::isnan(y))
+      return !std::isnan(x) && std::isnan(y);
+    return ASmallestFirst ? x < y : x > y;
+  });
+}

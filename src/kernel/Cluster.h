@@ -10,6 +10,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -122,6 +123,41 @@ public:
   void CalcBar(TCluster* ACluster, QString& AValueAsStr, TRatio* ARatio, double& AProcent);
   // Sum and count of the rows of chart point ATimeStep; false before a series was built.
   bool CalcPoint(TRatio& ARatio, int ATimeStep, double& ASum, int32_t& ACount) const;
+  // The values of a ratio over the segment, one per chart point (a day, a week, a month or a
+  // year; ABarType Auto chooses by the length of the ratio's period), appended to AValues with
+  // the points' start dates to ADates; the first and the last point cover only the days that
+  // lie in the period. Duration values are expressed in the engine's DurationType, which
+  // AIsFirst chooses afresh. AClearCash empties the points' caches first; a series keeps the
+  // accumulator of its ratio's period in the cache of each point, so that a series of the base
+  // period completes the points of a current one. Returns the bar type used. The engine's
+  // periods stay as they are, but while the flags of a filter that follow the periods are read
+  // for a point. A segment without dated rows has no points.
+  TBarType GetDatesSeries(const TRatio& ARatio, TBarType ABarType, std::vector<double>& AValues,
+                          std::vector<TDateTime>& ADates, bool AIsFirst, bool AClearCash);
+  // The label of the chart point starting on ADate: with a daily step the day's short name
+  // before it, with a weekly step the week's last day and its number after it.
+  QString DateLabel(TDateTime ADate, const QString& ADTFormat) const;
+  // The header of chart point ATimeStep (ARatioPeriod chooses the current or the base series'
+  // point) and, unless AExitAfterHeader, in AHint the lines of ARatio (bold) and of the engine's
+  // other ratios over the point's period; with AIsComparison each with its change from the
+  // point of the base series. Empty without such a point.
+  QString FillHintNew(const TRatio* ARatio, TRatioPeriod ARatioPeriod,
+                      std::vector<THintData>& AHint, int ATimeStep, const QString& ADTFormat,
+                      bool AIsComparison, bool AExitAfterHeader);
+  // The segment's name, and in AHint the lines of its row of the ratios table: the user ratios,
+  // or the count, sum and average (of the base period for Base), with the changes for Trend.
+  QString FillRateHint(std::vector<THintData>& AHint, TRatioPeriod ACurrentOrBase);
+  // A line of the ratio's value (the base value for Base), with AIsComparison followed by its
+  // change from the base period; APeriods those of a chart point, else the engine's.
+  void AddHintLine(std::vector<THintData>& AHint, const TRatio& ARatio, bool ABold,
+                   TRatioPeriod ARatioPeriod, bool AIsComparison,
+                   const std::optional<TRatioPeriods>& APeriods = std::nullopt);
+  // Good above a change of 10% of the default ratio, bad below -10%, else satisfactory.
+  void Mark(TMarkType& AValue, QString& AText);
+  // By the rows of both periods: high above 19, medium above 8, else low; the text with the
+  // number of rows.
+  void Reliability(TReliabilityType& AValue, QString& AText);
+
   // AResult receives the rows of this segment flagged as bar rows or cross rows.
   void Intersect(TCluster& AResult, TIntersectType AIntersectType) const;
   // Whether a row of the segment lies in the current period of one of the date columns.
@@ -158,6 +194,8 @@ public:
   void SetBeginDateSeries(TDateTime AValue);
   TDateIncFunction DateIncFunction() const;
   void SetDateIncFunction(TDateIncFunction AValue);
+  // The kind of the last series' step; Auto before one.
+  TBarType SeriesStep() const;
   std::vector<std::unique_ptr<TCash>>& CashSeries();
 
   int32_t AlterOrder() const { return FAlterOrder; }
@@ -207,3 +245,7 @@ private:
   bool FTrendInvalid = false;
   bool FIsScoring = false;
 };
+
+// Orders segments by their TagValue, the largest first (with ASmallestFirst the smallest), and
+// those without a number last; equal values keep their order.
+void SortClustersByTagValue(std::vector<TCluster*>& AList, bool ASmallestFirst);

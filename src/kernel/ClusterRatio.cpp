@@ -54,11 +54,18 @@ void AccumulateRows(const TFinance& AFin, const TRatioRequest& ARequest,
                     TCash& ACash) {
   const TRatio& ratio = *ARequest.Ratio;
   ACash.CountAccumulation();
-  const bool ownPeriod = APeriodTimes && !ARequest.Series;
-  const TDateTime curFrom = ownPeriod ? APeriodTimes->BeginDate() : AFin.CurPeriodFrom();
-  const TDateTime curTo = ownPeriod ? APeriodTimes->EndDate() : AFin.CurPeriodTo();
-  const TDateTime baseFrom = ownPeriod ? APeriodTimes->BeginDateBase() : AFin.BasePeriodFrom();
-  const TDateTime baseTo = ownPeriod ? APeriodTimes->EndDateBase() : AFin.BasePeriodTo();
+  const bool ownPeriod = APeriodTimes && !ARequest.Series && !ARequest.Periods;
+  TRatioPeriods periods{AFin.CurPeriodFrom(), AFin.CurPeriodTo(), AFin.BasePeriodFrom(),
+                        AFin.BasePeriodTo()};
+  if (ARequest.Periods)
+    periods = *ARequest.Periods;
+  else if (ownPeriod)
+    periods = {APeriodTimes->BeginDate(), APeriodTimes->EndDate(), APeriodTimes->BeginDateBase(),
+               APeriodTimes->EndDateBase()};
+  const TDateTime curFrom = periods.CurFrom;
+  const TDateTime curTo = periods.CurTo;
+  const TDateTime baseFrom = periods.BaseFrom;
+  const TDateTime baseTo = periods.BaseTo;
   ACash.SetPeriodDays(PeriodDays(curFrom, curTo), PeriodDays(baseFrom, baseTo));
 
   const TParameter* dateColumn = ARequest.Columns.Date;
@@ -205,7 +212,10 @@ void AccumulateRows(const TFinance& AFin, const TRatioRequest& ARequest,
 } // namespace
 
 void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
-  AccumulateRows(*FFin, ARequest, FTimons, dynamic_cast<const TPeriodTimes*>(this), ACash);
+  const std::span<const int32_t> rows = ARequest.PointRows && ARequest.PointRows->Segment == this
+                                            ? ARequest.PointRows->Rows
+                                            : std::span<const int32_t>(FTimons);
+  AccumulateRows(*FFin, ARequest, rows, dynamic_cast<const TPeriodTimes*>(this), ACash);
 }
 
 QString TCluster::EvaluateUnrounded(const TRatioRequest& ARequest, TCalculationContext& AContext,
@@ -227,17 +237,19 @@ QString TCluster::EvaluateUnrounded(const TRatioRequest& ARequest, TCalculationC
       TRatioRequest request = TRatioRequest(*shown).WithPeriod(ARequest.Period);
       request.Series = ARequest.Series;
       request.CacheAllowed = ARequest.CacheAllowed;
+      request.Periods = ARequest.Periods;
       return subCluster->EvaluateUnrounded(request, AContext, AValue, AWantText);
     }
 
     TCash& cash = fin.CashFor(*this);
     const uint64_t generation = fin.Generation();
-    if (!(ARequest.CacheAllowed && !ARequest.Series && cash.Serves(*this, ARequest, generation))) {
+    // A series' accumulation covers one point only: it serves no other request.
+    const bool onePoint = ARequest.Series || ARequest.Periods;
+    if (!(ARequest.CacheAllowed && !onePoint && cash.Serves(*this, ARequest, generation))) {
       cash.Clear();
       cash.Prepare(ARequest, fin.InitialData());
       Accumulate(ARequest, cash);
-      // A series' accumulation covers one point only: it serves no later request.
-      if (!ARequest.Series)
+      if (!onePoint)
         cash.Filled(*this, generation);
     }
     // Operands and plans are taken over this segment; a series point of a ratio without

@@ -200,15 +200,6 @@ std::shared_ptr<TKDXParameter> NewCondition(const QString& AColumn) {
   return condition;
 }
 
-std::shared_ptr<TKDXParameter> NewSegmentCondition(const QString& AColumn,
-                                                   const QString& ASegment) {
-  std::shared_ptr<TKDXParameter> condition = NewCondition(AColumn);
-  auto segment = std::make_shared<TKDXSegment>();
-  segment->Name = ASegment;
-  condition->Segments()->Add(segment);
-  return condition;
-}
-
 // Votes of one condition on one column, in one pass over the rows.
 class TConditionVote {
 public:

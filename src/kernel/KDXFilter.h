@@ -49,6 +49,10 @@ public:
   OV_CLASS(TKDXParameters, TxmlList)
 };
 
+// A condition on the column that holds the one segment.
+std::shared_ptr<TKDXParameter> NewSegmentCondition(const QString& AColumn,
+                                                   const QString& ASegment);
+
 // The scoring of a filter: probabilities in percent.
 class TKDXScoring : public TxmlBaseNamed {
 public:

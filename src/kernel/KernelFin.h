@@ -25,6 +25,7 @@
 
 class TCellInfo;
 class TCrossArr;
+class ICrmScoringDocument;
 class TGridArrayWrapper;
 class TKDXFilter;
 class TKDXKdxFile;
@@ -357,6 +358,21 @@ public:
   // matches. An empty text detaches the search segment from its column.
   TCluster* SetSearchCluster(const QString& ASearch, TParameter* AParameter);
 
+  // --- Scoring --------------------------------------------------------------------------------
+
+  // Rates every row of All by the project's rating type: a probability, a forecast, an
+  // evaluation and a class from the scoring filters (SCORING, the default), a points total with
+  // its problems, next steps and done items (QUALITY), or the first filter passed (ABC), each
+  // with its details. Filters whose weight is not positive are warned of and pass over the
+  // rows. ARatio is not used.
+  void CalcScoring(TRatio* ARatio);
+  // The "Class" column, made or emptied, with a segment per class holding the rows of that mark.
+  void FillScoringData();
+  // The CRM document the rows came from, not owned; none for other data. Scoring takes the
+  // rows' record ids and the funnel's statuses from it.
+  const ICrmScoringDocument* CrmDocument() const { return FCrmDocument; }
+  void SetCrmDocument(const ICrmScoringDocument* AValue) { FCrmDocument = AValue; }
+
   // --- Caches and database --------------------------------------------------------------------
 
   TCash& Cash() { return FCash; }
@@ -446,6 +462,9 @@ public:
   TPriorityTypes PriorityTypes{TPriorityType::ptUrgent, TPriorityType::ptRecommended};
 
 private:
+  // Marks the figures stale when the filters of restored periods cannot be read.
+  friend class TEnginePeriodsGuard;
+
   void ClearColumnsData();
   void RemoveUserRatios();
   // Fills the search segment from the matching segments of a column; none when none match.
@@ -548,6 +567,7 @@ private:
   std::weak_ptr<TKDXKernel> FKDX;
   TProject* FProject = nullptr;
   const TGridArrayWrapper* FDataWrapper = nullptr;
+  const ICrmScoringDocument* FCrmDocument = nullptr;
   QString FProjectName;
   std::vector<TFinance*> FSubFins;
   std::vector<TFinance*> FUsedInFins;

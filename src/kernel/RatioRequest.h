@@ -3,10 +3,14 @@
 // What one evaluation of a ratio over a segment asks for, and what it gives.
 
 #include "KdxTypes.h"
+#include "ovDateTimeType.h"
 
 #include <QString>
 #include <memory>
+#include <optional>
+#include <span>
 
+class TCluster;
 class TFilter;
 class TParameter;
 class TRatio;
@@ -24,6 +28,20 @@ struct TRatioColumns {
   const TParameter* Text;
 
   bool operator==(const TRatioColumns&) const = default;
+};
+
+// The current and the base period rows are split by.
+struct TRatioPeriods {
+  TDateTime CurFrom = 0;
+  TDateTime CurTo = 0;
+  TDateTime BaseFrom = 0;
+  TDateTime BaseTo = 0;
+};
+
+// The rows of one segment that lie in the period of a chart point, in time order.
+struct TPointRows {
+  const TCluster* Segment;
+  std::span<const int32_t> Rows;
 };
 
 // A ratio with the period, division and own filter it is evaluated with, and the columns and
@@ -52,6 +70,12 @@ struct TRatioRequest {
   bool Series = false;
   // An accumulation made for an earlier request may serve this one.
   bool CacheAllowed = true;
+  // The periods of one chart point, in place of the engine's and of a period segment's own;
+  // passed on to operand ratios. Its accumulation serves no other request.
+  std::optional<TRatioPeriods> Periods;
+  // Where a point's value comes from the rows of its days alone: the segment accumulates only
+  // them.
+  std::optional<TPointRows> PointRows;
 };
 
 // The display text of a ratio over a segment and its value, rounded to four decimals.

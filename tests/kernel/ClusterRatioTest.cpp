@@ -8,23 +8,12 @@
 
 namespace {
 
-// Base period 1 to 10 March, current period 11 to 20 March.
+// The March deals and periods.
 class ClusterRatioTest : public ::testing::Test {
 protected:
   void SetUp() override {
-    LoadFixture(Fin(), {{"2023-03-02", "Anna", "New", "100", ""},
-                        {"2023-03-05", "Boris", "Won", "300", ""},
-                        {"2023-03-12", "Anna", "Won", "50", ""},
-                        {"2023-03-15", "Anna", "New", "150", ""},
-                        {"2023-03-18", "Boris", "Lost", "20", ""},
-                        {"2023-03-25", "Boris", "New", "999", ""}});
-    Fin().SetCurPeriodFrom(FixtureDate("2023-03-11"));
-    Fin().SetCurPeriodTo(FixtureDate("2023-03-20"));
-    Fin().SetBasePeriodFrom(FixtureDate("2023-03-01"));
-    Fin().SetBasePeriodTo(FixtureDate("2023-03-10"));
-    Fin().SetIsComparePeriods(true);
-    Fin().SetCurrencyString("$");
-    Fin().RecalculatePeriods(true);
+    LoadFixture(Fin(), MarchDeals);
+    UseMarchPeriods(Fin());
   }
 
   TFinance& Fin() { return *FEngine.Fin; }

@@ -107,6 +107,23 @@ void LoadFixture(TFinance& AFin, const std::vector<TFixtureRow>& ARows) {
   AFin.RecalculatePeriods(true);
 }
 
+const std::vector<TFixtureRow> MarchDeals{{"2023-03-02", "Anna", "New", "100", ""},
+                                           {"2023-03-05", "Boris", "Won", "300", ""},
+                                           {"2023-03-12", "Anna", "Won", "50", ""},
+                                           {"2023-03-15", "Anna", "New", "150", ""},
+                                           {"2023-03-18", "Boris", "Lost", "20", ""},
+                                           {"2023-03-25", "Boris", "New", "999", ""}};
+
+void UseMarchPeriods(TFinance& AFin) {
+  AFin.SetCurPeriodFrom(FixtureDate("2023-03-11"));
+  AFin.SetCurPeriodTo(FixtureDate("2023-03-20"));
+  AFin.SetBasePeriodFrom(FixtureDate("2023-03-01"));
+  AFin.SetBasePeriodTo(FixtureDate("2023-03-10"));
+  AFin.SetIsComparePeriods(true);
+  AFin.SetCurrencyString("$");
+  AFin.RecalculatePeriods(true);
+}
+
 std::shared_ptr<TKDXFilter> AddFixtureFilter(TKDXKdxFile& AKdxFile, const QString& AName,
                                              const std::vector<TFixtureCondition>& AConditions) {
   auto filter = std::make_shared<TKDXFilter>();

@@ -34,6 +34,12 @@ inline const QStringList FixtureTitles{"Date", "Manager", "Stage", "Amount", "Ta
 // it, and the periods recalculated.
 void LoadFixture(TFinance& AFin, const std::vector<TFixtureRow>& ARows);
 
+// Six deals of Anna and Boris from 2 to 25 March 2023.
+extern const std::vector<TFixtureRow> MarchDeals;
+// Base period 1 to 10 March 2023, current period 11 to 20 March, compared, amounts in "$"; the
+// periods recalculated.
+void UseMarchPeriods(TFinance& AFin);
+
 // An engine with a project file model of its own.
 struct TFixtureEngine {
   TFixtureEngine();
