@@ -54,8 +54,7 @@ void TCluster::AddHintLine(std::vector<THintData>& AHint, const TRatio& ARatio, 
 
 QString TCluster::FillHintNew(const TRatio* ARatio, TRatioPeriod ARatioPeriod,
                               std::vector<THintData>& AHint, int ATimeStep,
-                              const QString& ADTFormat, bool AIsComparison,
-                              bool AExitAfterHeader) {
+                              const QString& ADTFormat, bool AIsComparison, bool AExitAfterHeader) {
   if (ARatio) {
     if (const std::shared_ptr<TRatio> source = ARatio->SubFinRatio()) {
       TCluster* other = GetSubCluster(*ARatio);
@@ -155,7 +154,8 @@ void TCluster::Mark(TMarkType& AValue, QString& AText) {
   TRatio* ratio = FFin->RatioDefault();
   if (!ratio)
     return;
-  const double change = Evaluate(TRatioRequest(*ratio).WithPeriod(TRatioPeriod::Trend), false).Value;
+  const double change =
+      Evaluate(TRatioRequest(*ratio).WithPeriod(TRatioPeriod::Trend), false).Value;
   if (change > MarkChange) {
     AValue = TMarkType::mtGood;
     AText = GlobalStrings.Good;
@@ -180,6 +180,6 @@ void TCluster::Reliability(TReliabilityType& AValue, QString& AText) {
     AValue = TReliabilityType::rlLow;
     AText = GlobalStrings.Low;
   }
-  AText += QStringLiteral(" (") + FormatShortNumber(rows, FFin->FormatSet()) + GlobalStrings.PC +
-           u')';
+  AText +=
+      QStringLiteral(" (") + FormatShortNumber(rows, FFin->FormatSet()) + GlobalStrings.PC + u')';
 }

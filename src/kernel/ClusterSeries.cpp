@@ -2,8 +2,8 @@
 // period, each computed over the days of the point that lie in the period.
 
 #include "Cash.h"
-#include "DayRange.h"
 #include "Cluster.h"
+#include "DayRange.h"
 #include "EnginePeriodsGuard.h"
 #include "KernelFin.h"
 #include "PeriodTimes.h"
@@ -161,9 +161,8 @@ const std::vector<TDateTime>* PointsReadTheirDays(const TCluster& ACluster, cons
 std::span<const int32_t> RowsOfDays(const TRowList& ARows, const std::vector<TDateTime>& ADates,
                                     TDateTime AFrom, TDateTime ATo) {
   const auto day = [&](int32_t AIndex) { return WholeDay(ADates[std::size_t(AIndex)]); };
-  const auto first = std::partition_point(ARows.begin(), ARows.end(), [&](int32_t AIndex) {
-    return day(AIndex) < WholeDay(AFrom);
-  });
+  const auto first = std::partition_point(
+      ARows.begin(), ARows.end(), [&](int32_t AIndex) { return day(AIndex) < WholeDay(AFrom); });
   const auto last = std::partition_point(
       first, ARows.end(), [&](int32_t AIndex) { return day(AIndex) <= WholeDay(ATo); });
   return {first, last};

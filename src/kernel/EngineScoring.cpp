@@ -147,8 +147,7 @@ void RateByQuality(TFinance& AFin) {
       const bool hasConditions = !item.Element->Parameters()->IsEmpty();
       if (hasConditions)
         column = item.Element->Parameters()->Item(0)->Name;
-      const QString entry =
-          Separator + item.Filter->Name() + u' ' + QString::number(points);
+      const QString entry = Separator + item.Filter->Name() + u' ' + QString::number(points);
       if (item.Filter->IsValid(index)) {
         // A step of this column is done: it is no longer a next step.
         if (!lastColumn.isEmpty() && lastColumn == column && !next.isEmpty()) {
@@ -162,8 +161,7 @@ void RateByQuality(TFinance& AFin) {
         if (hasConditions)
           lastColumn = column;
       } else if (nextSteps < MaxNextSteps && lastColumn != column && points >= 0) {
-        const std::shared_ptr<TFilter> parent =
-            AFin.FindUserFilter(item.Element->InheritsFilter);
+        const std::shared_ptr<TFilter> parent = AFin.FindUserFilter(item.Element->InheritsFilter);
         if (!parent || parent->IsValid(index)) {
           lastColumn = column;
           next += entry;
@@ -188,8 +186,8 @@ void RateByQuality(TFinance& AFin) {
 }
 
 // An automatic scoring filter: one segment of a column, with its probability and weight.
-void AddAutomaticFilter(TKDXFilters& AFilters, const TParameter& AColumn,
-                        const TCluster& ASegment, double AProbability, double AWeight) {
+void AddAutomaticFilter(TKDXFilters& AFilters, const TParameter& AColumn, const TCluster& ASegment,
+                        double AProbability, double AWeight) {
   auto element = std::make_shared<TKDXFilter>();
   element->Name = ASegment.Name();
   element->AutoAdded = true;
@@ -320,7 +318,8 @@ private:
       double& p = AScoring.Probability;
       p = p <= 50 ? p * f : 100 - (100 - p) / f;
       p = std::clamp(p, 0.0, MaxProbability);
-      AScoring.Details += Separator + item.Filter->Name() + u' ' + (f > 1 ? QStringLiteral("+") : QString()) +
+      AScoring.Details += Separator + item.Filter->Name() + u' ' +
+                          (f > 1 ? QStringLiteral("+") : QString()) +
                           WholeText(element.Probability - FP0) + QStringLiteral("% /") +
                           WholeText(element.ProbabilityWeight) + u'/';
       ++AScoring.Rows;
@@ -342,7 +341,8 @@ private:
       if (!IsUsable(item, element.SumWeight, g))
         continue;
       AScoring.ValueForecast *= g;
-      AScoring.Details += Separator + item.Filter->Name() + u' ' + (g > 1 ? QStringLiteral("+") : QString()) +
+      AScoring.Details += Separator + item.Filter->Name() + u' ' +
+                          (g > 1 ? QStringLiteral("+") : QString()) +
                           NumberText(element.Sum, format) + QStringLiteral(" /") +
                           WholeText(element.SumWeight) + u'/';
       ++AScoring.Rows;
@@ -434,10 +434,9 @@ void TFinance::FillScoringData() {
     FCols = FInitialData.ColumnCount();
   }
   std::vector<TCluster*> classes;
-  for (const QString& name :
-       {GlobalStrings.EmptyValue, QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
-        QStringLiteral("D"), QStringLiteral("E"), QStringLiteral("F"), GlobalStrings.Successful,
-        GlobalStrings.Lost}) {
+  for (const QString& name : {GlobalStrings.EmptyValue, QStringLiteral("A"), QStringLiteral("B"),
+                              QStringLiteral("C"), QStringLiteral("D"), QStringLiteral("E"),
+                              QStringLiteral("F"), GlobalStrings.Successful, GlobalStrings.Lost}) {
     auto segment = std::make_unique<TCluster>(*this);
     segment->SetName(name);
     classes.push_back(column->AddClusterInitial(std::move(segment)));

@@ -50,8 +50,7 @@ public:
 };
 
 // A condition on the column that holds the one segment.
-std::shared_ptr<TKDXParameter> NewSegmentCondition(const QString& AColumn,
-                                                   const QString& ASegment);
+std::shared_ptr<TKDXParameter> NewSegmentCondition(const QString& AColumn, const QString& ASegment);
 
 // The scoring of a filter: probabilities in percent.
 class TKDXScoring : public TxmlBaseNamed {

@@ -99,10 +99,10 @@ TEST_F(ClusterHintsTest, RowHintOfTheStandardRatios) {
   } cases[] = {
       {TRatioPeriod::Current, "Count=2|Sum=200  $|Average=100  $"},
       {TRatioPeriod::Base, "Count=1|Sum=100  $|Average=100  $"},
-      {TRatioPeriod::Trend, "Count=2|Sum=200  $|Average=100  $|Count change=" +
-                                Manager("Anna").CalculateRatio(*Fin().RatioCountTrend(), false) +
-                                "|Sum change=" +
-                                Manager("Anna").CalculateRatio(*Fin().RatioSumTrend(), false)},
+      {TRatioPeriod::Trend,
+       "Count=2|Sum=200  $|Average=100  $|Count change=" +
+           Manager("Anna").CalculateRatio(*Fin().RatioCountTrend(), false) +
+           "|Sum change=" + Manager("Anna").CalculateRatio(*Fin().RatioSumTrend(), false)},
   };
   for (const TCase& c : cases) {
     std::vector<THintData> hint;

@@ -76,19 +76,30 @@ TEST_F(ClusterSeriesTest, PointsOfEveryStepWithTheEdgesClampedToThePeriod) {
     TValues Values;
   } cases[] = {
       // The first month counts from 15 January, the last up to 10 March.
-      {"", "Sum", TBarType::Month, Dates({"2023-01-01", "2023-02-01", "2023-03-01"}),
+      {"",
+       "Sum",
+       TBarType::Month,
+       Dates({"2023-01-01", "2023-02-01", "2023-03-01"}),
        {30, 70, 110}},
-      {"Anna", "Sum", TBarType::Month, Dates({"2023-01-01", "2023-02-01", "2023-03-01"}),
+      {"Anna",
+       "Sum",
+       TBarType::Month,
+       Dates({"2023-01-01", "2023-02-01", "2023-03-01"}),
        {10, 70, 60}},
       {"Anna", "Count", TBarType::Year, Dates({"2023-01-01"}), {4}},
       // 15 January is a Sunday: its week starts on Monday the 9th.
-      {"", "Count", TBarType::Week,
+      {"",
+       "Count",
+       TBarType::Week,
        Dates({"2023-01-09", "2023-01-16", "2023-01-23", "2023-01-30", "2023-02-06", "2023-02-13",
               "2023-02-20", "2023-02-27", "2023-03-06"}),
        {1, 0, 0, 2, 0, 0, 0, 2, 1}},
       // The base period from 20 November: November, December and January up to the 14th.
-      {"", "Sum, Base period", TBarType::Month,
-       Dates({"2022-11-01", "2022-12-01", "2023-01-01"}), {5, 0, 100}},
+      {"",
+       "Sum, Base period",
+       TBarType::Month,
+       Dates({"2022-11-01", "2022-12-01", "2023-01-01"}),
+       {5, 0, 100}},
   };
   for (const TCase& c : cases) {
     TCluster& segment = *c.Segment ? Manager(c.Segment) : Fin().All();
@@ -159,8 +170,7 @@ TEST_F(ClusterSeriesTest, AutomaticBarTypeByTheLengthOfThePeriod) {
     SetPeriods(c.From, c.To, "2018-01-01", "2018-12-31");
     TValues values;
     TDates dates;
-    EXPECT_EQ(Fin().All().GetDatesSeries(Ratio("Count"), TBarType::Auto, values, dates, true,
-                                         true),
+    EXPECT_EQ(Fin().All().GetDatesSeries(Ratio("Count"), TBarType::Auto, values, dates, true, true),
               c.Bar)
         << c.From << " " << c.To;
     EXPECT_EQ(dates.size(), c.Points) << c.From << " " << c.To;
@@ -182,9 +192,9 @@ TEST_F(ClusterSeriesTest, SeriesLeavesTheEngineAsItWasAndSkipsSegmentsWithoutDat
   // The rows without a date give no points, and no error.
   values.clear();
   dates.clear();
-  EXPECT_EQ(Manager("Nobody").GetDatesSeries(Ratio("Sum"), TBarType::Month, values, dates, true,
-                                             true),
-            TBarType::Month);
+  EXPECT_EQ(
+      Manager("Nobody").GetDatesSeries(Ratio("Sum"), TBarType::Month, values, dates, true, true),
+      TBarType::Month);
   EXPECT_TRUE(values.empty());
   EXPECT_TRUE(dates.empty());
 }
@@ -263,11 +273,9 @@ TEST_F(ClusterSeriesTest, DurationsInTheUnitOfTheLargestPoint) {
     EXPECT_NEAR(values[0], c.Shown, 1e-3) << c.Seconds;
 
     // A later series keeps the unit; a count is no duration.
-    Fin().All().GetDatesSeries(Ratio("Sum"), TBarType::Day, values = {}, dates = {}, false,
-                               true);
+    Fin().All().GetDatesSeries(Ratio("Sum"), TBarType::Day, values = {}, dates = {}, false, true);
     EXPECT_NEAR(values[0], c.Shown, 1e-3);
-    Fin().All().GetDatesSeries(Ratio("Count"), TBarType::Day, values = {}, dates = {}, true,
-                               true);
+    Fin().All().GetDatesSeries(Ratio("Count"), TBarType::Day, values = {}, dates = {}, true, true);
     EXPECT_EQ(values, TValues{1});
     EXPECT_EQ(Fin().DurationType(), TDurationType::dtNotDuration);
   }
@@ -319,9 +327,9 @@ TEST_F(ClusterSeriesTest, FiltersThatCannotBeReadAgainLeaveTheFiguresStale) {
   SetClock(std::make_shared<TCancellingClock>());
   TValues values;
   TDates dates;
-  EXPECT_THROW(Fin().All().GetDatesSeries(Ratio("Count"), TBarType::Month, values, dates, true,
-                                          true),
-               EAbort);
+  EXPECT_THROW(
+      Fin().All().GetDatesSeries(Ratio("Count"), TBarType::Month, values, dates, true, true),
+      EAbort);
   EXPECT_EQ(EnginePeriods(), periods);
   EXPECT_THROW(Fin().All().CalculateRatioAsDouble(Ratio("Count")), Exception);
 

@@ -107,12 +107,10 @@ void LoadFixture(TFinance& AFin, const std::vector<TFixtureRow>& ARows) {
   AFin.RecalculatePeriods(true);
 }
 
-const std::vector<TFixtureRow> MarchDeals{{"2023-03-02", "Anna", "New", "100", ""},
-                                           {"2023-03-05", "Boris", "Won", "300", ""},
-                                           {"2023-03-12", "Anna", "Won", "50", ""},
-                                           {"2023-03-15", "Anna", "New", "150", ""},
-                                           {"2023-03-18", "Boris", "Lost", "20", ""},
-                                           {"2023-03-25", "Boris", "New", "999", ""}};
+const std::vector<TFixtureRow> MarchDeals{
+    {"2023-03-02", "Anna", "New", "100", ""},  {"2023-03-05", "Boris", "Won", "300", ""},
+    {"2023-03-12", "Anna", "Won", "50", ""},   {"2023-03-15", "Anna", "New", "150", ""},
+    {"2023-03-18", "Boris", "Lost", "20", ""}, {"2023-03-25", "Boris", "New", "999", ""}};
 
 void UseMarchPeriods(TFinance& AFin) {
   AFin.SetCurPeriodFrom(FixtureDate("2023-03-11"));
