@@ -24,6 +24,11 @@ struct TEngineCase {
   QString FailurePrefix;
   // A statement that would make the session writable again, run before a write.
   QString Unlock;
+  // A query that steps the sequence "counter" (sequences are outside transactions, so only the
+  // read-only mode stops it), and the query of the sequence's next value; none on Firebird, whose
+  // driver has no read-only transaction.
+  QString StepCounter;
+  QString NextCounterValue;
 
   friend void PrintTo(const TEngineCase& ACase, std::ostream* AOut) { *AOut << ACase.Name; }
 };
@@ -36,7 +41,9 @@ const TEngineCase EngineCases[] = {
      {"public.deals", "public.zeta"},
      "select * from \"public\".\"deals\"",
      "Error: [ovDataSource]-Postgres.Connect: ",
-     "SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE"},
+     "SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE",
+     "SELECT nextval('counter')",
+     "SELECT last_value + CASE WHEN is_called THEN 1 ELSE 0 END FROM counter"},
     {TEngine::MariaDB,
      "MariaDB",
      StartMariaDB,
@@ -44,7 +51,9 @@ const TEngineCase EngineCases[] = {
      {"corvex.deals", "corvex.zeta"},
      "select * from `corvex`.`deals`",
      "Error: [ovDataSource]-MySQLClient.Connect: ",
-     "SET SESSION TRANSACTION READ WRITE"},
+     "SET SESSION TRANSACTION READ WRITE",
+     "SELECT NEXTVAL(counter)",
+     "SELECT next_not_cached_value FROM counter"},
     {TEngine::Firebird,
      "Firebird",
      StartFirebird,
@@ -52,7 +61,9 @@ const TEngineCase EngineCases[] = {
      {"deals", "zeta"},
      "select * from \"deals\"",
      "Error: Firebird.ConnectTest: ",
-     "COMMIT"},
+     "COMMIT",
+     {},
+     {}},
 };
 
 class DatabaseServer : public testing::TestWithParam<TEngineCase> {
@@ -64,7 +75,8 @@ protected:
     if (!server) {
       server = GetParam().Start();
       if (server->StartError().isEmpty())
-        server->Exec(FixtureStatements(GetParam().Engine));
+        server->Exec(FixtureStatements(GetParam().Engine) +
+                     QStringList{QStringLiteral("CREATE SEQUENCE counter")});
     }
     ASSERT_TRUE(server->StartError().isEmpty())
         << GetParam().Name << " did not start: " << server->StartError().toStdString();
@@ -137,7 +149,7 @@ TEST_P(DatabaseServer, QueryTitlesAreTranslatedAndTypedByTheirFields) {
 TEST_P(DatabaseServer, ProjectSQLCannotWrite) {
   const QString deals = Quoted("deals");
   const QString zeta = Quoted("zeta");
-  const QStringList statements{
+  QStringList statements{
       QStringLiteral("DELETE FROM ") + deals,
       QStringLiteral("UPDATE %1 SET %2 = 'x'").arg(deals, Quoted("title")),
       QStringLiteral("INSERT INTO %1 VALUES (1)").arg(zeta),
@@ -147,6 +159,11 @@ TEST_P(DatabaseServer, ProjectSQLCannotWrite) {
   };
   const auto document = Document();
   ASSERT_TRUE(document->Reload());
+  QString counter;
+  if (!GetParam().StepCounter.isEmpty()) {
+    statements << GetParam().StepCounter;
+    counter = FServer->Value(GetParam().NextCounterValue);
+  }
   for (const QString& sql : statements) {
     bool loaded = false;
     const QString message = MessageOf([&] { loaded = document->QueryData(sql); });
@@ -159,6 +176,9 @@ TEST_P(DatabaseServer, ProjectSQLCannotWrite) {
   }
   EXPECT_EQ(DealCount(), "2");
   EXPECT_EQ(FServer->Value(QStringLiteral("SELECT COUNT(*) FROM ") + zeta), "0");
+  if (!counter.isEmpty()) {
+    EXPECT_EQ(FServer->Value(GetParam().NextCounterValue), counter);
+  }
   EXPECT_THROW(FServer->Value(QStringLiteral("SELECT COUNT(*) FROM evil")), std::runtime_error);
 }
 

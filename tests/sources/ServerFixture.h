@@ -9,6 +9,7 @@
 
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <optional>
 #include <vector>
 
 enum class TEngine { Postgres, MariaDB, Firebird };
@@ -26,8 +27,13 @@ struct TFixtureColumn {
   QString FirstText;
   QString SecondText;
   TFieldType Kind;
-  // MariaDB declares BOOLEAN as TINYINT(1): there it is an integer column of 1 and 0.
-  bool IntegerOnMariaDB = false;
+  // Where MariaDB's type reads otherwise: its kind and texts there.
+  struct TDeviation {
+    TFieldType Kind;
+    QString FirstText;
+    QString SecondText;
+  };
+  std::optional<TDeviation> OnMariaDB = std::nullopt;
 };
 
 inline const std::vector<TFixtureColumn>& FixtureColumns() {
@@ -42,14 +48,22 @@ inline const std::vector<TFixtureColumn>& FixtureColumns() {
       {"rate", "DOUBLE PRECISION", "DOUBLE", "DOUBLE PRECISION", "0.25", "-3", "0.25", "-3",
        ftDouble},
       {"closed", "BOOLEAN", "BOOLEAN", "BOOLEAN", "TRUE", "FALSE", BoolToCheckMark(true),
-       BoolToCheckMark(false), ftBoolean, true},
+       BoolToCheckMark(false), ftBoolean,
+       // MariaDB declares BOOLEAN as TINYINT(1).
+       TFixtureColumn::TDeviation{ftInteger, "1", "0"}},
       {"created", "TIMESTAMP", "DATETIME", "TIMESTAMP", "'2024-01-05 10:00:00'", "NULL",
        "2024-01-05 10:00:00", "", ftDatetime},
       {"day", "DATE", "DATE", "DATE", "'2024-02-29'", "NULL", "2024-02-29", "", ftDatetime},
+      {"at", "TIME", "TIME", "TIME", "NULL", "'23:59:58'", "", "23:59:58", ftDatetime,
+       // MariaDB's TIME spans more than a day: its driver gives text.
+       TFixtureColumn::TDeviation{ftString, "", "23:59:58"}},
       // A memo is of no kind class: its first value "Y" does not make it Boolean either.
       {"notes", "TEXT", "TEXT", "BLOB SUB_TYPE TEXT", "'Y'", "'x'", "Y", "x", ftUnknown},
+      {"flag", "TEXT", "TEXT", "BLOB SUB_TYPE TEXT", "'Y'", "'N'", BoolToCheckMark(true),
+       BoolToCheckMark(false), ftBoolean},
       {"utm_source", "VARCHAR(20)", "VARCHAR(20)", "VARCHAR(20)", "'ads'", "''", "ads", "",
        ftString},
+      {"utm_memo", "TEXT", "TEXT", "BLOB SUB_TYPE TEXT", "'mail'", "NULL", "mail", "", ftIndex},
       {"Status", "VARCHAR(20)", "VARCHAR(20)", "VARCHAR(20)", "'New'", "'Won'", "New", "Won",
        ftStages},
       {"small", "SMALLINT", "SMALLINT", "SMALLINT", "0", "1", "0", "1", ftInteger},
@@ -105,11 +119,14 @@ inline void ExpectFixtureTable(TDocument& ADocument, TEngine AEngine) {
   QStringList second;
   std::vector<TFieldType> kinds;
   for (const TFixtureColumn& column : FixtureColumns()) {
-    const bool integer = column.IntegerOnMariaDB && AEngine == TEngine::MariaDB;
+    const TFixtureColumn::TDeviation expected =
+        AEngine == TEngine::MariaDB && column.OnMariaDB
+            ? *column.OnMariaDB
+            : TFixtureColumn::TDeviation{column.Kind, column.FirstText, column.SecondText};
     titles << QString::fromLatin1(column.Name);
-    first << (integer ? QStringLiteral("1") : column.FirstText);
-    second << (integer ? QStringLiteral("0") : column.SecondText);
-    kinds.push_back(integer ? TFieldType::ftInteger : column.Kind);
+    first << expected.FirstText;
+    second << expected.SecondText;
+    kinds.push_back(expected.Kind);
   }
   EXPECT_EQ(TableRow(data, 0), titles);
   EXPECT_EQ(TableRow(data, 1), first);
