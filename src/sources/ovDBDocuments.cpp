@@ -220,6 +220,13 @@ void TCustomBase::DoFillArrayFromDataSet(IQueryCursor& ACursor) {
   }
 }
 
+void TCustomBase::FormatBooleanCell(qsizetype ARow, int ACol) {
+  if (GetColumnTypes()[ACol] != TFieldType::ftBoolean)
+    return;
+  if (const std::optional<bool> value = TryStrToBool(Data().Cell(ARow, ACol)))
+    Data().SetCell(ARow, ACol, BoolToCheckMark(*value));
+}
+
 // ---- TSQLiteBase ------------------------------------------------------------------------------
 
 const TDocumentClass& TSQLiteBase::Class() {

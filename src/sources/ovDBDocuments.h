@@ -30,6 +30,9 @@ public:
   // Fills the table from an open result: row 0 the titles, one row per record; the column kinds
   // are decided anew on every fill.
   void DoFillArrayFromDataSet(IQueryCursor& ACursor);
+  // A cell of a Boolean column that reads as a Boolean ("0", "1", "True", "False") becomes its
+  // check mark. Connectors map their own values first.
+  virtual void FormatBooleanCell(qsizetype ARow, int ACol);
 
 protected:
   // Opens the database file.
