@@ -11,10 +11,12 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <csignal>
 #include <filesystem>
 #include <grp.h>
 #include <pwd.h>
 #include <stdexcept>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,11 +61,15 @@ void GiveTo(const QString& APath, const TServiceAccount& AAccount) {
     own(entry.path());
 }
 
-void RunAs(QProcess& AProcess, const TServiceAccount& AAccount) {
-  if (!AAccount.Switch)
-    return;
-  AProcess.setChildProcessModifier([AAccount] {
-    if (setgroups(0, nullptr) != 0 || setgid(AAccount.Gid) != 0 || setuid(AAccount.Uid) != 0)
+// The child runs as the account; with AEndsWithTest it is also ended when the test process
+// ends, however it ends (a server must not outlive a test that was killed).
+void RunAs(QProcess& AProcess, const TServiceAccount& AAccount, bool AEndsWithTest = false) {
+  AProcess.setChildProcessModifier([AAccount, AEndsWithTest] {
+    if (AAccount.Switch &&
+        (setgroups(0, nullptr) != 0 || setgid(AAccount.Gid) != 0 || setuid(AAccount.Uid) != 0))
+      _exit(126);
+    // After the change of user, which clears it.
+    if (AEndsWithTest && prctl(PR_SET_PDEATHSIG, SIGTERM) != 0)
       _exit(126);
   });
 }
@@ -190,62 +196,6 @@ QString PostgresTool(const QString& AName) {
   return root.filePath(versions.last() + QStringLiteral("/bin/") + AName);
 }
 
-class TPostgresServer final : public TTestDatabaseServer {
-public:
-  TPostgresServer() : FAccount(AccountOf("postgres")) {}
-  ~TPostgresServer() override { Stop(); }
-  QString QtDriver() const override { return QStringLiteral("QPSQL"); }
-
-protected:
-  void DoStart() override {
-    FLogin = {QStringLiteral("127.0.0.1"), FreePort(), QStringLiteral("corvex"),
-              QStringLiteral("corvex"), RandomPassword()};
-    const QString passwordFile = FDir.filePath(QStringLiteral("password"));
-    WriteText(passwordFile, FLogin.Password.toUtf8());
-    GiveTo(FDir.path(), FAccount);
-    RunTool(PostgresTool(QStringLiteral("initdb")),
-            {QStringLiteral("-D"), DataDir(), QStringLiteral("-U"), FLogin.UserName,
-             QStringLiteral("--pwfile=") + passwordFile, QStringLiteral("-A"),
-             QStringLiteral("scram-sha-256"), QStringLiteral("-E"), QStringLiteral("UTF8"),
-             QStringLiteral("--no-locale")},
-            FAccount);
-    RunTool(PostgresTool(QStringLiteral("pg_ctl")),
-            {QStringLiteral("-D"), DataDir(), QStringLiteral("-l"), LogFile(), QStringLiteral("-w"),
-             QStringLiteral("-t"), QStringLiteral("60"), QStringLiteral("-o"),
-             QStringLiteral("-p %1 -c listen_addresses=127.0.0.1 -k %2")
-                 .arg(FLogin.Port)
-                 .arg(FDir.path()),
-             QStringLiteral("start")},
-            FAccount);
-    FRunning = true;
-    AwaitLogin(
-        QtDriver(), FLogin, QStringLiteral("postgres"), [] { return true; }, LogFile());
-    TOwnConnection(QtDriver(), FLogin, QStringLiteral("postgres"))
-        .Exec({QStringLiteral("CREATE DATABASE corvex ENCODING 'UTF8'")});
-  }
-
-  void Stop() override {
-    if (!FRunning)
-      return;
-    FRunning = false;
-    try {
-      RunTool(PostgresTool(QStringLiteral("pg_ctl")),
-              {QStringLiteral("-D"), DataDir(), QStringLiteral("-m"), QStringLiteral("fast"),
-               QStringLiteral("-w"), QStringLiteral("stop")},
-              FAccount);
-    } catch (const std::exception&) {
-      // The folder goes all the same; nothing more can be done here.
-    }
-  }
-
-private:
-  QString DataDir() const { return FDir.filePath(QStringLiteral("data")); }
-  QString LogFile() const { return FDir.filePath(QStringLiteral("server.log")); }
-
-  TServiceAccount FAccount;
-  bool FRunning = false;
-};
-
 // A server process that runs in the foreground while the test lives.
 class TForegroundServer : public TTestDatabaseServer {
 protected:
@@ -255,7 +205,7 @@ protected:
     FProcess.setStandardOutputFile(LogFile());
     if (!AEnvironment.isEmpty())
       FProcess.setProcessEnvironment(AEnvironment);
-    RunAs(FProcess, AAccount);
+    RunAs(FProcess, AAccount, true);
     FProcess.start(AProgram, AArguments);
     if (!FProcess.waitForStarted())
       Fail(AProgram + QStringLiteral(" does not start: ") + FProcess.errorString());
@@ -276,6 +226,43 @@ protected:
   QString LogFile() const { return FDir.filePath(QStringLiteral("server.log")); }
 
   QProcess FProcess;
+};
+
+// initdb, then the server itself in the foreground (not through pg_ctl, whose server would
+// outlive a test that was killed).
+class TPostgresServer final : public TForegroundServer {
+public:
+  TPostgresServer() : FAccount(AccountOf("postgres")) {}
+  ~TPostgresServer() override { Stop(); }
+  QString QtDriver() const override { return QStringLiteral("QPSQL"); }
+
+protected:
+  void DoStart() override {
+    const QString data = FDir.filePath(QStringLiteral("data"));
+    FLogin = {QStringLiteral("127.0.0.1"), FreePort(), QStringLiteral("corvex"),
+              QStringLiteral("corvex"), RandomPassword()};
+    const QString passwordFile = FDir.filePath(QStringLiteral("password"));
+    WriteText(passwordFile, FLogin.Password.toUtf8());
+    GiveTo(FDir.path(), FAccount);
+    RunTool(PostgresTool(QStringLiteral("initdb")),
+            {QStringLiteral("-D"), data, QStringLiteral("-U"), FLogin.UserName,
+             QStringLiteral("--pwfile=") + passwordFile, QStringLiteral("-A"),
+             QStringLiteral("scram-sha-256"), QStringLiteral("-E"), QStringLiteral("UTF8"),
+             QStringLiteral("--no-locale")},
+            FAccount);
+    Launch(PostgresTool(QStringLiteral("postgres")),
+           {QStringLiteral("-D"), data, QStringLiteral("-p"), QString::number(FLogin.Port),
+            QStringLiteral("-c"), QStringLiteral("listen_addresses=127.0.0.1"),
+            QStringLiteral("-k"), FDir.path()},
+           FAccount);
+    AwaitLogin(
+        QtDriver(), FLogin, QStringLiteral("postgres"), [this] { return Running(); }, LogFile());
+    TOwnConnection(QtDriver(), FLogin, QStringLiteral("postgres"))
+        .Exec({QStringLiteral("CREATE DATABASE corvex ENCODING 'UTF8'")});
+  }
+
+private:
+  TServiceAccount FAccount;
 };
 
 class TMariaDBServer final : public TForegroundServer {

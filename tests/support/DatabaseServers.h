@@ -2,8 +2,8 @@
 
 // Database servers that a test starts itself: on 127.0.0.1 with a free port and a throw-away
 // data folder, stopped when the object goes. Under root each server runs as its package's own
-// user (postgres, mysql, firebird). A server that cannot start keeps the reason in StartError;
-// tests fail on it.
+// user (postgres, mysql, firebird). A server also ends when the test process ends, however it
+// ends. A server that cannot start keeps the reason in StartError; tests fail on it.
 
 #include <QString>
 #include <QStringList>
@@ -47,7 +47,7 @@ protected:
   QString FStartError;
 };
 
-// PostgreSQL: initdb with a password of the test's own, then pg_ctl.
+// PostgreSQL: initdb with a password of the test's own, then the server in the foreground.
 std::unique_ptr<TTestDatabaseServer> StartPostgres();
 // MariaDB: mariadb-install-db, then mariadbd.
 std::unique_ptr<TTestDatabaseServer> StartMariaDB();
