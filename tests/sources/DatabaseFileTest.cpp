@@ -17,6 +17,8 @@ const QString FileFailure = QStringLiteral("Error: TCustomFileBase.DoLoadFromFil
 // A Firebird file with the fixture, made by the embedded engine.
 class FirebirdFile : public testing::Test {
 protected:
+  static void SetUpTestSuite() { UseOwnFirebirdLockFolder(); }
+
   void SetUp() override {
     ASSERT_TRUE(FDir.isValid());
     FPath = FDir.filePath(QStringLiteral("deals.fdb"));

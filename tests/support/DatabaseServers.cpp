@@ -346,19 +346,18 @@ protected:
                   .arg(security)
                   .toUtf8());
     WriteText(root + QStringLiteral("/databases.conf"), {});
-    if (!QFile::copy(QStringLiteral("/var/lib/firebird/3.0/system/security3.fdb"), security))
-      Fail(QStringLiteral("Cannot copy the security database of firebird3.0-server"));
-    QFile::setPermissions(security, QFile::ReadOwner | QFile::WriteOwner);
-
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("FIREBIRD"), root);
     environment.insert(QStringLiteral("FIREBIRD_LOCK"), lock);
     environment.insert(QStringLiteral("FIREBIRD_TMP"), FDir.path());
     FLogin = {QStringLiteral("127.0.0.1/%1").arg(port), port, database, QStringLiteral("SYSDBA"),
               RandomPassword()};
+    // A security database of the test's own: an empty database in which the user manager makes
+    // its tables.
+    RunIsql(environment, {QStringLiteral("-user"), QStringLiteral("SYSDBA")},
+            QStringLiteral("CREATE DATABASE '%1';\n").arg(security));
     RunIsql(environment, {QStringLiteral("-user"), QStringLiteral("SYSDBA"), security},
-            QStringLiteral("CREATE OR ALTER USER SYSDBA PASSWORD '%1' USING PLUGIN Srp;\n"
-                           "COMMIT;\n")
+            QStringLiteral("CREATE USER SYSDBA PASSWORD '%1' USING PLUGIN Srp;\nCOMMIT;\n")
                 .arg(FLogin.Password));
     RunIsql(environment, {QStringLiteral("-user"), QStringLiteral("SYSDBA")},
             QStringLiteral("CREATE DATABASE '%1' DEFAULT CHARACTER SET UTF8;\n").arg(database));
@@ -424,6 +423,13 @@ int FreePort() {
   if (!server.listen(QHostAddress::LocalHost, 0))
     Fail(QStringLiteral("No free port: ") + server.errorString());
   return server.serverPort();
+}
+
+void UseOwnFirebirdLockFolder() {
+  const QString folder = QDir::temp().filePath(QStringLiteral("corvex-firebird-%1").arg(geteuid()));
+  if (!QDir().mkpath(folder))
+    Fail(QStringLiteral("Cannot make ") + folder);
+  qputenv("FIREBIRD_LOCK", QFile::encodeName(folder));
 }
 
 void CreateFirebirdFile(const QString& APath, const QStringList& AStatements) {

@@ -57,6 +57,10 @@ std::unique_ptr<TTestDatabaseServer> StartFirebird();
 // A port on 127.0.0.1 that nothing listens on.
 int FreePort();
 
+// Gives the embedded Firebird engine of this process (and of the tools it starts) a lock folder
+// of the user's own, so that runs as root and as other users do not share /tmp/firebird.
+void UseOwnFirebirdLockFolder();
+
 // Creates a Firebird database file at APath with the embedded engine and runs AStatements in
 // it; raises std::runtime_error with what isql printed on a failure.
 void CreateFirebirdFile(const QString& APath, const QStringList& AStatements);
