@@ -171,6 +171,20 @@ bool HasSecondStatement(QStringView ASQL, TSqlDialect ADialect) {
   return false;
 }
 
+// Whether a query steps a Firebird sequence (GEN_ID, NEXT VALUE FOR): sequences stand outside
+// transactions, so the rollback would not undo it.
+bool StepsSequence(QStringView ASQL) {
+  TSqlScanner scanner(ASQL, false);
+  QString previous;
+  while (scanner.SkipBlanks()) {
+    QString word = scanner.Next().toString().toUpper();
+    if (word == u"GEN_ID" || (previous == u"NEXT" && word == u"VALUE"))
+      return true;
+    previous = std::move(word);
+  }
+  return false;
+}
+
 // A transaction in the engine's read-only mode where it has one, always rolled back.
 class TReadOnlyTransaction {
 public:
@@ -295,6 +309,8 @@ void RequireOneQuery(const QString& ASQL, TSqlDialect ADialect) {
     throw ESqlError(QStringLiteral("Only a query (SELECT or WITH) can run here"));
   if (HasSecondStatement(ASQL, ADialect))
     throw ESqlError(QStringLiteral("Only one statement can run here"));
+  if (ADialect == TSqlDialect::Firebird && StepsSequence(ASQL))
+    throw ESqlError(QStringLiteral("A query here cannot step a sequence"));
 }
 
 void ConfigureQuery(QSqlQuery& AQuery) {

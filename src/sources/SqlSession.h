@@ -93,7 +93,8 @@ private:
 };
 
 // Raises ESqlError unless ASQL is one statement; on engines without a read-only mode (Firebird,
-// MS SQL) it must also be a query, beginning with SELECT or WITH.
+// MS SQL) it must also be a query, beginning with SELECT or WITH, and on Firebird it must not
+// step a sequence, which no rollback undoes.
 void RequireOneQuery(const QString& ASQL, TSqlDialect ADialect);
 
 // Makes a query forward-only with numbers as doubles: the records are read once, in order.

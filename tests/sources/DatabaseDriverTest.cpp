@@ -61,6 +61,9 @@ TEST(SqlSession, ProjectSQLIsOneQuery) {
       {"EXECUTE BLOCK AS BEGIN DELETE FROM t; END", Firebird, false},
       {"DELETE FROM t", Firebird, false},
       {"", Firebird, false},
+      {"SELECT GEN_ID(counter, 1) FROM RDB$DATABASE", Firebird, false},
+      {"select next /* step */ value for counter from rdb$database", Firebird, false},
+      {"SELECT 'GEN_ID(counter, 1)', \"next\", \"value\" FROM t", Firebird, true},
       // Engines with a read-only mode take other statements; one only.
       {"SHOW TABLES", MySQL, true},
       {"SELECT '\\''; DELETE FROM t; -- '", MySQL, false},

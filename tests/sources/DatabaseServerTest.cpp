@@ -24,9 +24,8 @@ struct TEngineCase {
   QString FailurePrefix;
   // A statement that would make the session writable again, run before a write.
   QString Unlock;
-  // A query that steps the sequence "counter" (sequences are outside transactions, so only the
-  // read-only mode stops it), and the query of the sequence's next value; none on Firebird, whose
-  // driver has no read-only transaction.
+  // A query that steps the sequence "counter" (sequences are outside transactions, so no
+  // rollback undoes it), and the query of the sequence's next value.
   QString StepCounter;
   QString NextCounterValue;
 
@@ -62,8 +61,8 @@ const TEngineCase EngineCases[] = {
      "select * from \"deals\"",
      "Error: Firebird.ConnectTest: ",
      "COMMIT",
-     {},
-     {}},
+     "SELECT GEN_ID(counter, 1) FROM RDB$DATABASE",
+     "SELECT GEN_ID(counter, 0) + 1 FROM RDB$DATABASE"},
 };
 
 class DatabaseServer : public testing::TestWithParam<TEngineCase> {
@@ -159,11 +158,8 @@ TEST_P(DatabaseServer, ProjectSQLCannotWrite) {
   };
   const auto document = Document();
   ASSERT_TRUE(document->Reload());
-  QString counter;
-  if (!GetParam().StepCounter.isEmpty()) {
-    statements << GetParam().StepCounter;
-    counter = FServer->Value(GetParam().NextCounterValue);
-  }
+  statements << GetParam().StepCounter;
+  const QString counter = FServer->Value(GetParam().NextCounterValue);
   for (const QString& sql : statements) {
     bool loaded = false;
     const QString message = MessageOf([&] { loaded = document->QueryData(sql); });
@@ -176,9 +172,7 @@ TEST_P(DatabaseServer, ProjectSQLCannotWrite) {
   }
   EXPECT_EQ(DealCount(), "2");
   EXPECT_EQ(FServer->Value(QStringLiteral("SELECT COUNT(*) FROM ") + zeta), "0");
-  if (!counter.isEmpty()) {
-    EXPECT_EQ(FServer->Value(GetParam().NextCounterValue), counter);
-  }
+  EXPECT_EQ(FServer->Value(GetParam().NextCounterValue), counter);
   EXPECT_THROW(FServer->Value(QStringLiteral("SELECT COUNT(*) FROM evil")), std::runtime_error);
 }
 
