@@ -11,13 +11,14 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QThread>
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <grp.h>
 #include <pwd.h>
 #include <stdexcept>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -305,16 +306,14 @@ private:
 
 const QString FirebirdRoot = QStringLiteral("/usr/lib/x86_64-linux-gnu/firebird/3.0");
 
-QString IsqlProgram() {
-  return QStringLiteral("/usr/bin/isql-fb");
-}
-
-// Runs isql with the embedded engine on ADatabase (or none), under the given root folder.
+// Runs isql with the embedded engine and AScript as its input; AEnvironment may name another
+// root folder (FIREBIRD) and lock folder.
 void RunIsql(const QProcessEnvironment& AEnvironment, const QStringList& AArguments,
              const QString& AScript) {
   const QString output =
-      RunTool(IsqlProgram(), QStringList{QStringLiteral("-q"), QStringLiteral("-b")} + AArguments,
-              {}, AEnvironment, AScript.toUtf8());
+      RunTool(QStringLiteral("/usr/bin/isql-fb"),
+              QStringList{QStringLiteral("-q"), QStringLiteral("-b")} + AArguments, {},
+              AEnvironment, AScript.toUtf8());
   // isql reports some failures with exit code 0.
   if (output.contains(QStringLiteral("Statement failed")) ||
       output.contains(QStringLiteral("SQLSTATE")))
