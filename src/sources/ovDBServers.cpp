@@ -49,6 +49,11 @@ void TCustomDataServer::Identify(const QString& ADefineName, const QString& ADri
 bool TCustomDataServer::Connect(std::shared_ptr<TKDXParams> AParams) {
   if (!AParams->DBName.isEmpty())
     UpdateName({});
+  // Parameters made afresh keep the kind's define name, which a project needs to find the kind.
+  if (AParams->DefinedName.isEmpty()) {
+    AParams->DefinedName = GetFullPath();
+    AParams->DriverID = Params()->DriverID;
+  }
   SetParams(std::move(AParams));
   try {
     FSession.Close();
@@ -65,9 +70,8 @@ bool TCustomDataServer::ConnectAndExecuteSql() {
 }
 
 void TCustomDataServer::OpenDatabase(const QString& AName) {
-  TSqlConnectionSettings settings = ConnectionSettings(*Params());
-  settings.Database = AName;
-  FSession.Open(settings);
+  Params()->DBName = AName;
+  FSession.Open(ConnectionSettings(*Params()));
 }
 
 std::unique_ptr<IQueryCursor> TCustomDataServer::OpenSQL(const QString& ASQL) {

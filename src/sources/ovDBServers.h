@@ -11,8 +11,9 @@ public:
   bool GetIsFile() const override { return false; }
   QStringList GetTableNames() override { return FSession.TableNames(); }
 
-  // Takes AParams as the document's parameters and connects with them. A failure is shown to
-  // the user with the server's prefix and gives False.
+  // Takes AParams as the document's parameters (without a define name of their own they get
+  // this kind's) and connects with them. A failure is shown to the user with the server's prefix
+  // and gives False.
   virtual bool Connect(std::shared_ptr<TKDXParams> AParams);
   // Connects with the document's own parameters, then runs the stored SQL. Errors of the query
   // raise.
@@ -31,7 +32,7 @@ protected:
   // The text in front of a connection failure.
   virtual QString FailurePrefix() const = 0;
 
-  // Connects to the database AName with the document's parameters.
+  // Connects to the database AName (which becomes the parameters' database name).
   void OpenDatabase(const QString& AName) override;
   std::unique_ptr<IQueryCursor> OpenSQL(const QString& ASQL) override;
   QString QuoteTableName(const QString& AName) const override;

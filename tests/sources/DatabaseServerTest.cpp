@@ -210,6 +210,8 @@ TEST_P(DatabaseServer, TheRegistryMakesTheServerDocument) {
   ASSERT_TRUE(server);
   EXPECT_EQ(server->ClassName(), GetParam().Make()->ClassName());
   ASSERT_TRUE(server->Connect(params));
+  EXPECT_EQ(server->GetFullPath(), GetParam().Make()->GetFullPath())
+      << "the parameters carry the define name that finds the kind again";
   ASSERT_TRUE(server->SilentLoad());
   EXPECT_EQ(server->GetData().RowCount(), 3);
   TDataManager::UnInitialize();
