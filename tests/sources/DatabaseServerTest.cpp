@@ -1,10 +1,13 @@
 #include "DatabaseServers.h"
+#include "Project.h"
 #include "RecordingDesktop.h"
 #include "ServerFixture.h"
 #include "TestSupport.h"
 #include "ovDBServers.h"
 #include "ovDataSourceReg.h"
 
+#include <QFile>
+#include <QTemporaryDir>
 #include <functional>
 #include <gtest/gtest.h>
 #include <map>
@@ -214,6 +217,36 @@ TEST_P(DatabaseServer, TheRegistryMakesTheServerDocument) {
       << "the parameters carry the define name that finds the kind again";
   ASSERT_TRUE(server->SilentLoad());
   EXPECT_EQ(server->GetData().RowCount(), 3);
+  TDataManager::UnInitialize();
+}
+
+TEST_P(DatabaseServer, AProjectOpensItsServerSource) {
+  TDataManager::UnInitialize();
+  RegisterDataSources();
+  QTemporaryDir dir;
+  const QString kdx = dir.filePath(QStringLiteral("server.kdx"));
+  const TServerLogin& login = FServer->Login();
+  QFile file(kdx);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(
+      QStringLiteral("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<KdxFile KdxVersion=\"43\">"
+                     "<DataSources><Source><Params DefinedName=\"%1\" ServerAddress=\"%2\" "
+                     "Port=\"%3\" DBName=\"%4\" UserName=\"%5\" Password=\"%6\"/>"
+                     "</Source></DataSources></KdxFile>\n")
+          .arg(GetParam().Make()->GetFullPath(), login.Host,
+               GetParam().Engine == TEngine::Firebird ? QString() : QString::number(login.Port),
+               login.Database, login.UserName, login.Password)
+          .toUtf8());
+  file.close();
+  std::unique_ptr<TProject> project;
+  ASSERT_TRUE(TProject::CreateFromFileName(kdx, project))
+      << (FDesktop->Messages.empty() ? std::string() : FDesktop->Messages[0].Text.toStdString());
+  ASSERT_EQ(project->Documents().size(), 1u);
+  const std::shared_ptr<IDocument>& document = project->Documents().front();
+  EXPECT_EQ(document->ClassName(), GetParam().Make()->ClassName());
+  auto* server = dynamic_cast<TCustomDataServer*>(document.get());
+  ASSERT_TRUE(server);
+  ExpectFixtureTable(*server, GetParam().Engine);
   TDataManager::UnInitialize();
 }
 
