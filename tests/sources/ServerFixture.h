@@ -4,6 +4,7 @@
 // a second table and a view, and the column kinds a load must give.
 
 #include "DatabaseServers.h"
+#include "TestSupport.h"
 #include "ovConstants.h"
 #include "ovDataSourceTypes.h"
 
@@ -101,13 +102,6 @@ inline QStringList FixtureStatements(TEngine AEngine) {
           .arg(zeta, QuoteFixtureName(AEngine, QStringLiteral("a"))),
       QStringLiteral("CREATE VIEW %1 AS SELECT * FROM %2")
           .arg(QuoteFixtureName(AEngine, QStringLiteral("aview")), deals)};
-}
-
-inline QStringList TableRow(const TStringTable& AData, qsizetype ARow) {
-  QStringList cells;
-  for (int c = 0; c < AData.ColumnCount(); ++c)
-    cells << AData.CellText(ARow, c);
-  return cells;
 }
 
 // Checks the fixture's table "deals" as a document loaded it from AEngine.
