@@ -5,7 +5,9 @@
 #include "ovDBHelpers.h"
 #include "ovDataScheme.h"
 #include "ovFunctions.h"
+#include "ovTranslate.h"
 
+#include <QFileInfo>
 #include <optional>
 
 namespace {
@@ -67,6 +69,9 @@ public:
 
   int FieldCount() const override { return int(FFields.size()); }
   const TQueryField& Field(int AIndex) const override { return FFields.at(std::size_t(AIndex)); }
+  void SetDisplayLabel(int AIndex, const QString& ALabel) override {
+    FFields.at(std::size_t(AIndex)).DisplayLabel = ALabel;
+  }
   bool Next() override { return FStatement.Step(); }
   QString Text(int AIndex) const override { return FStatement.ColumnText(AIndex); }
 
@@ -93,24 +98,46 @@ bool TCustomBase::QueryData(const QString& ASQL) {
   const std::unique_ptr<IQueryCursor> cursor = OpenSQL(ASQL);
   if (!cursor)
     return false;
+  TranslateDisplayLabels(*cursor);
   DoFillArrayFromDataSet(*cursor);
   return true;
+}
+
+void TCustomBase::TranslateDisplayLabels(IQueryCursor& ACursor) {
+  for (int i = 0; i < ACursor.FieldCount(); ++i) {
+    const QString& name = ACursor.Field(i).Name;
+    // The character in front of "#" is the blank that separates a kind suffix.
+    const qsizetype hash = name.indexOf(u'#');
+    ACursor.SetDisplayLabel(
+        i, TranslateText(hash < 0 ? name : name.left(std::max<qsizetype>(hash - 1, 0))));
+  }
+}
+
+bool TCustomBase::FillFromSQL(const QString& ASQL) {
+  const std::unique_ptr<IQueryCursor> cursor = OpenSQL(ASQL);
+  if (cursor)
+    DoFillArrayFromDataSet(*cursor);
+  return cursor != nullptr;
 }
 
 bool TCustomBase::DoLoadFromFile(const QString& AFileName) {
   try {
     SetFullPath(AFileName);
     OpenDatabase(AFileName);
-    const QStringList tables = GetTableNames();
-    if (tables.isEmpty())
-      return false;
-    if (GetSQL().isEmpty())
-      SetSQL(QStringLiteral("select * from ") + QuoteTableName(tables.first()));
-    return QueryData(GetSQL());
+    return ChooseStoredSQL() && FillFromSQL(GetSQL());
   } catch (const Exception& e) {
     ShowError(QStringLiteral("Error: TCustomFileBase.DoLoadFromFile: ") + e.Message());
     return false;
   }
+}
+
+bool TCustomBase::ChooseStoredSQL() {
+  const QStringList tables = GetTableNames();
+  if (tables.isEmpty())
+    return false;
+  if (GetSQL().isEmpty())
+    SetSQL(QStringLiteral("select * from ") + QuoteTableName(tables.first()));
+  return true;
 }
 
 void TCustomBase::DoFillArrayFromDataSet(IQueryCursor& ACursor) {
@@ -193,6 +220,13 @@ void TCustomBase::DoFillArrayFromDataSet(IQueryCursor& ACursor) {
   }
 }
 
+void TCustomBase::FormatBooleanCell(qsizetype ARow, int ACol) {
+  if (GetColumnTypes()[ACol] != TFieldType::ftBoolean)
+    return;
+  if (const std::optional<bool> value = TryStrToBool(Data().Cell(ARow, ACol)))
+    Data().SetCell(ARow, ACol, BoolToCheckMark(*value));
+}
+
 // ---- TSQLiteBase ------------------------------------------------------------------------------
 
 const TDocumentClass& TSQLiteBase::Class() {
@@ -201,7 +235,7 @@ const TDocumentClass& TSQLiteBase::Class() {
   return docClass;
 }
 
-QStringList TSQLiteBase::GetTableNames() const {
+QStringList TSQLiteBase::GetTableNames() {
   return ::GetTableNames(FConnection);
 }
 
@@ -217,4 +251,66 @@ std::unique_ptr<IQueryCursor> TSQLiteBase::OpenSQL(const QString& ASQL) {
 
 QString TSQLiteBase::QuoteTableName(const QString& AName) const {
   return QuoteSQLiteIdentifier(AName);
+}
+
+// ---- Files through Qt SQL drivers ---------------------------------------------------------------
+
+TSqlFileBase::TSqlFileBase(QString AQtDriver, TSqlDialect ADialect)
+    : FSession(std::move(AQtDriver), ADialect) {}
+
+std::unique_ptr<IQueryCursor> TSqlFileBase::OpenSQL(const QString& ASQL) {
+  return FSession.OpenQuery(ASQL);
+}
+
+QString TSqlFileBase::QuoteTableName(const QString& AName) const {
+  return FSession.QuoteTableName(AName);
+}
+
+const TDocumentClass& TFirebirdBase::Class() {
+  static const TDocumentClass docClass{QStringLiteral("TFirebirdBase"),
+                                       [] { return std::make_shared<TFirebirdBase>(); }};
+  return docClass;
+}
+
+TFirebirdBase::TFirebirdBase() : TSqlFileBase(QStringLiteral("QIBASE"), TSqlDialect::Firebird) {
+  Params()->DriverID = QStringLiteral("FB_EMBED");
+}
+
+void TFirebirdBase::OpenDatabase(const QString& AFileName) {
+  // The client reads "name:path" as a path on the server "name": only a local file is opened.
+  if (AFileName.contains(u':') || !QFileInfo(AFileName).isFile())
+    throw ESqlError(QStringLiteral("Not a local database file: ") + AFileName);
+  TSqlConnectionSettings settings;
+  settings.Database = AFileName;
+  settings.UserName = QStringLiteral("SYSDBA");
+  settings.Options = QStringLiteral("ISC_DPB_LC_CTYPE=UTF8");
+  FSession.Open(settings);
+}
+
+const TDocumentClass& TMSAccessBase::Class() {
+  static const TDocumentClass docClass{QStringLiteral("TMSAccessBase"),
+                                       [] { return std::make_shared<TMSAccessBase>(); }};
+  return docClass;
+}
+
+TMSAccessBase::TMSAccessBase() : TSqlFileBase(QStringLiteral("QODBC"), TSqlDialect::Access) {
+  Params()->DriverID = QStringLiteral("MSAcc");
+  UpdateName({});
+}
+
+QString TMSAccessBase::ConnectionString(const QString& AFileName) {
+  // The driver reads its settings up to the next ";" and takes no braces around a value.
+  if (AFileName.contains(u';'))
+    throw ESqlError(
+        QStringLiteral("The Access driver cannot open a file whose name has a \";\": ") +
+        AFileName);
+  return QStringLiteral("DRIVER={MDBTools};DBQ=") + AFileName;
+}
+
+void TMSAccessBase::OpenDatabase(const QString& AFileName) {
+  if (!QFileInfo(AFileName).isFile())
+    throw ESqlError(QStringLiteral("Not a database file: ") + AFileName);
+  TSqlConnectionSettings settings;
+  settings.Database = ConnectionString(AFileName);
+  FSession.Open(settings);
 }

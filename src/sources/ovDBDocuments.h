@@ -2,33 +2,15 @@
 
 // Database documents: a table or a query of a database read into the document's table of
 // strings, with a column kind per column. TCustomBase holds what every database kind shares (the
-// table filling and the column-kind rules); TSQLiteBase reads SQLite files.
+// table filling and the column-kind rules); TSQLiteBase reads SQLite files, TFirebirdBase and
+// TMSAccessBase read their files through Qt SQL drivers.
 
+#include "QueryCursor.h"
+#include "SqlSession.h"
 #include "ovDataSourceTypes.h"
 #include "ovSQLite.h"
-#include "ovSQLiteFDefs.h"
 
 #include <memory>
-
-// One column of a query result.
-struct TQueryField {
-  QString Name;
-  // The title to show; empty when the field has none of its own.
-  QString DisplayLabel;
-  TDataFieldType DataType = TDataFieldType::dfUnknown;
-};
-
-// An open query result, read forward once.
-class IQueryCursor {
-public:
-  virtual ~IQueryCursor() = default;
-  virtual int FieldCount() const = 0;
-  virtual const TQueryField& Field(int AIndex) const = 0;
-  // Moves to the next record (the first on the first call); False after the last.
-  virtual bool Next() = 0;
-  // The current record's value of a field as text; NULL gives an empty text.
-  virtual QString Text(int AIndex) const = 0;
-};
 
 class TCustomBase : public TDocument {
 public:
@@ -38,13 +20,19 @@ public:
   bool SilentLoad() override { return Reload(); }
 
   // The names of the tables of the open database (no views, no system tables).
-  virtual QStringList GetTableNames() const = 0;
-  // Runs ASQL (one statement) and fills the table from its result. False when no database is
-  // open. Database errors raise.
+  virtual QStringList GetTableNames() = 0;
+  // Runs ASQL (one statement) and fills the table from its result, the titles translated and
+  // any kind suffix taken off them. False when no database is open. Database errors raise.
   bool QueryData(const QString& ASQL);
+  // The titles of a result become the translations of the field names, cut before the blank in
+  // front of a "#".
+  static void TranslateDisplayLabels(IQueryCursor& ACursor);
   // Fills the table from an open result: row 0 the titles, one row per record; the column kinds
   // are decided anew on every fill.
   void DoFillArrayFromDataSet(IQueryCursor& ACursor);
+  // A cell of a Boolean column that reads as a Boolean ("0", "1", "True", "False") becomes its
+  // check mark. Connectors map their own values first.
+  virtual void FormatBooleanCell(qsizetype ARow, int ACol);
 
 protected:
   // Opens the database file.
@@ -57,6 +45,12 @@ protected:
   // Opens the file and fills the table from its first table (when no SQL is stored) or the
   // stored SQL. A failure is shown to the user and gives False; so does a file without tables.
   bool DoLoadFromFile(const QString& AFileName);
+  // Without stored SQL the first table's query becomes the stored SQL. False when the database
+  // has no table.
+  bool ChooseStoredSQL();
+  // Runs ASQL and fills the table from its result as it stands (a kind suffix of a title sets
+  // the kind). False when no database is open. Database errors raise.
+  bool FillFromSQL(const QString& ASQL);
 };
 
 // An SQLite file. Files come from outside: they are opened read-only and defensively, and the
@@ -70,7 +64,7 @@ public:
   QString GetFilterString() const override {
     return QStringLiteral("SQLite(*.sdb;*.s3db)|*.sdb;*.s3db");
   }
-  QStringList GetTableNames() const override;
+  QStringList GetTableNames() override;
 
 protected:
   void OpenDatabase(const QString& AFileName) override;
@@ -79,4 +73,52 @@ protected:
 
 private:
   TSQLiteConnection FConnection;
+};
+
+// A database file opened through a Qt SQL driver.
+class TSqlFileBase : public TCustomBase {
+public:
+  QStringList GetTableNames() override { return FSession.TableNames(); }
+
+protected:
+  TSqlFileBase(QString AQtDriver, TSqlDialect ADialect);
+  std::unique_ptr<IQueryCursor> OpenSQL(const QString& ASQL) override;
+  QString QuoteTableName(const QString& AName) const override;
+
+  TSqlSession FSession;
+};
+
+// A Firebird database file, opened by the embedded engine as user SYSDBA (which needs no
+// password).
+class TFirebirdBase final : public TSqlFileBase {
+public:
+  static const TDocumentClass& Class();
+  TFirebirdBase();
+
+  QString ClassName() const override { return Class().Name; }
+  QString GetFileTypes() const override { return QStringLiteral("*.fdb;*.fb"); }
+  QString GetFilterString() const override {
+    return QStringLiteral("Firebird file(*.fdb;*.fb)|*.fdb;*.fb");
+  }
+
+protected:
+  void OpenDatabase(const QString& AFileName) override;
+};
+
+// A Microsoft Access file, read through the mdbtools ODBC driver.
+class TMSAccessBase final : public TSqlFileBase {
+public:
+  static const TDocumentClass& Class();
+  TMSAccessBase();
+
+  QString ClassName() const override { return Class().Name; }
+  QString GetFileTypes() const override { return QStringLiteral("*.mdb;*.accdb"); }
+  QString GetFilterString() const override {
+    return QStringLiteral("Microsoft Access(*.mdb;*.accdb)|*.mdb;*.accdb");
+  }
+  // The ODBC connection string of a file; raises for a name the driver would misread.
+  static QString ConnectionString(const QString& AFileName);
+
+protected:
+  void OpenDatabase(const QString& AFileName) override;
 };

@@ -4,6 +4,7 @@
 #include "DocExcel.h"
 #include "DocHTML.h"
 #include "ovDBDocuments.h"
+#include "ovDBServers.h"
 #include "ovDataSourceTypes.h"
 
 namespace {
@@ -31,13 +32,13 @@ void RegisterDataSources() {
       {"*.xls;*.xlsx;*.xlsm", "Excel", TDocExcel::Class(), FileData, 42},
       {"*.htm;*.html;*.xls", "HTML", TDocHTML::Class(), FileData, -1},
       {"*.sdb;*.s3db", "SQLite", TSQLiteBase::Class(), FileBase, 55},
-      {"postgres", "PostgreSQL", NotBuilt("TPostgresClient"), ServerData, 58},
-      {"firebird", "Firebird", NotBuilt("TDataServerFirebird"), ServerData, 46},
-      {"oracle", "Oracle", NotBuilt("TOracleClient"), ServerData, 54},
-      {"mysql", "MySQL", NotBuilt("TMySQLClient"), ServerData, 57},
-      {"*.fdb;*.fb", "Firebird file", NotBuilt("TFirebirdBase"), FileBase, 46},
-      {"MSSQL", "MS SQL", NotBuilt("TDataServerMSSQL"), ServerData, 48},
-      {"*.mdb;*.accdb", "Microsoft Access", NotBuilt("TMSAccessBase"), FileBase, 53},
+      {"postgres", "PostgreSQL", TPostgresClient::Class(), ServerData, 58},
+      {"firebird", "Firebird", TDataServerFirebird::Class(), ServerData, 46},
+      {"oracle", "Oracle", TOracleClient::Class(), ServerData, 54},
+      {"mysql", "MySQL", TMySQLClient::Class(), ServerData, 57},
+      {"*.fdb;*.fb", "Firebird file", TFirebirdBase::Class(), FileBase, 46},
+      {"MSSQL", "MS SQL", TDataServerMSSQL::Class(), ServerData, 48},
+      {"*.mdb;*.accdb", "Microsoft Access", TMSAccessBase::Class(), FileBase, 53},
       {"GoogleSheets", "Google Docs", NotBuilt("TGoogleSheetsClient"), WebData, 50},
   };
   for (const TEntry& e : entries) {

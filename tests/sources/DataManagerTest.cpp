@@ -75,7 +75,8 @@ INSTANTIATE_TEST_SUITE_P(
         // The probe is lower-cased; kinds not built yet raise the uniform error.
         TCreateCase{"A.XLSX", "TDocExcel", nullptr},
         TCreateCase{"report.xls", "TDocExcel", nullptr},
-        TCreateCase{"mSsQl", nullptr, "TDataServerMSSQL.Create is not implemented"},
+        TCreateCase{"mSsQl", "TDataServerMSSQL", nullptr},
+        TCreateCase{"GoogleSheets", nullptr, "TGoogleSheetsClient.Create is not implemented"},
         TCreateCase{"x.foo", nullptr, "TDataManager.CreateDocument x.foo is not supported"},
         // No extension: no kind, not CSV.
         TCreateCase{"/data/sales", nullptr,

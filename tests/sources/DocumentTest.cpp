@@ -1,6 +1,7 @@
 #include "CsvFixtures.h"
 #include "DocCSV.h"
 #include "QtPrinters.h"
+#include "TestSupport.h"
 #include "ovDbgReports.h"
 
 #include <QFile>
@@ -67,13 +68,6 @@ TEST(Document, ParametersAreSharedWithTheProjectFile) {
   EXPECT_EQ(params->DefinedName, "/data/b.csv");
 }
 
-QStringList Row(const TStringTable& table, qsizetype row) {
-  QStringList cells;
-  for (int c = 0; c < table.ColumnCount(); ++c)
-    cells.append(table.CellText(row, c));
-  return cells;
-}
-
 TEST(DocCSV, LoadsAndReloads) {
   QTemporaryDir dir;
   const QString name = dir.filePath("sales.csv");
@@ -83,7 +77,7 @@ TEST(DocCSV, LoadsAndReloads) {
   ASSERT_TRUE(document.LoadFromFile(name));
   EXPECT_EQ(document.GetFullPath(), name);
   EXPECT_EQ(document.GetData().RowCount(), 4);
-  EXPECT_EQ(Row(document.GetData(), 0), QStringList({"Date", "Manager", "Amount"}));
+  EXPECT_EQ(TableRow(document.GetData(), 0), QStringList({"Date", "Manager", "Amount"}));
   EXPECT_EQ(document.GetColumnTypes().Count(), 0); // the loader classifies by content
 
   QFile file(name);
@@ -92,7 +86,7 @@ TEST(DocCSV, LoadsAndReloads) {
   file.close();
   ASSERT_TRUE(document.Reload());
   EXPECT_EQ(document.GetData().RowCount(), 4);
-  EXPECT_EQ(Row(document.GetData(), 3), QStringList({"5", "6"}));
+  EXPECT_EQ(TableRow(document.GetData(), 3), QStringList({"5", "6"}));
 }
 
 // A logger writing into a temporary folder for one test.
@@ -139,7 +133,7 @@ TEST(DocCSV, InvalidUtf8IsReplacedWithAWarning) {
   file.close();
   TDocCSV document;
   ASSERT_TRUE(document.LoadFromFile(name));
-  EXPECT_EQ(Row(document.GetData(), 1), QStringList({"01.02.2023", "Анна\ufffd"}));
+  EXPECT_EQ(TableRow(document.GetData(), 1), QStringList({"01.02.2023", "Анна\ufffd"}));
   EXPECT_EQ(document.GetLoadWarnings(),
             QStringList{"Warning: 1 places of sales.csv are not valid UTF-8 and read as "
                         "\u201C\uFFFD\u201D."});

@@ -1,5 +1,6 @@
 #include "QtPrinters.h"
 #include "RecordingDesktop.h"
+#include "TestSupport.h"
 #include "ovConstants.h"
 #include "ovDBDocuments.h"
 #include "ovDataSourceReg.h"
@@ -53,13 +54,6 @@ protected:
   TScopedRecordingDesktop FDesktop;
 };
 
-QStringList Row(const TStringTable& AData, qsizetype ARow) {
-  QStringList cells;
-  for (int c = 0; c < AData.ColumnCount(); ++c)
-    cells << AData.CellText(ARow, c);
-  return cells;
-}
-
 } // namespace
 
 TEST_F(SQLiteDocument, TheFirstTableLoadsWithItsKinds) {
@@ -69,13 +63,13 @@ TEST_F(SQLiteDocument, TheFirstTableLoadsWithItsKinds) {
   EXPECT_EQ(document->GetName(), "deals.sdb");
   const TStringTable& data = document->GetData();
   ASSERT_EQ(data.RowCount(), 3);
-  EXPECT_EQ(Row(data, 0),
+  EXPECT_EQ(TableRow(data, 0),
             QStringList({"ID", "TITLE", "AMOUNT", "CLOSED", "CREATED", "NOTES", "utm_source",
                          "utm_memo", "Status", "FLAG", "MIXED", "SMALL"}));
-  EXPECT_EQ(Row(data, 1), QStringList({"1", "00123", "10.5", Yes, "2024-01-05 10:00:00", "Y", "ads",
-                                       "mail", "New", Yes, "N", "0"}));
-  EXPECT_EQ(Row(data, 2), QStringList({"9007199254740993", "Второй", "", No, "", "x", "", "", "Won",
-                                       No, "maybe", "1"}));
+  EXPECT_EQ(TableRow(data, 1), QStringList({"1", "00123", "10.5", Yes, "2024-01-05 10:00:00", "Y",
+                                            "ads", "mail", "New", Yes, "N", "0"}));
+  EXPECT_EQ(TableRow(data, 2), QStringList({"9007199254740993", "Второй", "", No, "", "x", "", "",
+                                            "Won", No, "maybe", "1"}));
   using enum TFieldType;
   const TFieldType kinds[] = {ftInteger, ftString, ftDouble, ftBoolean, ftDatetime, ftUnknown,
                               ftString,  ftIndex,  ftStages, ftBoolean, ftUnknown,  ftInteger};
@@ -91,7 +85,7 @@ TEST_F(SQLiteDocument, KindSuffixesOfAliasesAreTakenOffTheTitles) {
   ASSERT_TRUE(FLoaded);
   const TStringTable& data = document->GetData();
   EXPECT_EQ(data.RowCount(), 1) << "no record: the title row alone";
-  EXPECT_EQ(Row(data, 0), QStringList({"Amount", "Name", "Total"}));
+  EXPECT_EQ(TableRow(data, 0), QStringList({"Amount", "Name", "Total"}));
   EXPECT_EQ(document->GetColumnTypes()[0], TFieldType::ftMoney);
   EXPECT_EQ(document->GetColumnTypes()[1], TFieldType::ftString);
   EXPECT_EQ(document->GetColumnTypes()[2], TFieldType::ftUnknown);

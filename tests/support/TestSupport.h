@@ -2,6 +2,7 @@
 
 // Small helpers shared by the foundation's tests and those above it.
 
+#include "StringTable.h"
 #include "ovException.h"
 #include "ovTranslate.h"
 
@@ -18,6 +19,14 @@
 #include <thread>
 
 #include <gtest/gtest.h>
+
+// The cells of one row of a table.
+inline QStringList TableRow(const TStringTable& ATable, qsizetype ARow) {
+  QStringList cells;
+  for (int c = 0; c < ATable.ColumnCount(); ++c)
+    cells.append(ATable.CellText(ARow, c));
+  return cells;
+}
 
 // The message of the Exception that `raise` throws, or "<nothing raised>".
 inline QString MessageOf(const std::function<void()>& raise) {
