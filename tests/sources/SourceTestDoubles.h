@@ -27,7 +27,7 @@ class TTestOnlineDocument final : public TOnlineDocumentBase {
 public:
   explicit TTestOnlineDocument(QString AClassName) : FClassName(std::move(AClassName)) {}
   QString ClassName() const override { return FClassName; }
-  QStringList GetTableNames() const override { return {}; }
+  QStringList GetTableNames() override { return {}; }
 
 protected:
   void OpenDatabase(const QString&) override {}
