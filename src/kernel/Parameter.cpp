@@ -593,7 +593,8 @@ void TParameter::FillOthers(const std::vector<std::span<const int32_t>>& ARows) 
       rows.push_back(row);
     from = to;
   }
-  FOthers->AddTimons(rows);
+  listOf = {};
+  FOthers->SetTimons(std::move(rows));
 }
 
 void TParameter::SelectClustersAuto(int AClustersNum,
