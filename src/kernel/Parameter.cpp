@@ -134,14 +134,14 @@ void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
   FStoreOrder.resize(std::size_t(count));
   for (int segment = 0; segment < count; ++segment)
     FStoreOrder[std::size_t(segment)] = segment;
-  FStoreObjects.resize(std::size_t(count));
+  FStoreObjects.clear();
   // Most of a few segments are shown, and an object copies the rows the store holds.
   if (count <= FewSegments)
     Expand();
 }
 
 TCluster* TParameter::StoredCluster(int ASegment) const {
-  std::unique_ptr<TCluster>& object = FStoreObjects[std::size_t(ASegment)];
+  std::unique_ptr<TCluster>& object = FStoreObjects[ASegment];
   if (!object) {
     object = std::make_unique<TCluster>(*FFin);
     object->SetParameter(const_cast<TParameter*>(this));
@@ -154,13 +154,20 @@ TCluster* TParameter::StoredCluster(int ASegment) const {
   return object.get();
 }
 
+TCluster* TParameter::StoreObject(int ASegment) const {
+  if (FStoreObjects.empty())
+    return nullptr;
+  const auto found = FStoreObjects.find(ASegment);
+  return found == FStoreObjects.end() ? nullptr : found->second.get();
+}
+
 void TParameter::Expand() const {
   if (!FStore)
     return;
   FClustersInitial.reserve(FStoreOrder.size());
   for (const int32_t segment : FStoreOrder) {
     StoredCluster(segment);
-    FClustersInitial.push_back(std::move(FStoreObjects[std::size_t(segment)]));
+    FClustersInitial.push_back(std::move(FStoreObjects[segment]));
   }
   FStore.reset();
   FStoreOrder.clear();
@@ -170,7 +177,7 @@ void TParameter::Expand() const {
 }
 
 template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
-  if (TCluster* object = FStoreObjects[std::size_t(ASegment)].get()) {
+  if (TCluster* object = StoreObject(ASegment)) {
     AUse(*object);
     return;
   }
@@ -190,8 +197,7 @@ template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
 }
 
 std::pair<int32_t, double> TParameter::StoredCounts(int ASegment) const {
-  const std::size_t segment = std::size_t(ASegment);
-  if (const TCluster* object = FStoreObjects[segment].get())
+  if (const TCluster* object = StoreObject(ASegment))
     return {object->Count(), object->Sum()};
   const TSegmentStore::TFigures& figures = FStore->Figures(ASegment);
   return {figures.Count, figures.Sum};
@@ -367,7 +373,7 @@ void TParameter::ApplyVisibleText() {
     const QString name = piece.trimmed();
     if (FStore) {
       for (const int32_t segment : FStoreOrder) {
-        const TCluster* object = FStoreObjects[std::size_t(segment)].get();
+        const TCluster* object = StoreObject(segment);
         if (object ? object->Name() == name : FStore->Name(segment) == name) {
           FClustersVisibleByUser.push_back(StoredCluster(segment));
           break;
@@ -453,7 +459,7 @@ void TParameter::RecalculateSegments() {
   for (int segment = 0; segment < FStore->Count(); ++segment) {
     if (FStore->Name(segment).isEmpty()) {
       StoredCluster(segment)->RecalculatePeriods();
-    } else if (TCluster* object = FStoreObjects[std::size_t(segment)].get()) {
+    } else if (TCluster* object = StoreObject(segment)) {
       object->RecalculatePeriods();
     } else if (figures) {
       FStore->SetFigures(segment, figures->Of(FStore->Rows(segment)));
@@ -611,7 +617,7 @@ void TParameter::SelectClustersAuto(int AClustersNum,
     // only when it is shown.
     const int segment = FStore ? FStoreOrder[i] : -1;
     TCluster* object =
-        FStore ? FStoreObjects[std::size_t(segment)].get() : FClustersInitial[i].get();
+        FStore ? StoreObject(segment) : FClustersInitial[i].get();
     const auto shownSegment = [&] { return object ? object : StoredCluster(segment); };
     if (object && Contains(FClustersVisibleByUser, object)) {
       if (!ADateColumns.empty() && int(FClusters.size()) < q && !Contains(FClusters, object) &&
