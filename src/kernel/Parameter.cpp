@@ -599,7 +599,7 @@ void TParameter::FillOthers(const std::vector<std::span<const int32_t>>& ARows) 
       rows.push_back(row);
     from = to;
   }
-  listOf = {};
+  std::vector<int32_t>().swap(listOf);
   FOthers->SetTimons(std::move(rows));
 }
 

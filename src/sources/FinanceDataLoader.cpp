@@ -794,14 +794,15 @@ bool TLoad::ReadRows() {
   if (time) {
     // Sorting (time, row) pairs themselves reads no row object in the sort; the row breaks ties
     // as a stable sort would.
-    std::vector<std::pair<TDateTime, int32_t>> keyed(timons.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-      keyed[i] = {timons[i].Time, int32_t(i)};
-    if (!std::is_sorted(keyed.begin(), keyed.end()))
-      std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-      order[i] = keyed[i].second;
-    keyed = {};
+    {
+      std::vector<std::pair<TDateTime, int32_t>> keyed(timons.size());
+      for (std::size_t i = 0; i < keyed.size(); ++i)
+        keyed[i] = {timons[i].Time, int32_t(i)};
+      if (!std::is_sorted(keyed.begin(), keyed.end()))
+        std::sort(keyed.begin(), keyed.end());
+      for (std::size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].second;
+    }
     FKernel.ReorderTimons(order);
     for (TColumnPass* pass : switching) {
       std::vector<double>& values = pass->Parameter->Values();
