@@ -196,13 +196,6 @@ template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
   AUse(standIn);
 }
 
-std::pair<int32_t, double> TParameter::StoredCounts(int ASegment) const {
-  if (const TCluster* object = StoreObject(ASegment))
-    return {object->Count(), object->Sum()};
-  const TSegmentStore::TFigures& figures = FStore->Figures(ASegment);
-  return {figures.Count, figures.Sum};
-}
-
 TCluster* TParameter::AddClusterInitial(std::unique_ptr<TCluster> ACluster) {
   Expand();
   ACluster->SetParameter(this);
@@ -415,13 +408,14 @@ void TParameter::CalcClusters(int AClustersNum) {
       AClustersNum == -1 && !FIsDontSort) {
     const TClusterComparer comparer(*FFin);
     if (FStore) {
-      std::vector<std::pair<int32_t, double>> counts(std::size_t(FStore->Count()));
-      for (std::size_t segment = 0; segment < counts.size(); ++segment)
-        counts[segment] = StoredCounts(int(segment));
+      // The sort reads the store's figures, those of a segment with an object taken from it.
+      for (const auto& [segment, object] : FStoreObjects)
+        FStore->SetFigures(segment,
+                           {object->Count(), object->Sum(), FStore->Figures(segment).Share});
       std::stable_sort(FStoreOrder.begin(), FStoreOrder.end(), [&](int32_t a, int32_t b) {
-        const auto& left = counts[std::size_t(a)];
-        const auto& right = counts[std::size_t(b)];
-        return comparer.CompareFigures(left.first, left.second, right.first, right.second) < 0;
+        const TSegmentStore::TFigures& left = FStore->Figures(a);
+        const TSegmentStore::TFigures& right = FStore->Figures(b);
+        return comparer.CompareFigures(left.Count, left.Sum, right.Count, right.Sum) < 0;
       });
     } else {
       SortClustersInitial(comparer);

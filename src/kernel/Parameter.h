@@ -202,8 +202,6 @@ private:
   template <typename F> void WithSegment(int ASegment, F AUse) const;
   // The object of a store segment, none while it has not been made.
   TCluster* StoreObject(int ASegment) const;
-  // Count and sum of a stored segment, as stored by the last recalculation.
-  std::pair<int32_t, double> StoredCounts(int ASegment) const;
   // Gives "Others" the rows of the segments it takes, in their order.
   void FillOthers(const std::vector<std::span<const int32_t>>& ARows);
   void BuildRangeClusters();
