@@ -543,7 +543,16 @@ bool TParameter::HasFilterSegments() {
   return false;
 }
 
-void TParameter::FillOthers(const std::vector<std::span<const int32_t>>& ARows) {
+std::span<const int32_t> TParameter::RowsAt(int32_t APosition) const {
+  if (!FStore)
+    return FClustersInitial[std::size_t(APosition)]->Timons();
+  const int segment = FStoreOrder[std::size_t(APosition)];
+  if (const TCluster* object = StoreObject(segment))
+    return object->Timons();
+  return FStore->Rows(segment);
+}
+
+void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
   // With the engine's rows in time order, and the rows of each segment ascending and of no other
   // segment, the rows of one time lie together: there a stable sort by time of the segments'
   // rows one after the other orders them by segment, then by row. "Others" is built so without
@@ -556,9 +565,10 @@ void TParameter::FillOthers(const std::vector<std::span<const int32_t>>& ARows) 
                               [](const TTimon& a, const TTimon& b) { return a.Time < b.Time; });
   if (merge) {
     listOf.assign(timons.size(), None);
-    for (std::size_t k = 0; k < ARows.size() && merge; ++k) {
+    for (std::size_t k = 0; k < APositions.size() && merge; ++k) {
+      const std::span<const int32_t> segmentRows = RowsAt(APositions[k]);
       int32_t previous = None;
-      for (const int32_t row : ARows[k]) {
+      for (const int32_t row : segmentRows) {
         if (row <= previous || std::size_t(row) >= listOf.size() ||
             listOf[std::size_t(row)] != None) {
           merge = false;
@@ -567,12 +577,12 @@ void TParameter::FillOthers(const std::vector<std::span<const int32_t>>& ARows) 
         listOf[std::size_t(row)] = int32_t(k);
         previous = row;
       }
-      total += ARows[k].size();
+      total += segmentRows.size();
     }
   }
   if (!merge) {
-    for (const std::span<const int32_t> rows : ARows)
-      FOthers->AddTimons(rows);
+    for (const int32_t position : APositions)
+      FOthers->AddTimons(RowsAt(position));
     return;
   }
   TRowList rows;
@@ -604,14 +614,13 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   const double shareForOthers = ShareForOthersSetting();
   FClusters = FClustersVisibleByUser;
   const std::size_t count = std::size_t(ClustersInitialCount());
-  // The rows of the segments "Others" takes, in order.
-  std::vector<std::span<const int32_t>> others;
+  // The positions of the segments "Others" takes, in order.
+  std::vector<int32_t> others;
   for (std::size_t i = 0; i < count; ++i) {
     // A stored segment without an object has not been chosen by the user, and is made an object
     // only when it is shown.
     const int segment = FStore ? FStoreOrder[i] : -1;
-    TCluster* object =
-        FStore ? StoreObject(segment) : FClustersInitial[i].get();
+    TCluster* object = FStore ? StoreObject(segment) : FClustersInitial[i].get();
     const auto shownSegment = [&] { return object ? object : StoredCluster(segment); };
     if (object && Contains(FClustersVisibleByUser, object)) {
       if (!ADateColumns.empty() && int(FClusters.size()) < q && !Contains(FClusters, object) &&
@@ -652,8 +661,7 @@ void TParameter::SelectClustersAuto(int AClustersNum,
       else if (i + 1 == count && others.empty())
         FClusters.push_back(shownSegment());
       else
-        others.push_back(object ? std::span<const int32_t>(object->Timons())
-                                : FStore->Rows(segment));
+        others.push_back(int32_t(i));
     } else if (included) {
       FClusters.push_back(shownSegment());
     }
