@@ -255,8 +255,8 @@ TEST(StringTable, AppendedTablesFillLikeSingleRows) {
   // Pieces of every size, empty ones and one of the title row alone among them; squeezed pieces
   // and a squeezed table have no index to take the hashes from.
   const int sizes[] = {0, 1, 0, 2, 500, 1, 7000, 0, 12000};
-  for (const auto [intoEmpty, squeezed] : {std::pair(true, false), std::pair(false, false),
-                                           std::pair(true, true), std::pair(false, true)}) {
+  for (const auto& [intoEmpty, squeezed] : {std::pair(true, false), std::pair(false, false),
+                                            std::pair(true, true), std::pair(false, true)}) {
     SCOPED_TRACE(testing::Message() << "into empty " << intoEmpty << ", squeezed " << squeezed);
     std::vector<TStringTable> pieces;
     TStringTable table;
@@ -319,8 +319,14 @@ TEST(StringTable, SqueezedColumnsFindAndTakeValuesAsBefore) {
     void (*Write)(TStringTable&);
   };
   const TCase cases[] = {
-      {"known value", [](TStringTable& t) { t.AppendRow({u"17", u"5", u"11", u"3"}); }},
-      {"new values", [](TStringTable& t) { t.AppendRow({u"новое", u"x", u"", u"y"}); }},
+      {"known value",
+       [](TStringTable& t) {
+         t.AppendRow({u"17", u"5", u"11", u"3"});
+       }},
+      {"new values",
+       [](TStringTable& t) {
+         t.AppendRow({u"новое", u"x", u"", u"y"});
+       }},
       {"cell", [](TStringTable& t) { t.SetCell(5, 0, u"17"); }},
       {"new cell", [](TStringTable& t) { t.SetCell(5, 1, u"Петров"); }},
       {"rows",

@@ -292,8 +292,11 @@ TEST_F(FinanceDataLoaderTest, TextsOfOneLowerCasedFormShareTheSegmentOfTheFirstM
     QString Name;
     std::vector<int32_t> Rows;
   };
-  const TCase cases[] = {{"Москва", {1, 3, 9}}, {"Berlin", {2, 5}},     {"Öl", {4, 6}},
-                         {"Straße", {7}},       {"STRASSE", {8, 10}}};
+  const TCase cases[] = {{"Москва", {1, 3, 9}},
+                         {"Berlin", {2, 5}},
+                         {"Öl", {4, 6}},
+                         {"Straße", {7}},
+                         {"STRASSE", {8, 10}}};
   QStringList names;
   for (const TCase& c : cases)
     names << c.Name;
