@@ -3,6 +3,7 @@
 //   csv_bench [--rows=N] [benchmark options]
 #include "CsvGenerator.h"
 #include "DocCSV.h"
+#include "MemoryPages.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -39,6 +40,8 @@ BENCHMARK(BM_ReadCsvFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 } // namespace
 
 int main(int argc, char** argv) {
+  // The allocator set up as the program sets it.
+  ReturnLargeFreedBlocksPromptly();
   QCoreApplication app(argc, argv);
   TSalesCsvShape shape;
   for (int i = 1; i < argc; ++i)

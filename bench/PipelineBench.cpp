@@ -13,6 +13,7 @@
 #include "DocCSV.h"
 #include "FinanceDataLoader.h"
 #include "KernelFin.h"
+#include "MemoryPages.h"
 #include "Project.h"
 #include "PropertiesArr.h"
 #include "TimeMoneyOptions.h"
@@ -202,6 +203,8 @@ int RunProjectRoad(const QString& AFileName, TPhases& APhases) {
 } // namespace
 
 int main(int argc, char** argv) {
+  // The allocator set up as the program sets it.
+  ReturnLargeFreedBlocksPromptly();
   QCoreApplication app(argc, argv);
   TSalesCsvShape shape;
   QString fileName;

@@ -1,6 +1,7 @@
 #include "MemoryPages.h"
 
 #include <cstdint>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -12,4 +13,11 @@ void ReleaseWholePages(void* begin, size_t length) {
   // A failure only keeps the pages resident.
   if (first < last)
     ::madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+}
+
+void ReturnLargeFreedBlocksPromptly() {
+  // The allocator's default values, fixed: once set, neither threshold moves any more.
+  constexpr int LargeBlock = 128 * 1024;
+  ::mallopt(M_MMAP_THRESHOLD, LargeBlock);
+  ::mallopt(M_TRIM_THRESHOLD, LargeBlock);
 }

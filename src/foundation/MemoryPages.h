@@ -6,3 +6,9 @@
 // memory stays allocated and reads as zeros afterwards; the caller must own it alone and never
 // read the old content again. The partial pages at either end are kept.
 void ReleaseWholePages(void* begin, size_t length);
+
+// Makes the allocator give large freed blocks back to the system when they are freed. By default
+// it raises its threshold for a block of its own after the first large block is freed, and then
+// keeps the large buffers of a load (many freed by worker threads) in its pools, where the
+// process's memory holds them long after. Called once at the start of the process.
+void ReturnLargeFreedBlocksPromptly();

@@ -95,11 +95,18 @@ void TStringColumn::Append(const QStringView* first, qsizetype count, qsizetype 
 void TStringColumn::AppendColumn(const TStringColumn& other) {
   Append(other.FTitle);
   const TId count = other.DistinctCount();
-  // The hashes are those of the other column's index; room for all its values is made at once.
+  // The hashes are those of the other column's index, when it has one; room for all its values
+  // is made at once.
   std::vector<uint32_t> hashes(count);
+  if (other.FSlots.empty() && count > 1) {
+    for (TId id = 1; id < count; ++id)
+      hashes[id] = HashOf(other.Value(id));
+  }
   for (const TSlot& slot : other.FSlots)
     if (slot.Id != EmptyId)
       hashes[slot.Id] = slot.Hash;
+  if (FSlots.empty())
+    BuildIndex();
   std::size_t slotCount = std::max<std::size_t>(FSlots.size(), 16);
   while ((std::size_t(DistinctCount()) + count) * 4 > slotCount * 3)
     slotCount *= 2;
@@ -132,8 +139,12 @@ void TStringColumn::Resize(qsizetype rows) {
 std::optional<TStringColumn::TId> TStringColumn::Find(QStringView value) const {
   if (value.isEmpty())
     return EmptyId;
-  if (FSlots.empty())
+  if (FSlots.empty()) {
+    for (TId id = 1; id < DistinctCount(); ++id)
+      if (SameText(Value(id), value))
+        return id;
     return std::nullopt;
+  }
   const TId id = FSlots[SlotOf(value, HashOf(value))].Id;
   if (id == EmptyId)
     return std::nullopt;
@@ -146,7 +157,7 @@ TStringColumn::TId TStringColumn::Intern(QStringView value) {
 
 TStringColumn::TId TStringColumn::Intern(QStringView value, uint32_t hash) {
   if (FSlots.empty())
-    Rehash(16);
+    BuildIndex();
   const std::size_t slot = SlotOf(value, hash);
   if (FSlots[slot].Id != EmptyId)
     return FSlots[slot].Id;
@@ -176,18 +187,29 @@ std::size_t TStringColumn::SlotOf(QStringView value, uint32_t hash) const {
   }
 }
 
+void TStringColumn::Place(const TSlot& entry) {
+  const std::size_t mask = FSlots.size() - 1;
+  std::size_t slot = entry.Hash & mask;
+  while (FSlots[slot].Id != EmptyId)
+    slot = (slot + 1) & mask;
+  FSlots[slot] = entry;
+}
+
 void TStringColumn::Rehash(std::size_t slotCount) {
   std::vector<TSlot> old(slotCount);
   old.swap(FSlots);
-  const std::size_t mask = slotCount - 1;
-  for (const TSlot& entry : old) {
-    if (entry.Id == EmptyId)
-      continue;
-    std::size_t slot = entry.Hash & mask;
-    while (FSlots[slot].Id != EmptyId)
-      slot = (slot + 1) & mask;
-    FSlots[slot] = entry;
-  }
+  for (const TSlot& entry : old)
+    if (entry.Id != EmptyId)
+      Place(entry);
+}
+
+void TStringColumn::BuildIndex() {
+  std::size_t slotCount = 16;
+  while (std::size_t(DistinctCount()) * 4 > slotCount * 3)
+    slotCount *= 2;
+  FSlots.assign(slotCount, TSlot{});
+  for (TId id = 1; id < DistinctCount(); ++id)
+    Place({id, HashOf(Value(id))});
 }
 
 void TStringColumn::Squeeze() {
@@ -195,6 +217,7 @@ void TStringColumn::Squeeze() {
   FText.shrink_to_fit();
   FOffsets.shrink_to_fit();
   FOccurrences.shrink_to_fit();
+  std::vector<TSlot>().swap(FSlots);
 }
 
 qsizetype TStringColumn::MemoryUsage() const {

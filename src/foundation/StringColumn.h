@@ -61,7 +61,9 @@ public:
   // Calls f(row, id) for every row below the title row, in order.
   template <typename F> void ForEachId(F&& f) const { FIds.ForEach(1, f); }
 
-  // Frees the room kept for growth.
+  // Frees the room kept for growth and the index that finds values, for a column that is read
+  // from now on: Find then compares the values one by one, and the next write of a value builds
+  // the index again.
   void Squeeze();
   // Bytes held, capacity included.
   qsizetype MemoryUsage() const;
@@ -80,6 +82,10 @@ private:
   // The slot where the value is, or the free slot where it would go.
   std::size_t SlotOf(QStringView value, uint32_t hash) const;
   void Rehash(std::size_t slotCount);
+  // Puts an entry into the first free slot from its hash on.
+  void Place(const TSlot& entry);
+  // Builds the index of every value but the empty one again, after Squeeze freed it.
+  void BuildIndex();
 
   QString FTitle;
   TIdVector FIds;
@@ -87,6 +93,7 @@ private:
   // Start of each value in FText, and the end of the last one.
   std::vector<uint32_t> FOffsets;
   std::vector<uint32_t> FOccurrences;
-  // Open-addressed hash index of the non-empty values, with linear probing.
+  // Open-addressed hash index of the non-empty values, with linear probing; none from
+  // Squeeze until the next write of a value.
   std::vector<TSlot> FSlots;
 };

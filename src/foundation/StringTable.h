@@ -65,7 +65,8 @@ public:
     return FColumns[std::size_t(column)];
   }
 
-  // Frees the room kept for growth in the columns no other table shares; for the end of a load.
+  // Frees the room kept for growth and the indexes that find values (see TStringColumn::Squeeze)
+  // in the columns no other table shares; for the end of a load.
   void Squeeze();
   // Bytes held, capacity included.
   qsizetype MemoryUsage() const;

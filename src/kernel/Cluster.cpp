@@ -299,6 +299,11 @@ void TCluster::RecalculatePeriods() {
 
 void TCluster::SortByTime() {
   const TFinance& fin = *FFin;
+  // Rows already in time order, as a load and "Others" leave them, are checked without keys.
+  if (std::is_sorted(FTimons.begin(), FTimons.end(), [&fin](int32_t a, int32_t b) {
+        return fin.Timon(a).Time < fin.Timon(b).Time;
+      }))
+    return;
   // The times are read with their rows once, the row objects of rows further on fetched ahead.
   constexpr std::size_t Ahead = 16;
   std::vector<std::pair<TDateTime, int32_t>> keyed;
@@ -308,10 +313,8 @@ void TCluster::SortByTime() {
       __builtin_prefetch(&fin.Timon(FTimons[i + Ahead]));
     keyed.emplace_back(fin.Timon(FTimons[i]).Time, FTimons[i]);
   }
-  const auto earlier = [](const auto& a, const auto& b) { return a.first < b.first; };
-  if (std::is_sorted(keyed.begin(), keyed.end(), earlier))
-    return;
-  std::stable_sort(keyed.begin(), keyed.end(), earlier);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
   for (std::size_t i = 0; i < keyed.size(); ++i)
     FTimons[i] = keyed[i].second;
 }

@@ -134,14 +134,14 @@ void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
   FStoreOrder.resize(std::size_t(count));
   for (int segment = 0; segment < count; ++segment)
     FStoreOrder[std::size_t(segment)] = segment;
-  FStoreObjects.resize(std::size_t(count));
+  FStoreObjects.clear();
   // Most of a few segments are shown, and an object copies the rows the store holds.
   if (count <= FewSegments)
     Expand();
 }
 
 TCluster* TParameter::StoredCluster(int ASegment) const {
-  std::unique_ptr<TCluster>& object = FStoreObjects[std::size_t(ASegment)];
+  std::unique_ptr<TCluster>& object = FStoreObjects[ASegment];
   if (!object) {
     object = std::make_unique<TCluster>(*FFin);
     object->SetParameter(const_cast<TParameter*>(this));
@@ -154,13 +154,20 @@ TCluster* TParameter::StoredCluster(int ASegment) const {
   return object.get();
 }
 
+TCluster* TParameter::StoreObject(int ASegment) const {
+  if (FStoreObjects.empty())
+    return nullptr;
+  const auto found = FStoreObjects.find(ASegment);
+  return found == FStoreObjects.end() ? nullptr : found->second.get();
+}
+
 void TParameter::Expand() const {
   if (!FStore)
     return;
   FClustersInitial.reserve(FStoreOrder.size());
   for (const int32_t segment : FStoreOrder) {
     StoredCluster(segment);
-    FClustersInitial.push_back(std::move(FStoreObjects[std::size_t(segment)]));
+    FClustersInitial.push_back(std::move(FStoreObjects[segment]));
   }
   FStore.reset();
   FStoreOrder.clear();
@@ -170,7 +177,7 @@ void TParameter::Expand() const {
 }
 
 template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
-  if (TCluster* object = FStoreObjects[std::size_t(ASegment)].get()) {
+  if (TCluster* object = StoreObject(ASegment)) {
     AUse(*object);
     return;
   }
@@ -187,14 +194,6 @@ template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
   standIn.SetCount(figures.Count);
   standIn.SetSum(figures.Sum);
   AUse(standIn);
-}
-
-std::pair<int32_t, double> TParameter::StoredCounts(int ASegment) const {
-  const std::size_t segment = std::size_t(ASegment);
-  if (const TCluster* object = FStoreObjects[segment].get())
-    return {object->Count(), object->Sum()};
-  const TSegmentStore::TFigures& figures = FStore->Figures(ASegment);
-  return {figures.Count, figures.Sum};
 }
 
 TCluster* TParameter::AddClusterInitial(std::unique_ptr<TCluster> ACluster) {
@@ -381,7 +380,7 @@ void TParameter::ApplyVisibleText() {
     const QString name = piece.trimmed();
     if (FStore) {
       for (const int32_t segment : FStoreOrder) {
-        const TCluster* object = FStoreObjects[std::size_t(segment)].get();
+        const TCluster* object = StoreObject(segment);
         if (object ? object->Name() == name : FStore->Name(segment) == name) {
           FClustersVisibleByUser.push_back(StoredCluster(segment));
           break;
@@ -423,13 +422,14 @@ void TParameter::CalcClusters(int AClustersNum) {
       AClustersNum == -1 && !FIsDontSort) {
     const TClusterComparer comparer(*FFin);
     if (FStore) {
-      std::vector<std::pair<int32_t, double>> counts(std::size_t(FStore->Count()));
-      for (std::size_t segment = 0; segment < counts.size(); ++segment)
-        counts[segment] = StoredCounts(int(segment));
+      // The sort reads the store's figures, those of a segment with an object taken from it.
+      for (const auto& [segment, object] : FStoreObjects)
+        FStore->SetFigures(segment,
+                           {object->Count(), object->Sum(), FStore->Figures(segment).Share});
       std::stable_sort(FStoreOrder.begin(), FStoreOrder.end(), [&](int32_t a, int32_t b) {
-        const auto& left = counts[std::size_t(a)];
-        const auto& right = counts[std::size_t(b)];
-        return comparer.CompareFigures(left.first, left.second, right.first, right.second) < 0;
+        const TSegmentStore::TFigures& left = FStore->Figures(a);
+        const TSegmentStore::TFigures& right = FStore->Figures(b);
+        return comparer.CompareFigures(left.Count, left.Sum, right.Count, right.Sum) < 0;
       });
     } else {
       SortClustersInitial(comparer);
@@ -467,7 +467,7 @@ void TParameter::RecalculateSegments() {
   for (int segment = 0; segment < FStore->Count(); ++segment) {
     if (FStore->Name(segment).isEmpty()) {
       StoredCluster(segment)->RecalculatePeriods();
-    } else if (TCluster* object = FStoreObjects[std::size_t(segment)].get()) {
+    } else if (TCluster* object = StoreObject(segment)) {
       object->RecalculatePeriods();
     } else if (figures) {
       FStore->SetFigures(segment, figures->Of(FStore->Rows(segment)));
@@ -557,7 +557,16 @@ bool TParameter::HasFilterSegments() {
   return false;
 }
 
-void TParameter::FillOthers(const std::vector<std::span<const int32_t>>& ARows) {
+std::span<const int32_t> TParameter::RowsAt(int32_t APosition) const {
+  if (!FStore)
+    return FClustersInitial[std::size_t(APosition)]->Timons();
+  const int segment = FStoreOrder[std::size_t(APosition)];
+  if (const TCluster* object = StoreObject(segment))
+    return object->Timons();
+  return FStore->Rows(segment);
+}
+
+void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
   // With the engine's rows in time order, and the rows of each segment ascending and of no other
   // segment, the rows of one time lie together: there a stable sort by time of the segments'
   // rows one after the other orders them by segment, then by row. "Others" is built so without
@@ -570,9 +579,10 @@ void TParameter::FillOthers(const std::vector<std::span<const int32_t>>& ARows) 
                               [](const TTimon& a, const TTimon& b) { return a.Time < b.Time; });
   if (merge) {
     listOf.assign(timons.size(), None);
-    for (std::size_t k = 0; k < ARows.size() && merge; ++k) {
+    for (std::size_t k = 0; k < APositions.size() && merge; ++k) {
+      const std::span<const int32_t> segmentRows = RowsAt(APositions[k]);
       int32_t previous = None;
-      for (const int32_t row : ARows[k]) {
+      for (const int32_t row : segmentRows) {
         if (row <= previous || std::size_t(row) >= listOf.size() ||
             listOf[std::size_t(row)] != None) {
           merge = false;
@@ -581,12 +591,12 @@ void TParameter::FillOthers(const std::vector<std::span<const int32_t>>& ARows) 
         listOf[std::size_t(row)] = int32_t(k);
         previous = row;
       }
-      total += ARows[k].size();
+      total += segmentRows.size();
     }
   }
   if (!merge) {
-    for (const std::span<const int32_t> rows : ARows)
-      FOthers->AddTimons(rows);
+    for (const int32_t position : APositions)
+      FOthers->AddTimons(RowsAt(position));
     return;
   }
   TRowList rows;
@@ -607,7 +617,8 @@ void TParameter::FillOthers(const std::vector<std::span<const int32_t>>& ARows) 
       rows.push_back(row);
     from = to;
   }
-  FOthers->AddTimons(rows);
+  std::vector<int32_t>().swap(listOf);
+  FOthers->SetTimons(std::move(rows));
 }
 
 void TParameter::SelectClustersAuto(int AClustersNum,
@@ -617,14 +628,13 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   const double shareForOthers = ShareForOthersSetting();
   FClusters = FClustersVisibleByUser;
   const std::size_t count = std::size_t(ClustersInitialCount());
-  // The rows of the segments "Others" takes, in order.
-  std::vector<std::span<const int32_t>> others;
+  // The positions of the segments "Others" takes, in order.
+  std::vector<int32_t> others;
   for (std::size_t i = 0; i < count; ++i) {
     // A stored segment without an object has not been chosen by the user, and is made an object
     // only when it is shown.
     const int segment = FStore ? FStoreOrder[i] : -1;
-    TCluster* object =
-        FStore ? FStoreObjects[std::size_t(segment)].get() : FClustersInitial[i].get();
+    TCluster* object = FStore ? StoreObject(segment) : FClustersInitial[i].get();
     const auto shownSegment = [&] { return object ? object : StoredCluster(segment); };
     if (object && Contains(FClustersVisibleByUser, object)) {
       if (!ADateColumns.empty() && int(FClusters.size()) < q && !Contains(FClusters, object) &&
@@ -665,8 +675,7 @@ void TParameter::SelectClustersAuto(int AClustersNum,
       else if (i + 1 == count && others.empty())
         FClusters.push_back(shownSegment());
       else
-        others.push_back(object ? std::span<const int32_t>(object->Timons())
-                                : FStore->Rows(segment));
+        others.push_back(int32_t(i));
     } else if (included) {
       FClusters.push_back(shownSegment());
     }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 class TFinance;
@@ -204,10 +205,12 @@ private:
   // Calls AUse with the segment's object, or for a segment without one with a stand-in that
   // holds its name and rows: the calculation of ratios takes objects.
   template <typename F> void WithSegment(int ASegment, F AUse) const;
-  // Count and sum of a stored segment, as stored by the last recalculation.
-  std::pair<int32_t, double> StoredCounts(int ASegment) const;
-  // Gives "Others" the rows of the segments it takes, in their order.
-  void FillOthers(const std::vector<std::span<const int32_t>>& ARows);
+  // The object of a store segment, none while it has not been made.
+  TCluster* StoreObject(int ASegment) const;
+  // Gives "Others" the rows of the segments it takes (positions of the initial order), in order.
+  void FillOthers(const std::vector<int32_t>& APositions);
+  // The rows of the segment at a position of the initial order.
+  std::span<const int32_t> RowsAt(int32_t APosition) const;
   void BuildRangeClusters();
   TCluster* ClusterOfValue(double AValue) const;
   void ApplyVisibleText();
@@ -225,7 +228,8 @@ private:
   // objects made so far by store segment, and the stand-in of the segments without one.
   mutable std::unique_ptr<TSegmentStore> FStore;
   mutable std::vector<int32_t> FStoreOrder;
-  mutable std::vector<std::unique_ptr<TCluster>> FStoreObjects;
+  // Few of a store's segments ever get an object: a segment costs nothing until it does.
+  mutable std::unordered_map<int32_t, std::unique_ptr<TCluster>> FStoreObjects;
   mutable std::unique_ptr<TCluster> FStandIn;
   // The store's figures are those of the engine's state (during a recalculation).
   bool FStoreFiguresFresh = false;

@@ -16,7 +16,8 @@
 class TSegmentStore {
 public:
   // The figures the last recalculation stored for a segment (those of TCluster::UpdateCounts,
-  // and the current-period share).
+  // and the current-period share); for a segment with an object, its count and sum as the last
+  // ordering of the segments read them.
   struct TFigures {
     int32_t Count = 0;
     double Sum = 0;

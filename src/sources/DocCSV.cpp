@@ -67,6 +67,7 @@ bool TDocCSV::ReadCsvFile(const QString& AFileName, QChar ADelimiter, QChar AQuo
   }
   const qsizetype invalidSequences = text.InvalidSequences();
   const TCsvReadStats stats = TCsvReader(ADelimiter, AQuoteChar).Read(std::move(text), data);
+  data.Squeeze();
   if (stats.Rows >= 2) {
     SetLoadWarnings(LoadWarnings(AFileName, invalidSequences, stats));
     return true;

@@ -236,52 +236,56 @@ char16_t AsciiLower(char16_t AChar) {
   return AChar >= u'A' && AChar <= u'Z' ? char16_t(AChar + (u'a' - u'A')) : AChar;
 }
 
-// Numbers texts by their lower-cased forms, from 0 in the order first met: texts of the same
-// lower-cased form get the same number. The forms are kept in one buffer.
+// Numbers the values of a column by their lower-cased forms, from 0 in the order first met:
+// values of the same lower-cased form get the same number. A form is kept as the id of the first
+// value that has it, lowered again when a value of the same hash is compared with it.
 class TLowerCaseNumbers {
 public:
   // AMost: the most distinct forms that will be numbered.
-  explicit TLowerCaseNumbers(std::size_t AMost) : FSlots(std::bit_ceil(2 * AMost + 16), Free) {}
+  TLowerCaseNumbers(const TStringColumn& AValues, std::size_t AMost)
+      : FValues(AValues), FSlots(std::bit_ceil(2 * AMost + 16), Free) {}
 
-  // The number of the text's lower-cased form, and whether the form is new.
-  std::pair<int32_t, bool> Number(QStringView AText) {
-    const std::size_t start = FText.size();
-    if (IsAscii(AText)) {
-      for (const QChar c : AText)
-        FText.push_back(AsciiLower(c.unicode()));
-    } else {
-      const QString lowered = AText.toString().toLower();
-      FText.insert(FText.end(), lowered.utf16(), lowered.utf16() + lowered.size());
-    }
-    const QStringView form(FText.data() + start, qsizetype(FText.size() - start));
-    const std::size_t hash = qHash(form);
+  // The number of the value's lower-cased form, and whether the form is new.
+  std::pair<int32_t, bool> Number(TStringColumn::TId AId) {
+    const QStringView form = Lowered(FValues.Value(AId), FForm);
+    const uint32_t hash = uint32_t(qHash(form));
     const std::size_t mask = FSlots.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       const int32_t number = FSlots[slot];
       if (number == Free) {
-        FSlots[slot] = int32_t(FHashes.size());
+        FSlots[slot] = int32_t(FFirst.size());
+        FFirst.push_back(AId);
         FHashes.push_back(hash);
-        FStarts.push_back(FText.size());
         return {FSlots[slot], true};
       }
-      if (FHashes[std::size_t(number)] == hash && Form(number) == form) {
-        FText.resize(start);
+      if (FHashes[std::size_t(number)] == hash &&
+          Lowered(FValues.Value(FFirst[std::size_t(number)]), FOther) == form)
         return {number, false};
-      }
     }
   }
 
 private:
   static constexpr int32_t Free = -1;
-  QStringView Form(int32_t ANumber) const {
-    const std::size_t from = FStarts[std::size_t(ANumber)];
-    return QStringView(FText.data() + from, qsizetype(FStarts[std::size_t(ANumber) + 1] - from));
+
+  // The lower-cased form of the text, written to the buffer.
+  static QStringView Lowered(QStringView AText, std::vector<char16_t>& ABuffer) {
+    ABuffer.clear();
+    if (IsAscii(AText)) {
+      for (const QChar c : AText)
+        ABuffer.push_back(AsciiLower(c.unicode()));
+    } else {
+      const QString lowered = AText.toString().toLower();
+      ABuffer.assign(lowered.utf16(), lowered.utf16() + lowered.size());
+    }
+    return QStringView(ABuffer.data(), qsizetype(ABuffer.size()));
   }
 
-  std::vector<char16_t> FText;
-  // Where each form starts in FText, and the end of the last one.
-  std::vector<std::size_t> FStarts{0};
-  std::vector<std::size_t> FHashes;
+  const TStringColumn& FValues;
+  std::vector<char16_t> FForm;
+  std::vector<char16_t> FOther;
+  // By number: the first value of the form, and the hash of the form.
+  std::vector<TStringColumn::TId> FFirst;
+  std::vector<uint32_t> FHashes;
   // Open addressing with linear probing: form numbers, or Free.
   std::vector<int32_t> FSlots;
 };
@@ -299,14 +303,14 @@ void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
   int32_t last = None;
   std::vector<TStringColumn::TId> names; // by segment, in the order first met
   {
-    TLowerCaseNumbers byName(cells.DistinctCount());
+    TLowerCaseNumbers byName(cells, cells.DistinctCount());
     for (int32_t index : ATableOrder) {
       const TStringColumn::TId id = cells.Id(ATimons[std::size_t(index)].Row);
       if (APass.IsMark(id))
         continue;
       int32_t& segment = segmentOfId[id];
       if (segment == None) {
-        const auto [number, added] = byName.Number(cells.Value(id));
+        const auto [number, added] = byName.Number(id);
         if (added)
           names.push_back(id);
         segment = number;
@@ -794,14 +798,15 @@ bool TLoad::ReadRows() {
   if (time) {
     // Sorting (time, row) pairs themselves reads no row object in the sort; the row breaks ties
     // as a stable sort would.
-    std::vector<std::pair<TDateTime, int32_t>> keyed(timons.size());
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-      keyed[i] = {timons[i].Time, int32_t(i)};
-    if (!std::is_sorted(keyed.begin(), keyed.end()))
-      std::sort(keyed.begin(), keyed.end());
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-      order[i] = keyed[i].second;
-    keyed = {};
+    {
+      std::vector<std::pair<TDateTime, int32_t>> keyed(timons.size());
+      for (std::size_t i = 0; i < keyed.size(); ++i)
+        keyed[i] = {timons[i].Time, int32_t(i)};
+      if (!std::is_sorted(keyed.begin(), keyed.end()))
+        std::sort(keyed.begin(), keyed.end());
+      for (std::size_t i = 0; i < keyed.size(); ++i)
+        order[i] = keyed[i].second;
+    }
     FKernel.ReorderTimons(order);
     for (TColumnPass* pass : switching) {
       std::vector<double>& values = pass->Parameter->Values();

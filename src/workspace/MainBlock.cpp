@@ -4,6 +4,7 @@
 #include "DocumentOpener.h"
 #include "IniDictionary.h"
 #include "MainForm.h"
+#include "MemoryPages.h"
 #include "OvApplication.h"
 #include "QtCursorService.h"
 #include "QtDesktop.h"
@@ -78,6 +79,7 @@ int RunApplication(TSingleInstance& AInstance) {
 } // namespace
 
 int RunMainBlock(int& argc, char** argv) {
+  ReturnLargeFreedBlocksPromptly();
   // The application object comes first: the single-instance socket needs its event loop.
   TOvApplication app(argc, argv);
   SetCommandLine(QCoreApplication::arguments().mid(1));

@@ -252,10 +252,12 @@ TEST(StringTable, BatchesOfRowsFillLikeSingleRows) {
 
 TEST(StringTable, AppendedTablesFillLikeSingleRows) {
   const TGeneratedCells cells;
-  // Pieces of every size, empty ones and one of the title row alone among them.
+  // Pieces of every size, empty ones and one of the title row alone among them; squeezed pieces
+  // and a squeezed table have no index to take the hashes from.
   const int sizes[] = {0, 1, 0, 2, 500, 1, 7000, 0, 12000};
-  for (const bool intoEmpty : {true, false}) {
-    SCOPED_TRACE(intoEmpty);
+  for (const auto& [intoEmpty, squeezed] : {std::pair(true, false), std::pair(false, false),
+                                            std::pair(true, true), std::pair(false, true)}) {
+    SCOPED_TRACE(testing::Message() << "into empty " << intoEmpty << ", squeezed " << squeezed);
     std::vector<TStringTable> pieces;
     TStringTable table;
     int row = 0;
@@ -268,6 +270,11 @@ TEST(StringTable, AppendedTablesFillLikeSingleRows) {
       row += size;
     }
     pieces.emplace_back().AppendRows(cells.Rows(row, cells.RowCount + 1 - row), cells.Width);
+    if (squeezed) {
+      table.Squeeze();
+      for (TStringTable& piece : pieces)
+        piece.Squeeze();
+    }
     table.AppendTables(pieces);
     ExpectSameColumns(cells.OneByOne(), table);
     for (const TStringTable& piece : pieces)
@@ -290,6 +297,57 @@ TEST(StringTable, BatchesMayBeNarrowerButNotRagged) {
   EXPECT_EQ(table.Cell(6, 2), u"");
   EXPECT_THROW(table.AppendRows(cells, 3), Exception);
   EXPECT_EQ(table.RowCount(), 7);
+}
+
+// Squeeze frees the index that finds values: finding and every later write give what they give
+// on a table that kept it.
+TEST(StringTable, SqueezedColumnsFindAndTakeValuesAsBefore) {
+  const TGeneratedCells cells;
+  TStringTable squeezed = cells.OneByOne();
+  squeezed.Squeeze();
+  const TStringTable kept = cells.OneByOne();
+  for (int c = 0; c < cells.Width; ++c) {
+    const TStringColumn& column = squeezed.Column(c);
+    for (TStringColumn::TId id = 0; id < column.DistinctCount(); ++id)
+      ASSERT_EQ(column.Find(column.Value(id)), kept.Column(c).Find(column.Value(id)));
+    EXPECT_EQ(column.Find(u"absent"), std::nullopt);
+    EXPECT_EQ(column.Find(u""), TStringColumn::EmptyId);
+  }
+
+  struct TCase {
+    const char* Name;
+    void (*Write)(TStringTable&);
+  };
+  const TCase cases[] = {
+      {"known value",
+       [](TStringTable& t) {
+         t.AppendRow({u"17", u"5", u"11", u"3"});
+       }},
+      {"new values",
+       [](TStringTable& t) {
+         t.AppendRow({u"новое", u"x", u"", u"y"});
+       }},
+      {"cell", [](TStringTable& t) { t.SetCell(5, 0, u"17"); }},
+      {"new cell", [](TStringTable& t) { t.SetCell(5, 1, u"Петров"); }},
+      {"rows",
+       [](TStringTable& t) {
+         const QStringView row[] = {u"1", u"z", u"2", u"5", u"3", u"z", u"4", u"6"};
+         t.AppendRows(row, 4);
+       }},
+      {"title", [](TStringTable& t) { t.SetCell(0, 2, u"Amount"); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TStringTable written = cells.OneByOne();
+    written.Squeeze();
+    TStringTable expected = cells.OneByOne();
+    c.Write(written);
+    c.Write(expected);
+    ExpectSameColumns(expected, written);
+    for (int col = 0; col < cells.Width; ++col)
+      for (const QStringView value : {u"17", u"новое", u"Петров", u"z", u"absent"})
+        EXPECT_EQ(written.Column(col).Find(value), expected.Column(col).Find(value));
+  }
 }
 
 TEST(StringTable, SqueezeKeepsEveryCell) {

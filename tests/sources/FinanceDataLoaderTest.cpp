@@ -273,6 +273,46 @@ TEST_F(FinanceDataLoaderTest, RowsAreStoredInTimeOrderAndListedInTheTablesOrder)
   EXPECT_EQ(Fin.InitialDataFiltered(), (std::vector<int32_t>{1, 2, 3, 4}));
 }
 
+// Texts of one lower-cased form, ASCII or not, share a segment named by the first met; forms
+// that differ (as "straße" and "strasse") stay apart.
+TEST_F(FinanceDataLoaderTest, TextsOfOneLowerCasedFormShareTheSegmentOfTheFirstMet) {
+  Table({{"Region", "Amount"},
+         {"Москва", "1"},
+         {"Berlin", "2"},
+         {"МОСКВА", "4"},
+         {"Öl", "8"},
+         {"BERLIN", "16"},
+         {"öL", "32"},
+         {"Straße", "64"},
+         {"STRASSE", "128"},
+         {"москва", "256"},
+         {"strasse", "512"}});
+  EXPECT_EQ(Load(), TFinStatus::FinOk);
+  struct TCase {
+    QString Name;
+    std::vector<int32_t> Rows;
+  };
+  const TCase cases[] = {{"Москва", {1, 3, 9}},
+                         {"Berlin", {2, 5}},
+                         {"Öl", {4, 6}},
+                         {"Straße", {7}},
+                         {"STRASSE", {8, 10}}};
+  QStringList names;
+  for (const TCase& c : cases)
+    names << c.Name;
+  names.sort(Qt::CaseInsensitive);
+  EXPECT_EQ(SegmentNames("Region"), names);
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name.toStdString());
+    const TCluster* segment = Segment("Region", c.Name);
+    ASSERT_NE(segment, nullptr);
+    TRowList rows;
+    for (const int32_t row : c.Rows)
+      rows.push_back(RowObject(row).Index);
+    EXPECT_EQ(segment->Timons(), rows);
+  }
+}
+
 TEST_F(FinanceDataLoaderTest, MergedCellRowsMakeNoRowObjectsButKeepTheArraysAligned) {
   const QString mark = MergedCellMark;
   Table({{"Region", "Date", "Amount", "Count"},
