@@ -115,6 +115,9 @@ TEST_F(BoardControllerTest, TheOthersButtonsChangeTheVisibleSegmentsNeverBelowZe
   Board.ChangeVisibleSegments(BoardOthers::Min, 1);
   const int least = int(Manager().Clusters().size());
   EXPECT_LT(least, everything - 1);
+  // One more than the least: one segment more besides Others.
+  Board.ChangeVisibleSegments(1, 1);
+  EXPECT_EQ(int(Manager().Clusters().size()), least + 1);
   Board.ChangeVisibleSegments(BoardOthers::Default, 1);
   EXPECT_EQ(int(Manager().Clusters().size()), shown);
   // The selected parameter changes, not the panel's column.

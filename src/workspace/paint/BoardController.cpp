@@ -125,7 +125,10 @@ void TBoardController::ChangeVisibleSegments(int ADelta, int APanelColumn) {
     parameter->SetVisibleParams(-1, {});
     return;
   }
-  const int shown = int(parameter->Clusters().size());
+  // The count the engine takes leaves out the Others segment.
+  const auto& clusters = parameter->Clusters();
+  const int shown = int(clusters.size()) -
+                    int(std::count(clusters.begin(), clusters.end(), &parameter->Others()));
   parameter->SetClustersNumCurrent(std::max(0, shown + ADelta));
 }
 
