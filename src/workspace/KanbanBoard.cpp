@@ -67,8 +67,10 @@ TKanbanBoard::TKanbanBoard(TFinance& AFin, TBoardSelection& ASelection, QWidget*
   FGrid->setMouseTracking(true);
   FGrid->viewport()->installEventFilter(this);
   FHeader->viewport()->installEventFilter(this);
-  FGrid->setStyleSheet(QStringLiteral("QTableView { background: %1; border: none; }")
-                           .arg(ColorName(BoardColours::Background)));
+  FGrid->setStyleSheet(QStringLiteral("QTableView { background: %1; border: none; }"
+                                      "QHeaderView { background: %2; border: none; }")
+                           .arg(ColorName(BoardColours::Background),
+                                ColorName(BoardColours::HeaderBackground)));
 
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

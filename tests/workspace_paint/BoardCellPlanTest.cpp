@@ -311,6 +311,13 @@ TEST_F(BoardBarTest, BarAgainstTheSelectedSegmentWithCaptionAndChange) {
   EXPECT_EQ(change.Size, 9);
   EXPECT_EQ(change.Rect.left(), 220);
 
+  // A caption longer than 120 pushes the change to its right instead of under it.
+  const TPaintPlan wide = Plan({.ValueText = QString(30, u'9'), .Percentage = 30, .AllConv = 20});
+  const auto wideTexts = wide.All<TPlanText>();
+  const TPlanText& wideCaption = wideTexts[wideTexts.size() - 2];
+  EXPECT_EQ(wideTexts.back().Rect.left(),
+            110 + Measure.TextWidth(wideCaption.Text, 12) + 6);
+
   const auto below = Plan({.ValueText = "1", .Percentage = 10, .AllConv = 20});
   EXPECT_EQ(below.All<TPlanFill>()[0].Color, BarLess);
   EXPECT_EQ(below.All<TPlanText>().back().Color, ChangeDown);
@@ -351,6 +358,13 @@ TEST(BoardHeaderPlanTest, PeriodAndSelectedParameterHeaders) {
   header.IsSelectedParameter = false;
   plan = PlanBoardHeader(header, draw);
   EXPECT_EQ(plan.All<TPlanFill>()[0].Color, 0xff202020u);
+  EXPECT_EQ(plan.All<TPlanText>()[0].Align, Qt::AlignCenter);
+
+  // Too wide for its column (13 characters of 7.5 in 62): its beginning shows.
+  header.Bounds = QRectF(0, 0, 70, 26);
+  plan = PlanBoardHeader(header, draw);
+  EXPECT_EQ(plan.All<TPlanText>()[0].Align, Qt::AlignLeft | Qt::AlignVCenter);
+  EXPECT_EQ(plan.All<TPlanText>()[0].Rect, QRectF(4, 0, 62, 26));
 }
 
 } // namespace

@@ -67,6 +67,12 @@ TEST_F(CellDrawTest, FixedGridClipsColumnsToTheRectangleAndDrawsNothingWithoutSi
   ASSERT_EQ(texts.size(), 2u);
   EXPECT_EQ(texts[1].Rect.right(), 70);
 
+  // A value the edge would cut is left out: "12345" needs 25 of the 7 left.
+  TPaintPlan cut;
+  Draw.DrawFixedGrid(cut, QRectF(0, 0, 70, 20), {Pair("", "1"), Pair("", "12345")}, {60, 60}, 10);
+  ASSERT_EQ(cut.All<TPlanText>().size(), 1u);
+  EXPECT_EQ(cut.All<TPlanText>()[0].Text, "1");
+
   TPaintPlan none;
   const QRectF result = Draw.DrawFixedGrid(none, QRectF(5, 6, 70, 20), {Pair("a", "1")}, {}, 10);
   EXPECT_TRUE(none.Ops.empty());

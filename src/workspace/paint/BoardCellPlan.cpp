@@ -73,13 +73,18 @@ void PlanSegmentBar(TPaintPlan& APlan, const TBoardCellState& AState, const TCel
   QRectF caption = strip;
   caption.setLeft(strip.left() + 10);
   caption.setWidth(strip.width() - 42);
-  ADraw.DrawText(APlan, caption, bar.ValueText + QStringLiteral("  ") + FormatShortNumber(bar.Percentage) + u'%',
-                 BarCaptionSize, BoardColours::BarCaption, Qt::AlignLeft, Qt::AlignVCenter);
+  const QString captionText =
+      bar.ValueText + QStringLiteral("  ") + FormatShortNumber(bar.Percentage) + u'%';
+  ADraw.DrawText(APlan, caption, captionText, BarCaptionSize, BoardColours::BarCaption,
+                 Qt::AlignLeft, Qt::AlignVCenter);
+  // The change stands 120 right of the strip's start, or after a longer caption.
+  const double changeLeft =
+      std::max(strip.left() + 120, caption.left() + ADraw.TextWidth(captionText, BarCaptionSize) + 6);
   const QString change = FormatChangeArrow((bar.Percentage - bar.AllConv) / 100);
   const TAlphaColor changeColor = change.startsWith(u'▲')   ? BoardColours::ChangeUp
                                   : change.startsWith(u'▼') ? BoardColours::ChangeDown
                                                             : BoardColours::BarCaption;
-  ADraw.DrawText(APlan, QRectF(QPointF(strip.left() + 120, strip.top()), strip.bottomRight()),
+  ADraw.DrawText(APlan, QRectF(QPointF(changeLeft, strip.top()), strip.bottomRight()),
                  change, BarChangeSize, changeColor, Qt::AlignLeft, Qt::AlignVCenter);
 }
 
@@ -214,6 +219,11 @@ TPaintPlan PlanBoardHeader(const TBoardHeaderState& AState, const TCellDraw& ADr
     background = BoardColours::SelectedParameter;
   }
   plan.Add(TPlanFill{.Rect = bounds, .Color = background});
-  ADraw.DrawText(plan, bounds.adjusted(4, 0, -4, 0), text, AState.Text, &AState.Settings, 1);
+  // A caption wider than its column shows its beginning rather than its middle.
+  const QRectF room = bounds.adjusted(4, 0, -4, 0);
+  TTextSettings settings = AState.Settings;
+  if (ADraw.Measure().TextWidth(AState.Text, settings.Size, settings.Bold) > room.width())
+    settings.Align = Qt::AlignLeft | Qt::AlignVCenter;
+  ADraw.DrawText(plan, room, text, AState.Text, &settings, 1);
   return plan;
 }

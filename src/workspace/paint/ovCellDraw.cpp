@@ -65,6 +65,9 @@ QRectF TCellDraw::DrawFixedGrid(TPaintPlan& APlan, const QRectF& ARect,
     label.translate(3, 0);
     const QRectF value(QPointF(label.right(), cell.top()),
                        QPointF(std::min(cell.right(), ARect.right()), cell.bottom()));
+    // A number cut by the rectangle's edge would read as another number: it is left out.
+    if (FMeasure->TextWidth(pair.Value, AFontSize) > value.width() + 0.5)
+      continue;
     if (pair.Text.isEmpty()) {
       DrawText(APlan, value, pair.Value, AFontSize, pair.ValueColor, Qt::AlignLeft,
                Qt::AlignVCenter);

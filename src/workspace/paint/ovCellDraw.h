@@ -48,7 +48,8 @@ public:
   double TextWidth(const QString& AText, int AFontSize) const;
 
   // Label/value pairs in rows of as many pairs as AColSizes has entries; answers the first
-  // column's rectangle grown over every row. No column sizes: nothing is drawn.
+  // column's rectangle grown over every row. No column sizes: nothing is drawn; a value that
+  // the rectangle's edge would cut is left out.
   QRectF DrawFixedGrid(TPaintPlan& APlan, const QRectF& ARect,
                        const std::vector<TCellValue>& AValues, const std::vector<int>& AColSizes,
                        int AFontSize) const;
