@@ -38,6 +38,7 @@ TKanbanBoard::TKanbanBoard(TFinance& AFin, TBoardSelection& ASelection, QWidget*
       FModel(new TBoardModel(*FMeasure, this)), FGrid(new QTableView(this)) {
   FContext.Fin = &FFin;
   FContext.Selection = &FSelection;
+  FContext.Figures = &FFigures;
   FShowMessage = [this](const QString& AText) {
     QMessageBox box(QMessageBox::NoIcon, QString(), AText, QMessageBox::Ok, this);
     box.exec();
@@ -144,6 +145,7 @@ void TKanbanBoard::FillFullPivot() {
   FGrid->verticalHeader()->setDefaultSectionSize(FContext.IsBars ? BoardLayout::RowHeightBars
                                                                  : BoardLayout::RowHeight);
   FAllowColumnResizeForSave = true;
+  FFigures.Clear();
   if (FOthersDrag && FOthersColumn >= 0) {
     FModel->RefillColumn(FOthersColumn);
     UpdateCellOthersPanel();

@@ -90,6 +90,7 @@ private:
   TBoardSelection& FSelection;
   TBoardController FController;
   TBoardSettings FSettings;
+  TBoardFigureCache FFigures;
   TBoardContext FContext;
   std::unique_ptr<TFontTextMeasure> FMeasure;
   TBoardModel* FModel;

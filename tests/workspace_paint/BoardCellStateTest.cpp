@@ -126,3 +126,41 @@ TEST_F(BoardCellStateTest, TheTimeParametersHeaderNamesThePeriod) {
 }
 
 } // namespace
+
+namespace {
+
+class BoardFigureCacheTest : public BoardCellStateTest {};
+
+TEST_F(BoardFigureCacheTest, KeepsFiguresUntilTheEngineTheScoringOrTheBarsChange) {
+  TBoardFigureCache cache;
+  Context.Figures = &cache;
+  const int ann = RowOf(1, "Ann");
+  const QString before = State(1, ann).Ratios.front().Text;
+  EXPECT_EQ(cache.Size(), 1u);
+  State(1, ann);
+  State(2, 0);
+  EXPECT_EQ(cache.Size(), 2u);
+
+  // A change of the engine's state makes the figures read afresh: with Ann's rows filtered
+  // out by a temporary filter of another segment, her count changes.
+  TCluster& won = *Engine.Fin->Parameters()[2]->Clusters()[std::size_t(RowOf(2, "Won"))];
+  Engine.Fin->AddFilterTemp(&won, nullptr, nullptr, false);
+  const QString after = State(1, ann).Ratios.front().Text;
+  EXPECT_EQ(cache.Size(), 1u);
+  const TBoardCellState fresh = [&] {
+    TBoardContext uncached = Context;
+    uncached.Figures = nullptr;
+    return *ReadBoardCellState(uncached, 1, ann, QRectF(), {}, 0);
+  }();
+  EXPECT_EQ(after, fresh.Ratios.front().Text);
+  EXPECT_NE(after, before);
+
+  // Bars against another segment are read again.
+  Context.IsBars = true;
+  Selection.Cluster = &won;
+  const double percentage = State(1, ann).Bar->Percentage;
+  Selection.Cluster = Engine.Fin->Parameters()[2]->Clusters()[std::size_t(RowOf(2, "New"))];
+  EXPECT_NE(State(1, ann).Bar->Percentage, percentage);
+}
+
+} // namespace

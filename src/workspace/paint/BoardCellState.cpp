@@ -71,6 +71,40 @@ std::optional<TBoardBar> ReadBar(const TBoardContext& AContext, TCluster& AClust
 
 } // namespace
 
+TBoardFigures ReadBoardFigures(const TBoardContext& AContext, TCluster& ASegment,
+                               const QString& AHeader) {
+  TBoardFigures figures;
+  figures.Scoring = ReadScoring(AContext, ASegment, AHeader);
+  figures.Ratios = ReadRatios(*AContext.Fin, ASegment);
+  figures.Bar = ReadBar(AContext, ASegment);
+  return figures;
+}
+
+TBoardFigureCache::TStamp TBoardFigureCache::StampOf(const TBoardContext& AContext) {
+  const TBoardSelection* selection = AContext.Selection;
+  return TStamp{.Generation = AContext.Fin->Generation(),
+                .Scoring = AContext.RatioScoring,
+                .RatingType = AContext.RatingType,
+                .IsBars = AContext.IsBars,
+                .BarAgainst = selection ? selection->Cluster : nullptr,
+                .AllConv = selection ? selection->AllConv : 0};
+}
+
+const TBoardFigures& TBoardFigureCache::Of(const TBoardContext& AContext, TCluster& ASegment,
+                                           const QString& AHeader) {
+  if (const TStamp stamp = StampOf(AContext); !(stamp == FStamp)) {
+    FFigures.clear();
+    FStamp = stamp;
+  }
+  auto found = FFigures.find(&ASegment);
+  if (found == FFigures.end()) {
+    found = FFigures.emplace(&ASegment, ReadBoardFigures(AContext, ASegment, AHeader)).first;
+    // Reading may move the engine's own bookkeeping on; the figures were read in this state.
+    FStamp.Generation = AContext.Fin->Generation();
+  }
+  return found->second;
+}
+
 std::optional<TBoardCellState> ReadBoardCellState(const TBoardContext& AContext, int AColumn,
                                                   int ARow, const QRectF& ABounds,
                                                   TBoardCellFlags AFlags, double ATagFloat) {
@@ -104,10 +138,12 @@ std::optional<TBoardCellState> ReadBoardCellState(const TBoardContext& AContext,
     if (found != AContext.StatusesFunnel->end())
       state.Status = found->second;
   }
-  state.Scoring = ReadScoring(AContext, cluster, header);
-  state.Ratios = ReadRatios(fin, cluster);
+  TBoardFigures figures = AContext.Figures ? AContext.Figures->Of(AContext, cluster, header)
+                                           : ReadBoardFigures(AContext, cluster, header);
+  state.Scoring = std::move(figures.Scoring);
+  state.Ratios = std::move(figures.Ratios);
+  state.Bar = std::move(figures.Bar);
   state.TagFloat = ATagFloat;
   state.Hover = AContext.Hover == QPoint(AColumn, ARow);
-  state.Bar = ReadBar(AContext, cluster);
   return state;
 }

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <map>
 #include <optional>
+#include <unordered_map>
 
 class TCluster;
 class TFinance;
@@ -27,6 +28,8 @@ struct TBoardSelection {
   }
 };
 
+class TBoardFigureCache;
+
 // What the board paints from, besides the engine.
 struct TBoardContext {
   TFinance* Fin = nullptr;
@@ -36,7 +39,45 @@ struct TBoardContext {
   TRatio* RatioScoring = nullptr;
   const TBoardSelection* Selection = nullptr;
   QPoint Hover{-1, -1}; // column and row under the mouse
+  TBoardFigureCache* Figures = nullptr; // none: every read computes the figures afresh
 };
+
+// A segment's figures on the board: its ratio texts, its scoring value, its bar.
+struct TBoardFigures {
+  std::vector<TBoardRatioValue> Ratios;
+  std::optional<TBoardScoring> Scoring;
+  std::optional<TBoardBar> Bar;
+};
+
+// The figures of the board's segments, kept while the engine's state, the scoring ratio and
+// the segment the bars compare with stay the same: a repaint reads them instead of running
+// over the segments' rows again.
+class TBoardFigureCache {
+public:
+  const TBoardFigures& Of(const TBoardContext& AContext, TCluster& ASegment,
+                          const QString& AHeader);
+  void Clear() { FFigures.clear(); }
+  std::size_t Size() const { return FFigures.size(); }
+
+private:
+  struct TStamp {
+    uint64_t Generation = 0;
+    const TRatio* Scoring = nullptr;
+    TRatingType RatingType = TRatingType::None;
+    bool IsBars = false;
+    const TCluster* BarAgainst = nullptr;
+    double AllConv = 0;
+    bool operator==(const TStamp&) const = default;
+  };
+  static TStamp StampOf(const TBoardContext& AContext);
+
+  TStamp FStamp;
+  std::unordered_map<const TCluster*, TBoardFigures> FFigures;
+};
+
+// The figures of a segment computed from the engine.
+TBoardFigures ReadBoardFigures(const TBoardContext& AContext, TCluster& ASegment,
+                               const QString& AHeader);
 
 struct TBoardCellFlags {
   bool Selected = false;
