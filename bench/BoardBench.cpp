@@ -2,12 +2,12 @@
 // one screen as it first shows, and every screen met while scrolling across all its columns.
 //   board_bench [--rows=N] [benchmark options]
 
+#include "AnalyseEveryColumn.h"
 #include "CsvGenerator.h"
 #include "KanbanBoard.h"
 #include "KernelFin.h"
 #include "Parameter.h"
 #include "Project.h"
-#include "TimeMoneyOptions.h"
 #include "ovDataSourceReg.h"
 
 #include <QApplication>
@@ -21,15 +21,6 @@
 #include <memory>
 
 namespace {
-
-class TAnalyseEveryColumn final : public ITimeMoneyOptions {
-public:
-  bool ExecuteCommon(TFinance& AKernel, bool, const std::shared_ptr<IDocument>&) override {
-    for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
-      AKernel.Parameters().push_back(column.get());
-    return true;
-  }
-};
 
 struct TBoardScene {
   std::unique_ptr<TProject> Project;

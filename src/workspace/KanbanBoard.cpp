@@ -337,14 +337,34 @@ void TKanbanBoard::CustomizePeriod(bool ATryLast, TDateTime AToDay, TDateTime AF
   }
 }
 
+void TKanbanBoard::ForgetColumn(int AColumn) {
+  if (FContext.Hover.x() >= AColumn)
+    FContext.Hover = QPoint(-1, -1);
+  if (FOthersColumn >= AColumn)
+    FOthersColumn = -1;
+  FFigures.Clear();
+}
+
 void TKanbanBoard::HideActiveColumn() {
   const int column = FGrid->currentIndex().column();
   if (!FController.HideColumn(column))
     return;
-  if (FContext.Hover.x() == column)
-    FContext.Hover = QPoint(-1, -1);
-  FOthersColumn = -1;
+  ForgetColumn(column);
   UpdateCellOthersPanel();
+  emit RefreshRequested();
+}
+
+void TKanbanBoard::WeekDaysCol() {
+  const auto& parameters = FFin.Parameters();
+  int weekDays = 0;
+  while (weekDays < int(parameters.size()) &&
+         parameters[std::size_t(weekDays)]->PeriodClustersType() != TPeriodClustersType::WeekDays)
+    ++weekDays;
+  if (FController.ToggleWeekDays()) {
+    ForgetColumn(weekDays);
+    FillFullPivot();
+    ActivateColumn(1);
+  }
   emit RefreshRequested();
 }
 

@@ -52,6 +52,8 @@ public:
   void IncDecVisibleSet(int ADelta);
   void CustomizePeriod(bool ATryLast, TDateTime AToDay, TDateTime AFromDay);
   void HideActiveColumn();
+  // Adds the weekday column, or removes it when it is there.
+  void WeekDaysCol();
 
   QTableView& Grid() const { return *FGrid; }
   QWidget& OthersPanel() const { return *FOthers; }
@@ -85,6 +87,7 @@ private:
   void SetHover(QPoint ACell);
   void BuildOthersPanel();
   void RepaintColumn(int AColumn);
+  void ForgetColumn(int AColumn);
 
   TFinance& FFin;
   TBoardSelection& FSelection;

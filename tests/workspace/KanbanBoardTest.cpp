@@ -169,3 +169,39 @@ TEST_F(KanbanBoardTest, PaintsThePeriodColumnAndTheSelectedCellFromTheirPlans) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KanbanBoardTest, TheWeekdayColumnComesAndGoesWithNothingLeftReferringToIt) {
+  const std::size_t before = Engine.Fin->Parameters().size();
+  Board->WeekDaysCol();
+  Board->FillFullPivot();
+  ASSERT_EQ(Engine.Fin->Parameters().size(), before + 1);
+  int column = -1;
+  for (int c = 0; c < int(Engine.Fin->Parameters().size()); ++c)
+    if (Engine.Fin->Parameters()[std::size_t(c)]->Name() == GlobalStrings.WeekDays)
+      column = c;
+  ASSERT_GE(column, 0);
+  EXPECT_EQ(Engine.Fin->Parameters()[std::size_t(column)]->Clusters().size(), 7u);
+  Board->ActivateColumn(column);
+  ASSERT_EQ(Selection.Parameter, Engine.Fin->Parameters()[std::size_t(column)]);
+
+  Board->WeekDaysCol();
+  EXPECT_EQ(Engine.Fin->Parameters().size(), before);
+  EXPECT_NE(Selection.Parameter ? Selection.Parameter->Name() : QString(), GlobalStrings.WeekDays);
+  EXPECT_EQ(Grid().model()->columnCount(), int(before));
+  Grid().viewport()->grab(); // paints without reaching the column that went away
+}
+
+TEST_F(KanbanBoardTest, HoverFollowsTheMouseAndEndsWhenItLeaves) {
+  const QPoint at = Grid().visualRect(Grid().model()->index(2, 1)).center();
+  QMouseEvent move(QEvent::MouseMove, at, Grid().viewport()->mapToGlobal(at), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Grid().viewport(), &move);
+  EXPECT_EQ(Board->Hover(), QPoint(1, 2));
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(Grid().viewport(), &leave);
+  EXPECT_EQ(Board->Hover(), QPoint(-1, -1));
+}
+
+} // namespace

@@ -147,6 +147,20 @@ bool TBoardController::HideColumn(int AColumn) {
   return true;
 }
 
+bool TBoardController::ToggleWeekDays() {
+  auto& parameters = FFin->Parameters();
+  const auto weekDays = std::find_if(parameters.begin(), parameters.end(), [](const TParameter* AParameter) {
+    return AParameter->PeriodClustersType() == TPeriodClustersType::WeekDays;
+  });
+  if (weekDays == parameters.end()) {
+    FFin->AddWeekParam();
+    return false;
+  }
+  Forget(**weekDays);
+  parameters.erase(weekDays);
+  return true;
+}
+
 TCustomizePeriodResult TBoardController::CustomizePeriod(bool ATryLast, TDateTime AToDay,
                                                          TDateTime AFromDay) {
   if (!FFin->IsTimeUsed() || FFin->Parameters().empty())

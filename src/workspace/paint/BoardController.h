@@ -75,6 +75,10 @@ public:
   // Removes the column's parameter from the board (the parameter itself stays).
   bool HideColumn(int AColumn);
 
+  // Adds the weekday column, or takes it off the board when it is there (the engine keeps
+  // the parameter); answers whether it was taken off.
+  bool ToggleWeekDays();
+
   // A user period from AFromDay to AToDay on the time parameter.
   TCustomizePeriodResult CustomizePeriod(bool ATryLast, TDateTime AToDay, TDateTime AFromDay);
   TDateTime DayPeriodFrom() const { return FDayPeriodFrom; }
