@@ -67,6 +67,7 @@ TKanbanBoard::TKanbanBoard(TFinance& AFin, TBoardSelection& ASelection, QWidget*
   FHeader->setMinimumSectionSize(10);
   FGrid->setMouseTracking(true);
   FGrid->viewport()->installEventFilter(this);
+  FGrid->installEventFilter(this);
   FHeader->viewport()->installEventFilter(this);
   FGrid->setStyleSheet(QStringLiteral("QTableView { background: %1; border: none; }"
                                       "QHeaderView { background: %2; border: none; }")
@@ -283,6 +284,10 @@ void TKanbanBoard::SetHover(QPoint ACell) {
   FContext.Hover = ACell;
   RepaintColumn(before.x());
   RepaintColumn(ACell.x());
+  if (TCluster* segment = FController.SegmentAt(ACell.x(), ACell.y()))
+    emit HintRequested(segment, FGrid->visualRect(FModel->index(ACell.y(), ACell.x())));
+  else
+    emit HintHidden();
 }
 
 void TKanbanBoard::UpdateCellOthersPanel(int AColumn) {
@@ -391,6 +396,12 @@ bool TKanbanBoard::eventFilter(QObject* AWatched, QEvent* AEvent) {
       return false;
     }
   }
+  if (AWatched == FGrid) {
+    // Leaving the board ends the hover enlargement.
+    if (AEvent->type() == QEvent::FocusOut)
+      SetHover(QPoint(-1, -1));
+    return QWidget::eventFilter(AWatched, AEvent);
+  }
   if (AWatched == FGrid->viewport()) {
     if (AEvent->type() == QEvent::MouseMove) {
       const QModelIndex index =
@@ -401,6 +412,13 @@ bool TKanbanBoard::eventFilter(QObject* AWatched, QEvent* AEvent) {
       SetHover(QPoint(-1, -1));
     } else if (AEvent->type() == QEvent::MouseButtonRelease) {
       FAllowColumnResizeForSave = false;
+      auto* mouse = static_cast<QMouseEvent*>(AEvent);
+      if (mouse->button() == Qt::RightButton) {
+        const QModelIndex index = FGrid->indexAt(mouse->position().toPoint());
+        if (index.isValid())
+          FGrid->setCurrentIndex(index);
+      }
+      emit HintHidden();
     }
   } else if (AEvent->type() == QEvent::MouseButtonRelease) {
     FAllowColumnResizeForSave = false;

@@ -7,7 +7,8 @@
 // project's settings, calls FillFullPivot whenever the engine changed, and follows the
 // signals: a selected segment or parameter (info table, chart, Ratios tab), a double click
 // (the Data tab with the temporary filter already set), a change to save, a refresh of all
-// tabs, and the user-period choice (the frame asks for the days, then calls CustomizePeriod).
+// tabs, the user-period choice (the frame asks for the days, then calls CustomizePeriod), and
+// the cell hint.
 
 #include "BoardController.h"
 #include "BoardModel.h"
@@ -73,6 +74,10 @@ signals:
   void NeedsSave();
   void RefreshRequested();
   void PeriodChoiceRequested();
+  // The mouse rests on a segment's cell (its rectangle in the grid's viewport): the frame
+  // shows its hint (BoardCellHint, PlaceBoardHint); and the hint goes.
+  void HintRequested(TCluster* ASegment, const QRect& ACell);
+  void HintHidden();
 
 protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;

@@ -197,11 +197,27 @@ TEST_F(KanbanBoardTest, HoverFollowsTheMouseAndEndsWhenItLeaves) {
   const QPoint at = Grid().visualRect(Grid().model()->index(2, 1)).center();
   QMouseEvent move(QEvent::MouseMove, at, Grid().viewport()->mapToGlobal(at), Qt::NoButton,
                    Qt::NoButton, Qt::NoModifier);
+  std::vector<TCluster*> hinted;
+  int hidden = 0;
+  QObject::connect(Board.get(), &TKanbanBoard::HintRequested,
+                   [&](TCluster* ASegment, const QRect&) { hinted.push_back(ASegment); });
+  QObject::connect(Board.get(), &TKanbanBoard::HintHidden, [&] { ++hidden; });
   QApplication::sendEvent(Grid().viewport(), &move);
   EXPECT_EQ(Board->Hover(), QPoint(1, 2));
+  ASSERT_EQ(hinted.size(), 1u);
+  EXPECT_EQ(hinted[0], Manager().Clusters()[2]);
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(Grid().viewport(), &leave);
   EXPECT_EQ(Board->Hover(), QPoint(-1, -1));
+  EXPECT_EQ(hidden, 1);
+}
+
+TEST_F(KanbanBoardTest, ARightButtonReleaseSelectsTheCellUnderIt) {
+  const QPoint at = Grid().visualRect(Grid().model()->index(4, 1)).center();
+  QMouseEvent release(QEvent::MouseButtonRelease, at, Grid().viewport()->mapToGlobal(at),
+                      Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(Grid().viewport(), &release);
+  EXPECT_EQ(Selection.Cluster, Manager().Clusters()[4]);
 }
 
 } // namespace
