@@ -221,3 +221,32 @@ TEST_F(KanbanBoardTest, ARightButtonReleaseSelectsTheCellUnderIt) {
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KanbanBoardTest, MovingAColumnMovesItsParameterAndMarksTheProjectUnsaved) {
+  int saves = 0;
+  QObject::connect(Board.get(), &TKanbanBoard::NeedsSave, [&] { ++saves; });
+  TParameter* manager = &Manager();
+  TParameter* stage = Engine.Fin->Parameters()[2];
+  Grid().horizontalHeader()->moveSection(1, 2);
+  EXPECT_EQ(Engine.Fin->Parameters()[1], stage);
+  EXPECT_EQ(Engine.Fin->Parameters()[2], manager);
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(Grid().model()->headerData(2, Qt::Horizontal).toString(), "Manager");
+  // The header shows the engine's order: no visual move is left over.
+  EXPECT_EQ(Grid().horizontalHeader()->visualIndex(2), 2);
+}
+
+TEST_F(KanbanBoardTest, AHeaderClickSelectsTheColumnsParameter) {
+  std::vector<TParameter*> activated;
+  QObject::connect(Board.get(), &TKanbanBoard::ParameterActivated,
+                   [&](TParameter* AParameter) { activated.push_back(AParameter); });
+  emit Grid().horizontalHeader()->sectionClicked(2);
+  ASSERT_EQ(activated.size(), 1u);
+  EXPECT_EQ(activated[0], Engine.Fin->Parameters()[2]);
+  EXPECT_EQ(Selection.Type(), TSelectedType::Parameter);
+  EXPECT_EQ(Grid().currentIndex().column(), 2);
+}
+
+} // namespace

@@ -115,6 +115,9 @@ TEST_F(BoardControllerTest, TheOthersButtonsChangeTheVisibleSegmentsNeverBelowZe
   Board.ChangeVisibleSegments(BoardOthers::Min, 1);
   const int least = int(Manager().Clusters().size());
   EXPECT_LT(least, everything - 1);
+  // "Min" leaves no segment besides Others.
+  for (const TCluster* segment : Manager().Clusters())
+    EXPECT_EQ(segment, &Manager().Others());
   // One more than the least: one segment more besides Others.
   Board.ChangeVisibleSegments(1, 1);
   EXPECT_EQ(int(Manager().Clusters().size()), least + 1);
