@@ -66,7 +66,7 @@ TEST_P(BoardCellPlanTest, LayersNameValuesAndOutline) {
   EXPECT_EQ(name.Bold, c.NameBold);
   const QRectF nameBox = BoardNameBox(state, Draw);
   EXPECT_DOUBLE_EQ(nameBox.width(), c.NameBoxWidth);
-  EXPECT_EQ(nameBox.top(), 3);
+  EXPECT_EQ(nameBox.top(), 0); // the top of the cell box: a row of 20 holds it whole
   EXPECT_EQ(nameBox.height(), 20);
 
   std::vector<TAlphaColor> values;
@@ -254,8 +254,8 @@ TEST_P(ScoringBarTest, BarFromTheWholeToTheSegmentOverTheNameBox) {
     return;
   EXPECT_DOUBLE_EQ(fills[0].Rect.left(), c.Span->first);
   EXPECT_DOUBLE_EQ(fills[0].Rect.right(), c.Span->second);
-  EXPECT_EQ(fills[0].Rect.top(), 3);
-  EXPECT_EQ(fills[0].Rect.bottom(), 23);
+  EXPECT_EQ(fills[0].Rect.top(), 0);
+  EXPECT_EQ(fills[0].Rect.bottom(), 20);
   EXPECT_EQ(fills[0].Color, c.Color);
   EXPECT_EQ(fills[0].Opacity, 0.5);
   // The scoring value comes first, aqua.

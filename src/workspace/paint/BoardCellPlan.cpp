@@ -128,7 +128,7 @@ QRectF BoardNameBox(const TBoardCellState& AState, const TCellDraw& ADraw) {
     width = ADraw.Measure().TextWidth(GlobalStrings.Total, size + 1, true) + 2 * NameBoxPadding;
   else
     width = ADraw.TextWidth(BoardSegmentName(AState.Name), size) + NameBoxPadding;
-  QRectF name(box.left(), box.top() + BoardLayout::CellMargin, width, NameBoxHeight);
+  QRectF name(box.left(), box.top(), width, NameBoxHeight);
   name.setRight(std::min(name.right(), AState.Bounds.right()));
   if (name.width() < NameBoxMinWidth)
     name.setWidth(NameBoxMinWidth);

@@ -93,7 +93,7 @@ std::vector<int> BoardRatioIndexes(const std::vector<TBoardRatioCandidate>& ACan
 // The fill of a status: its own colour unless that is 0 or 255, else the phase's colour.
 TAlphaColor StatusFillColor(const TStatusInfo& AStatus);
 
-// The name box of a cell: 20 high at the cell's top, as wide as the name (or 0.9 of the
+// The name box of a cell: 20 high at the top of the cell box, as wide as the name (or 0.9 of the
 // column's measured width), clipped to the bounds and at least 25 wide.
 QRectF BoardNameBox(const TBoardCellState& AState, const TCellDraw& ADraw);
 
