@@ -355,7 +355,7 @@ void TKanbanBoard::HideActiveColumn() {
   if (!FController.HideColumn(column))
     return;
   ForgetColumn(column);
-  UpdateCellOthersPanel();
+  FillFullPivot();
   emit RefreshRequested();
 }
 
@@ -365,11 +365,12 @@ void TKanbanBoard::WeekDaysCol() {
   while (weekDays < int(parameters.size()) &&
          parameters[std::size_t(weekDays)]->PeriodClustersType() != TPeriodClustersType::WeekDays)
     ++weekDays;
-  if (FController.ToggleWeekDays()) {
+  const bool removed = FController.ToggleWeekDays();
+  if (removed)
     ForgetColumn(weekDays);
-    FillFullPivot();
+  FillFullPivot();
+  if (removed)
     ActivateColumn(1);
-  }
   emit RefreshRequested();
 }
 

@@ -175,8 +175,8 @@ namespace {
 TEST_F(KanbanBoardTest, TheWeekdayColumnComesAndGoesWithNothingLeftReferringToIt) {
   const std::size_t before = Engine.Fin->Parameters().size();
   Board->WeekDaysCol();
-  Board->FillFullPivot();
   ASSERT_EQ(Engine.Fin->Parameters().size(), before + 1);
+  EXPECT_EQ(Grid().model()->columnCount(), int(before) + 1);
   int column = -1;
   for (int c = 0; c < int(Engine.Fin->Parameters().size()); ++c)
     if (Engine.Fin->Parameters()[std::size_t(c)]->Name() == GlobalStrings.WeekDays)
