@@ -1,5 +1,6 @@
 // Painting the board of a generated million-row CSV offscreen, once the engine has computed:
-// one screen as it first shows, and every screen met while scrolling across all its columns.
+// one screen as it first shows, every screen met while scrolling across all its columns, and
+// in bar mode the first screen after a new segment is selected.
 //   board_bench [--rows=N] [benchmark options]
 
 #include "AnalyseEveryColumn.h"
@@ -63,6 +64,25 @@ void PaintWhileScrollingAcrossAllColumns(benchmark::State& AState) {
   AState.counters["screens"] = double(screens) / double(AState.iterations());
 }
 BENCHMARK(PaintWhileScrollingAcrossAllColumns)->Unit(benchmark::kMillisecond);
+
+// Bar mode: the first screen after each new selection, every bar read against the segment.
+void PaintBarsAfterSelectingASegment(benchmark::State& AState) {
+  TKanbanBoard& board = *Scene->Board;
+  board.Grid().horizontalScrollBar()->setValue(0);
+  TBoardSettings settings;
+  settings.IsBars = true;
+  board.SetSettings(settings);
+  board.FillFullPivot();
+  TParameter& column = *board.Controller().ParameterAt(1);
+  std::size_t next = 0;
+  for (auto _ : AState) {
+    board.Controller().SelectSegment(*column.Clusters()[next++ % column.Clusters().size()]);
+    Scene->Paint();
+  }
+  board.SetSettings({});
+  board.FillFullPivot();
+}
+BENCHMARK(PaintBarsAfterSelectingASegment)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

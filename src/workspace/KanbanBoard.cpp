@@ -376,14 +376,14 @@ void TKanbanBoard::WeekDaysCol() {
 
 bool TKanbanBoard::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched == FOthers) {
-    auto* mouse = static_cast<QMouseEvent*>(AEvent);
     switch (AEvent->type()) {
     case QEvent::MouseButtonPress:
       FOthersDrag = true;
       ActivateColumn(FOthersColumn);
       return true;
     case QEvent::MouseMove:
-      if (FOthersDrag && (mouse->buttons() & Qt::LeftButton))
+      if (const auto* mouse = static_cast<QMouseEvent*>(AEvent);
+          FOthersDrag && (mouse->buttons() & Qt::LeftButton))
         if (const auto delta = BoardOthers::DragDelta(mouse->position().y(), FOthers->height()))
           IncDecVisibleSet(*delta);
       return true;
