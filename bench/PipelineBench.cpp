@@ -8,6 +8,7 @@
 // the file through a project as the program does (the project's own periods pass included);
 // PATH is a file to load instead of a temporary one; it is generated there when it does not exist.
 
+#include "AnalyseEveryColumn.h"
 #include "CsvGenerator.h"
 #include "DataErrorQuestion.h"
 #include "DocCSV.h"
@@ -34,19 +35,6 @@ namespace {
 class TBenchDocument final : public TDocCSV {
 public:
   TStringTable TakeData() { return std::move(Data()); }
-};
-
-// The options step of the program confirmed with every column analysed.
-class TAnalyseEveryColumn final : public ITimeMoneyOptions {
-public:
-  bool ExecuteCommon(TFinance& AKernel, bool, const std::shared_ptr<IDocument>&) override {
-    AnalyseEveryColumn(AKernel);
-    return true;
-  }
-  static void AnalyseEveryColumn(TFinance& AKernel) {
-    for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
-      AKernel.Parameters().push_back(column.get());
-  }
 };
 
 double PeakMegabytes() {

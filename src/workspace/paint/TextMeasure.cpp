@@ -1,0 +1,24 @@
+#include "TextMeasure.h"
+
+QFont TFontTextMeasure::FontAt(int ASize, bool ABold) const {
+  QFont font = FBase;
+  font.setPixelSize(ASize);
+  font.setBold(ABold);
+  return font;
+}
+
+const QFontMetricsF& TFontTextMeasure::Metrics(int ASize, bool ABold) const {
+  const auto key = std::make_pair(ASize, ABold);
+  auto found = FMetrics.find(key);
+  if (found == FMetrics.end())
+    found = FMetrics.emplace(key, QFontMetricsF(FontAt(ASize, ABold))).first;
+  return found->second;
+}
+
+double TFontTextMeasure::TextWidth(const QString& AText, int ASize, bool ABold) const {
+  return Metrics(ASize, ABold).horizontalAdvance(AText);
+}
+
+double TFontTextMeasure::LineHeight(int ASize) const {
+  return Metrics(ASize, false).height();
+}
