@@ -2,8 +2,14 @@
 
 #include "KDXDataSource.h"
 #include "ovClock.h"
+#include "ovConstants.h"
 #include "ovDBHelpers.h"
 #include "ovDateUtils.h"
+#include "ovDbgReports.h"
+#include "ovFunctions.h"
+#include "ovGlobals.h"
+#include "ovSQLEmbeddedFunctions.h"
+#include "ovSQLiteFuncManager.h"
 #include "ovSettings.h"
 
 #include <QDir>
@@ -15,6 +21,7 @@ namespace {
 
 const QString SystemTable = QStringLiteral("System");
 const QString VersionKey = QStringLiteral("Version");
+const QString ScoringFieldTitle = QStringLiteral("Corvex scoring evaluation");
 
 void CreateSystemTable(TSQLiteConnection& ACache) {
   ACache.Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS System([KEY] TEXT UNIQUE, VALUE TEXT)"));
@@ -135,6 +142,56 @@ TCrmDocumentBase::TCrmDocumentBase(TSettings& ASettings)
     : FSettings(ASettings), FCachePath(ASettings.UserDocumentsProgramPathNew() + "Cache/"),
       FReportTemplates(*this, ASettings) {
   SetSkipUpdateCache(&FCache);
+  TCrmDocumentBase::RegisterSQLEmbeddedFunctions();
+}
+
+void TCrmDocumentBase::RegisterSQLEmbeddedFunctions() {
+  RegisterFunctions();
+  TSQLiteFuncManager::RegisterFunction(
+      QStringLiteral("JsonValue"), 2, [](const TSQLFuncArgs& AArgs, TSQLFuncResult& AResult) {
+        const QString notFound = QStringLiteral("not found");
+        if (AArgs.IsNull(0) || AArgs.IsNull(1)) {
+          AResult.SetText(notFound);
+          return;
+        }
+        const TJson json = TJson::parse(AArgs.Text(0).toStdString(), nullptr, false);
+        QString text;
+        AResult.SetText(!json.is_discarded() && JsonTryGetStr(json, AArgs.Text(1), text)
+                            ? text
+                            : notFound);
+      });
+}
+
+void TCrmDocumentBase::LoadData(const TRLTReport&) {
+  TovSysUtils::MethodNotImplemented(*this, QStringLiteral("LoadData(ATemplate: TRLTReport)"));
+}
+
+void TCrmDocumentBase::LoadData(int ATemplateIdx) {
+  FReportTemplates.SetTemplateIndex(ATemplateIdx);
+  const std::shared_ptr<TRLTReport> report = FReportTemplates.Templates().Find(ATemplateIdx);
+  if (!report)
+    throw Exception(QStringLiteral("There is no report template %1").arg(ATemplateIdx));
+  UpdateName(report->Name());
+  if (TOvLog* log = TOvLog::Instance())
+    log->Debug(QStringLiteral("%1.LoadData(ATemplateIdx: Integer =%2) : %3")
+                   .arg(ClassName())
+                   .arg(ATemplateIdx)
+                   .arg(GetName()));
+  LoadData(*report);
+}
+
+QString TCrmDocumentBase::EntityBundleToTableName(const TovEntityBundle&) {
+  TovSysUtils::MethodNotImplemented(*this, QStringLiteral("EntityBundleToTableName"));
+  return {};
+}
+
+void TCrmDocumentBase::SetApiParams(const QString&, const QString&, const QString&) {
+  TovSysUtils::MethodNotImplemented(
+      *this, QStringLiteral("SetApiParams(const APortal, AUserName, ASecret: String"));
+}
+
+void TCrmDocumentBase::StepStateConnected() {
+  TovSysUtils::MethodNotImplemented(*this, QStringLiteral("StepStateConnected"));
 }
 
 QStringList TCrmDocumentBase::GetTableNames() const {
@@ -273,6 +330,10 @@ void TCrmDocumentBase::GetQueryTables(QStringList& ATables) {
   TablesOfSQL(sql, ATables);
 }
 
+QString TCrmDocumentBase::SelectAllSQL(const QString& ATable) {
+  return QStringLiteral("select * from %1").arg(QuoteSQLiteIdentifier(ATable));
+}
+
 QString TCrmDocumentBase::PrepareSQL(const QString& ASQL) {
   QStringList tables;
   TablesOfSQL(ASQL, tables);
@@ -343,7 +404,36 @@ void TCrmDocumentBase::CheckAndFillUserFields() {
   FUserFieldsManager.Load(*fields);
 }
 
+bool TCrmDocumentBase::IsScoringReportOf(const QString& ATypeName) const {
+  const std::shared_ptr<TRLTReport> report = GetCurrentReport();
+  return report && report->Name() == GlobalStrings.Scoring && GetTypeName() == ATypeName;
+}
+
+void TCrmDocumentBase::AddScoringUserField(const QString& AName, const QString& ATableName,
+                                           const QString& AFromTableName) {
+  std::shared_ptr<TKDXUserFields> fields = Params()->UserFields();
+  if (!fields) {
+    fields = std::make_shared<TKDXUserFields>();
+    Params()->SetUserFields(fields);
+  }
+  // The project keeps the field once it was saved with it.
+  if (fields->ElementsByName(AName))
+    return;
+  auto field = std::make_shared<TKDXUserField>();
+  field->Name = AName;
+  field->Title = ScoringFieldTitle;
+  field->IsSelected = true;
+  field->TableName = ATableName;
+  field->FromTableName = AFromTableName;
+  if (!AFromTableName.isEmpty())
+    field->FieldType = QStringLiteral("double");
+  fields->Add(field);
+}
+
 QString TCrmDocumentBase::AddMacroUserFields() {
+  if (IsScoringReportOf(QStringLiteral("Bitrix24")))
+    AddScoringUserField(QStringLiteral("UF_CRM_CORVEXEVALUATION"), QStringLiteral("DealUserFields"),
+                        QStringLiteral("DealFields"));
   CheckAndFillUserFields();
   FUserFieldsManager.CheckAndClearNotAvailableFields();
   const QString columns = FUserFieldsManager.GenerateUserFieldsSQL();
@@ -353,6 +443,12 @@ QString TCrmDocumentBase::AddMacroUserFields() {
 QString TCrmDocumentBase::AddMacroUserFieldsNew() {
   if (const std::shared_ptr<TKDXUserFields>& fields = Params()->UserFields())
     FSQLtoTables.LoadFromKDX(*fields);
+  if (IsScoringReportOf(QStringLiteral("AmoCRM"))) {
+    TSQLiteStatement field(FCache, QStringLiteral("select ID from CustomFields where Code = ?"));
+    field.Bind(1, QStringLiteral("CORVEXEVALUATION"));
+    if (field.Step())
+      AddScoringUserField(QStringLiteral("UF_") + field.ColumnText(0), {}, {});
+  }
   QStringList items;
   for (const std::shared_ptr<TUserFields>& table : FSQLtoTables.UserFieldTables())
     for (const std::unique_ptr<TcColumn>& column : table->FieldColumns())
@@ -360,6 +456,23 @@ QString TCrmDocumentBase::AddMacroUserFieldsNew() {
         items << UserFieldColumnSQL(table->Name(), column->Name(), column->Title(),
                                     column->IsMultiple());
   return items.isEmpty() ? EmptyUserFieldsMacro : items.join(QStringLiteral(",\r\n"));
+}
+
+bool TCrmDocumentBase::DownloadStructureUserFields(bool) {
+  FUserFieldsManager.Clear();
+  QStringList tables;
+  GetQueryTables(tables);
+  for (const QString& table : tables) {
+    const auto linked = FLinkedUserFields.find(table);
+    if (linked == FLinkedUserFields.end())
+      continue;
+    DoLoadTables({linked->second});
+    std::vector<std::shared_ptr<TKDXUserField>> fields;
+    LoadUserFieldTypes(linked->second, table, fields);
+    for (std::shared_ptr<TKDXUserField>& field : fields)
+      FUserFieldsManager.Add(table, std::move(field));
+  }
+  return !FUserFieldsManager.IsEmpty();
 }
 
 void TCrmDocumentBase::SaveUserFields() {

@@ -27,6 +27,32 @@ public:
   QStringList GetTableNames() const override;
   bool SilentLoad() override { return false; }
 
+  // --- What a connector supplies -------------------------------------------------------------
+  // Loads everything the template needs and fills the document.
+  virtual void LoadData(const TRLTReport& ATemplate);
+  // Makes the template at the index the current one, names the document after it and loads it.
+  void LoadData(int ATemplateIdx);
+  // The cache table of an entity bundle.
+  virtual QString EntityBundleToTableName(const TovEntityBundle& AEntityBundle);
+  // The user-field descriptions of one user-field table of a main table.
+  virtual void LoadUserFieldTypes(const QString& /*AUserFieldsTable*/,
+                                  const QString& /*AMainTable*/,
+                                  std::vector<std::shared_ptr<TKDXUserField>>& /*AFields*/) {}
+  // Connects to the CRM service, authorisation included.
+  virtual void ConnectREST(bool /*ARelogin*/, bool /*AAsync*/) {}
+  // Takes an account address and credentials given without the dialog.
+  virtual void SetApiParams(const QString& APortal, const QString& AUserName,
+                            const QString& ASecret);
+  // The steps that follow a successful connection.
+  virtual void StepStateConnected();
+  // Forgets the connection state.
+  virtual void Reset() {}
+  // Makes the program's SQL functions and JsonValue(json, path) available on the cache; the
+  // base constructor runs the base's registration, a connector's own runs in its constructor.
+  virtual void RegisterSQLEmbeddedFunctions();
+  // A progress text of the load.
+  void StatusMessage(const QString& AMessage, int AProgress) { ShowProgress(AMessage, AProgress, 0); }
+
   // --- ICrmDocument --------------------------------------------------------------------------
   // Drops every table of the open cache; False when no cache is open.
   bool ClearCache() override;
@@ -60,6 +86,7 @@ public:
   virtual void TablesOfSQL(const QString& ASQL, QStringList& ATables);
   // The tables of the document's SQL, or of the current template's without one.
   void GetQueryTables(QStringList& ATables);
+  static QString SelectAllSQL(const QString& ATable);
   // Loads what ASQL needs and answers it with the user-field macro filled in.
   QString PrepareSQL(const QString& ASQL);
   // Runs ASQL over the cache, read-only, into the document's table; the constant column of an
@@ -77,6 +104,9 @@ public:
   QString AddMacroUserFields();
   // The macro value of the visible columns of the user-field tables.
   QString AddMacroUserFieldsNew();
+  // Loads the user-field tables of the query's tables and fills the manager with their field
+  // descriptions, under the main table's name; whether any field came.
+  bool DownloadStructureUserFields(bool AReload);
 
   // --- Templates and tables ------------------------------------------------------------------
   TCrmReportTemplates& ReportTemplates() { return FReportTemplates; }
@@ -105,6 +135,11 @@ protected:
   void FillUsers() override { FUsers.clear(); }
 
 private:
+  // Whether the current template is the scoring report and the document of that type.
+  bool IsScoringReportOf(const QString& ATypeName) const;
+  // The scoring evaluation field, selected, in the project's user fields once.
+  void AddScoringUserField(const QString& AName, const QString& ATableName,
+                           const QString& AFromTableName);
   void DropAllTables();
   void CheckCacheVersion();
 

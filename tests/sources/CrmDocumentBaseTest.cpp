@@ -371,3 +371,101 @@ TEST_F(CrmDocumentBaseTest, SaveUserFieldsStoresTheColumnsOfTheUserFieldTables) 
   EXPECT_EQ(fields.Item(0)->Title, "Budget [net]");
   EXPECT_EQ(fields.Item(1)->Name, "UF_11");
 }
+
+TEST_F(CrmDocumentBaseTest, WhatAConnectorMustSupplyRaisesNotImplemented) {
+  const auto document = NewDocument();
+  auto report = std::make_shared<TRLTReport>(FormatSettings());
+  report->SetName("Sales");
+  document->ReportTemplates().Templates().Add(report);
+  const struct {
+    std::function<void()> Call;
+    const char* Message;
+  } cases[] = {
+      {[&] { document->LoadData(0); },
+       "TTestCrm.LoadData(ATemplate: TRLTReport) is not implemented"},
+      {[&] { document->EntityBundleToTableName({}); },
+       "TTestCrm.EntityBundleToTableName is not implemented"},
+      {[&] { document->SetApiParams("p", "u", "s"); },
+       "TTestCrm.SetApiParams(const APortal, AUserName, ASecret: String is not implemented"},
+      {[&] { document->StepStateConnected(); }, "TTestCrm.StepStateConnected is not implemented"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MessageOf(c.Call), c.Message);
+  EXPECT_EQ(document->ReportTemplates().TemplateIndex(), 0);
+  EXPECT_EQ(MessageOf([&] { document->LoadData(1); }), "There is no report template 1");
+}
+
+TEST_F(CrmDocumentBaseTest, JsonValueReadsATextAtAPath) {
+  const auto document = NewDocument();
+  document->OpenAccountCache(Account);
+  const struct {
+    const char* Json;
+    const char* Path;
+    const char* Value;
+  } cases[] = {
+      {"'{\"a\": {\"b\": \"text\"}}'", "'a.b'", "text"},
+      {"'{\"a\": [\"x\", \"y\"]}'", "'a[1]'", "y"},
+      {"'{\"a\": 5}'", "'a'", "5"},
+      {"NULL", "'a'", "not found"},
+      {"'{\"a\": 5}'", "NULL", "not found"},
+      {"'not json'", "'a'", "not found"},
+      {"'{\"a\": 5}'", "'b'", "not found"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(CacheRows(document->Cache(),
+                        QStringLiteral("select JsonValue(%1, %2)").arg(c.Json, c.Path)),
+              QStringList({c.Value}))
+        << c.Json << " " << c.Path;
+}
+
+TEST_F(CrmDocumentBaseTest, DownloadStructureUserFieldsReadsTheFieldsOfTheLinkedTables) {
+  const auto document = NewDocument();
+  document->OpenAccountCache(Account);
+  document->Params()->SQL = LeadsQuery;
+  document->TableRegService().AddOrSetValue("LeadsUF", {});
+  EXPECT_FALSE(document->DownloadStructureUserFields(false));
+
+  document->LinkedUserFields()["Leads"] = "LeadsUF";
+  document->PrepareSQL(LeadsQuery);
+  ASSERT_TRUE(document->DownloadStructureUserFields(false));
+  EXPECT_EQ(document->ProcRuns, QStringList({"CustomFields", "Leads"}));
+  const auto& map = document->UFManager().Map();
+  ASSERT_EQ(map.size(), 1u);
+  EXPECT_EQ(map.front().first, "Leads");
+  ASSERT_EQ(map.front().second.size(), 2u);
+  EXPECT_EQ(map.front().second[0]->Title, "Leads: Budget [net]");
+}
+
+TEST_F(CrmDocumentBaseTest, TheScoringReportOfBitrix24SelectsTheEvaluationFieldOnce) {
+  const auto document = NewDocument();
+  document->SetClassName("TBitrix24");
+  document->OpenAccountCache(Account);
+  document->Cache().Exec("CREATE TABLE DealUserFields(ID INTEGER, UF_CRM_CORVEXEVALUATION REAL)");
+  auto report = std::make_shared<TRLTReport>(FormatSettings());
+  report->SetName("Scoring");
+  document->ReportTemplates().Templates().Add(report);
+  document->ReportTemplates().SetTemplateIndex(0);
+  for (int run = 0; run < 2; ++run)
+    EXPECT_EQ(document->AddMacroUserFields(),
+              "\"DealUserFields\".\"UF_CRM_CORVEXEVALUATION\" AS [Corvex scoring evaluation]");
+  const TKDXUserFields& fields = *document->Params()->UserFields();
+  ASSERT_EQ(fields.Count(), 1);
+  EXPECT_EQ(fields.Item(0)->FromTableName, "DealFields");
+  EXPECT_EQ(fields.Item(0)->FieldType, "double");
+
+  // Another report, or another connector, leaves the selection alone.
+  const struct {
+    const char* ClassName;
+    const char* ReportName;
+  } others[] = {{"TBitrix24", "Sales"}, {"TTestCrm", "Scoring"}};
+  for (const auto& c : others) {
+    const auto other = NewDocument();
+    other->SetClassName(c.ClassName);
+    other->OpenAccountCache(Account);
+    other->Cache().Exec("CREATE TABLE IF NOT EXISTS DealUserFields(ID, UF_CRM_CORVEXEVALUATION)");
+    report->SetName(c.ReportName);
+    other->ReportTemplates().Templates().Add(report);
+    other->ReportTemplates().SetTemplateIndex(0);
+    EXPECT_EQ(other->AddMacroUserFields(), "'MacroUserFields(Empty)'") << c.ClassName;
+  }
+}

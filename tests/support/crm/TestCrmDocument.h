@@ -5,6 +5,7 @@
 // the test.
 
 #include "CrmDocumentBase.h"
+#include "KDXDataSource.h"
 #include "TestCrmPages.h"
 
 #include <functional>
@@ -17,7 +18,9 @@ public:
     RegisterPageProcs(TableRegService());
   }
 
-  QString ClassName() const override { return QStringLiteral("TTestCrm"); }
+  // "TTestCrm" unless set: the type name "TestCrm" names the cache folder.
+  QString ClassName() const override { return FClassName; }
+  void SetClassName(QString AName) { FClassName = std::move(AName); }
   int GetCacheVersion() const override { return FCacheVersion; }
   // Runs the reload given, recording whether a full update was under way.
   bool SilentLoad() override {
@@ -35,9 +38,26 @@ public:
       ATables << table->Name();
   }
 
+  // The field descriptions of a user-field table: its field columns, titled "<main>: <title>".
+  void LoadUserFieldTypes(const QString& AUserFieldsTable, const QString& AMainTable,
+                          std::vector<std::shared_ptr<TKDXUserField>>& AFields) override {
+    for (const std::shared_ptr<TUserFields>& table : SQLtoTables().UserFieldTables()) {
+      if (table->Name() != AUserFieldsTable)
+        continue;
+      for (const std::unique_ptr<TcColumn>& column : table->FieldColumns()) {
+        auto field = std::make_shared<TKDXUserField>();
+        field->Name = column->Name();
+        field->Title = AMainTable + QStringLiteral(": ") + column->Title();
+        field->TableName = AUserFieldsTable;
+        AFields.push_back(field);
+      }
+    }
+  }
+
   std::function<void()> OnSilentLoad;
   bool FullUpdateSeen = false;
 
 private:
+  QString FClassName = QStringLiteral("TTestCrm");
   int FCacheVersion;
 };
