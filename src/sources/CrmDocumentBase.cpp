@@ -68,24 +68,32 @@ private:
   int FAttachedLimit = 0;
 };
 
-// A result without the columns of one name.
-class TCursorWithoutColumn final : public IQueryCursor {
+// A result as the document shows it: without the columns of one name, and with the titles
+// given for the others.
+class TShownCursor final : public IQueryCursor {
 public:
-  TCursorWithoutColumn(IQueryCursor& ACursor, const QString& AHiddenName) : FCursor(ACursor) {
-    for (int i = 0; i < FCursor.FieldCount(); ++i)
-      if (FCursor.Field(i).Name != AHiddenName)
-        FShown.push_back(i);
+  TShownCursor(IQueryCursor& ACursor, const QString& AHiddenName,
+               const std::vector<QString>& ATitles)
+      : FCursor(ACursor) {
+    for (int i = 0; i < FCursor.FieldCount(); ++i) {
+      TQueryField field = FCursor.Field(i);
+      if (field.Name == AHiddenName)
+        continue;
+      if (std::size_t(i) < ATitles.size() && !ATitles[std::size_t(i)].isEmpty())
+        field.DisplayLabel = ATitles[std::size_t(i)];
+      FShown.push_back(i);
+      FFields.push_back(std::move(field));
+    }
   }
   int FieldCount() const override { return int(FShown.size()); }
-  const TQueryField& Field(int AIndex) const override {
-    return FCursor.Field(FShown.at(std::size_t(AIndex)));
-  }
+  const TQueryField& Field(int AIndex) const override { return FFields.at(std::size_t(AIndex)); }
   bool Next() override { return FCursor.Next(); }
   QString Text(int AIndex) const override { return FCursor.Text(FShown.at(std::size_t(AIndex))); }
 
 private:
   IQueryCursor& FCursor;
   std::vector<int> FShown;
+  std::vector<TQueryField> FFields;
 };
 
 // "#RRGGBB" as an opaque colour; 0 for anything else.
@@ -351,13 +359,27 @@ bool TCrmDocumentBase::ExecSQLAndFillGridArray(const QString& ASQL) {
       return false;
     const TReadOnlyQueryScope readOnly(FCache.Handle());
     const std::unique_ptr<IQueryCursor> cursor = OpenSQL(ASQL);
-    TCursorWithoutColumn shown(*cursor, EmptyUserFieldsMacro);
+    TShownCursor shown(*cursor, EmptyUserFieldsMacro, FieldTitlesOf(ASQL));
     DoFillArrayFromDataSet(shown);
   } catch (Exception& e) {
     e.SetMessage(e.Message() + QStringLiteral(" SQL:\r\n") + ASQL);
     throw;
   }
   return true;
+}
+
+std::vector<QString> TCrmDocumentBase::FieldTitlesOf(const QString& ASQL) const {
+  std::vector<QString> titles;
+  if (FFieldTitles.IsEmpty())
+    return titles;
+  const TSQLiteStatement described(FCache, ASQL);
+  for (int i = 0; i < described.ColumnCount(); ++i) {
+    const QString table = described.ColumnOriginTable(i);
+    titles.push_back(FFieldTitles.Title(table.isEmpty()
+                                            ? described.ColumnName(i)
+                                            : table + u'.' + described.ColumnOriginName(i)));
+  }
+  return titles;
 }
 
 void TCrmDocumentBase::SetStatusesFunnel() {

@@ -5,6 +5,7 @@
 // scheme version, the loading of the tables a query needs, the report templates, the user-field
 // selection, the status funnel and the running of the query.
 
+#include "CrmFieldTitles.h"
 #include "CrmReportTemplates.h"
 #include "CrmTablesLoader.h"
 #include "SQLtoTables.h"
@@ -112,6 +113,8 @@ public:
   TCrmReportTemplates& ReportTemplates() { return FReportTemplates; }
   std::shared_ptr<TRLTReport> GetCurrentReport() const { return FReportTemplates.GetCurrentReport(); }
   TSQLtoTables& SQLtoTables() { return FSQLtoTables; }
+  // The titles the columns of a query result get, by the table field they come from.
+  TFieldTitles& FieldTitles() { return FFieldTitles; }
   std::map<QString, QString>& Users() { return FUsers; }
   // Main table name to the name of its user-field table.
   std::map<QString, QString>& LinkedUserFields() { return FLinkedUserFields; }
@@ -141,6 +144,8 @@ private:
   void AddScoringUserField(const QString& AName, const QString& ATableName,
                            const QString& AFromTableName);
   void DropAllTables();
+  // By result column of ASQL: the title of the field it comes from, empty without one.
+  std::vector<QString> FieldTitlesOf(const QString& ASQL) const;
   void CheckCacheVersion();
 
   TSettings& FSettings;
@@ -149,6 +154,7 @@ private:
   bool FIsFullUpdate = false;
   std::map<QString, QString> FUsers;
   TSQLtoTables FSQLtoTables;
+  TFieldTitles FFieldTitles;
   TCrmReportTemplates FReportTemplates;
   TUserFieldsManager FUserFieldsManager{FCache};
   std::map<QString, QString> FLinkedUserFields;

@@ -2,6 +2,7 @@
 
 #include "CacheRows.h"
 #include "KDXDataSource.h"
+#include "Project.h"
 #include "TemporarySettings.h"
 #include "TestSupport.h"
 #include "ovClock.h"
@@ -467,5 +468,38 @@ TEST_F(CrmDocumentBaseTest, TheScoringReportOfBitrix24SelectsTheEvaluationFieldO
     other->ReportTemplates().Templates().Add(report);
     other->ReportTemplates().SetTemplateIndex(0);
     EXPECT_EQ(other->AddMacroUserFields(), "'MacroUserFields(Empty)'") << c.ClassName;
+  }
+}
+
+TEST_F(CrmDocumentBaseTest, ColumnsTakeTheTitlesOfTheFieldsTheyComeFrom) {
+  const auto document = NewDocument();
+  document->OpenAccountCache(Account);
+  document->PrepareSQL(LeadsQuery);
+  document->FieldTitles().SetTitle("Leads.name", "Lead name");
+  document->FieldTitles().SetTitle("Leads.id", "Lead number");
+  document->FieldTitles().SetTitle("total", "Total");
+  ASSERT_TRUE(document->ExecSQLAndFillGridArray(
+      "select l.name, l.price, l.id as Ref, 1 + 1 as total from Leads l order by l.id"));
+  EXPECT_EQ(TableTitles(document->GetData()),
+            QStringList({"Lead name", "price", "Lead number", "Total"}));
+  EXPECT_EQ(document->GetData().Cell(1, 0).toString(), "First");
+
+  const struct {
+    const char* Table;
+    const char* Title;
+    bool Found;
+    const char* Name;
+  } cases[] = {
+      {"Leads", "Lead number", true, "Leads.id"},
+      {"Lea", "Lead name", true, "Leads.name"},
+      {"leads", "Lead name", false, ""},
+      {"Leads", "lead name", false, ""},
+      {"Deals", "Lead name", false, ""},
+  };
+  for (const auto& c : cases) {
+    QString name = "stale";
+    EXPECT_EQ(document->FieldTitles().TryNameByTitle(c.Table, c.Title, name), c.Found)
+        << c.Table << " " << c.Title;
+    EXPECT_EQ(name, c.Name) << c.Table << " " << c.Title;
   }
 }
