@@ -29,8 +29,7 @@ void CreateSystemTable(TSQLiteConnection& ACache) {
 
 // Inserts the key, or replaces its value.
 void StoreSystemValue(TSQLiteConnection& ACache, const QString& AKey, const QString& AValue) {
-  TSQLiteStatement store(ACache,
-                         QStringLiteral("REPLACE INTO System([KEY], VALUE) VALUES (?, ?)"));
+  TSQLiteStatement store(ACache, QStringLiteral("REPLACE INTO System([KEY], VALUE) VALUES (?, ?)"));
   store.Bind(1, AKey);
   store.Bind(2, AValue);
   store.Execute();
@@ -164,9 +163,8 @@ void TCrmDocumentBase::RegisterSQLEmbeddedFunctions() {
         }
         const TJson json = TJson::parse(AArgs.Text(0).toStdString(), nullptr, false);
         QString text;
-        AResult.SetText(!json.is_discarded() && JsonTryGetStr(json, AArgs.Text(1), text)
-                            ? text
-                            : notFound);
+        AResult.SetText(
+            !json.is_discarded() && JsonTryGetStr(json, AArgs.Text(1), text) ? text : notFound);
       });
 }
 
@@ -257,8 +255,7 @@ void TCrmDocumentBase::CheckCacheVersion() {
   const int version = GetCacheVersion();
   bool outdated = !TableExists(FCache, SystemTable);
   if (!outdated) {
-    TSQLiteStatement stored(FCache,
-                            QStringLiteral("SELECT VALUE FROM System WHERE [KEY] LIKE ?"));
+    TSQLiteStatement stored(FCache, QStringLiteral("SELECT VALUE FROM System WHERE [KEY] LIKE ?"));
     stored.Bind(1, VersionKey);
     if (stored.Step()) {
       bool isNumber = false;
@@ -312,7 +309,7 @@ void TCrmDocumentBase::MarkDailyRefreshed(const QString& AKey) {
 // ---- Queries ----------------------------------------------------------------------------------
 
 void TCrmDocumentBase::TablesOfSQL(const QString& ASQL, QStringList& ATables) {
-  static const QStringList mainTables = {"Deals",    "Leads",    "Contacts",
+  static const QStringList mainTables = {"Deals",     "Leads",    "Contacts",
                                          "Companies", "Invoices", "Products"};
   ATables.clear();
   for (const QString& table : TableRegService().TableNames()) {
@@ -375,9 +372,8 @@ std::vector<QString> TCrmDocumentBase::FieldTitlesOf(const QString& ASQL) const 
   const TSQLiteStatement described(FCache, ASQL);
   for (int i = 0; i < described.ColumnCount(); ++i) {
     const QString table = described.ColumnOriginTable(i);
-    titles.push_back(FFieldTitles.Title(table.isEmpty()
-                                            ? described.ColumnName(i)
-                                            : table + u'.' + described.ColumnOriginName(i)));
+    titles.push_back(FFieldTitles.Title(
+        table.isEmpty() ? described.ColumnName(i) : table + u'.' + described.ColumnOriginName(i)));
   }
   return titles;
 }

@@ -18,9 +18,7 @@
 
 class TSettings;
 
-class TCrmDocumentBase : public TOnlineDocumentBase,
-                         public ICrmDocument,
-                         public TCrmTablesLoader {
+class TCrmDocumentBase : public TOnlineDocumentBase, public ICrmDocument, public TCrmTablesLoader {
 public:
   // The caches live under ASettings' documents path, in "Cache".
   explicit TCrmDocumentBase(TSettings& ASettings);
@@ -52,7 +50,9 @@ public:
   // base constructor runs the base's registration, a connector's own runs in its constructor.
   virtual void RegisterSQLEmbeddedFunctions();
   // A progress text of the load.
-  void StatusMessage(const QString& AMessage, int AProgress) { ShowProgress(AMessage, AProgress, 0); }
+  void StatusMessage(const QString& AMessage, int AProgress) {
+    ShowProgress(AMessage, AProgress, 0);
+  }
 
   // --- ICrmDocument --------------------------------------------------------------------------
   // Drops every table of the open cache; False when no cache is open.
@@ -111,7 +111,9 @@ public:
 
   // --- Templates and tables ------------------------------------------------------------------
   TCrmReportTemplates& ReportTemplates() { return FReportTemplates; }
-  std::shared_ptr<TRLTReport> GetCurrentReport() const { return FReportTemplates.GetCurrentReport(); }
+  std::shared_ptr<TRLTReport> GetCurrentReport() const {
+    return FReportTemplates.GetCurrentReport();
+  }
   TSQLtoTables& SQLtoTables() { return FSQLtoTables; }
   // The titles the columns of a query result get, by the table field they come from.
   TFieldTitles& FieldTitles() { return FFieldTitles; }

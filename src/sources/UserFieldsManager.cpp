@@ -37,9 +37,8 @@ QString UserFieldColumnSQL(const QString& ATable, const QString& AColumn, QStrin
 }
 
 QString ExpandUserFieldsMacro(const QString& ASQL, const QString& AValue) {
-  static const QRegularExpression macro(
-      QStringLiteral("[&!]%1\\b").arg(UserFieldsMacroName),
-      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression macro(QStringLiteral("[&!]%1\\b").arg(UserFieldsMacroName),
+                                        QRegularExpression::CaseInsensitiveOption);
   QString result = ASQL;
   // The value is put in as it stands: a "\" or "&" in it means nothing to the replacement.
   qsizetype from = 0;
@@ -97,8 +96,7 @@ QString TUserFieldsManager::StatusName(const QString& AFieldName, const QString&
   if (entity == FUFStatusTypes.end() || entity->second.isEmpty())
     return {};
   TSQLiteStatement query(
-      FConnection,
-      QStringLiteral("select NAME from Statuses where ENTITY_ID=:0 and STATUS_ID=:1"));
+      FConnection, QStringLiteral("select NAME from Statuses where ENTITY_ID=:0 and STATUS_ID=:1"));
   query.Bind(1, entity->second);
   query.Bind(2, AStatusID);
   return query.Step() ? query.ColumnText(0) : QString();

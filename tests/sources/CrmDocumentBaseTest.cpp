@@ -114,10 +114,8 @@ TEST_F(CrmDocumentBaseTest, AStoredVersionOfAnotherSchemeDropsEveryTable) {
     bool ClearAsked;
     bool KeepsTables;
   } cases[] = {
-      {"same version", "1", false, true},
-      {"other version", "2", false, false},
-      {"no number", "one", false, false},
-      {"no version row", nullptr, false, true},
+      {"same version", "1", false, true}, {"other version", "2", false, false},
+      {"no number", "one", false, false}, {"no version row", nullptr, false, true},
       {"clear asked", "1", true, false},
   };
   for (const auto& c : cases) {
@@ -218,8 +216,7 @@ TEST_F(CrmDocumentBaseTest, TheAccountBecomesOneFileNameInsideTheCacheFolder) {
   }
   EXPECT_EQ(QDir(FCacheRoot.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
             QStringList({"Cache"}));
-  EXPECT_EQ(MessageOf([] { TCrmDocumentBase::AccountFileName(""); }),
-            "The account name is empty");
+  EXPECT_EQ(MessageOf([] { TCrmDocumentBase::AccountFileName(""); }), "The account name is empty");
 }
 
 TEST_F(CrmDocumentBaseTest, TemplateSQLOnlyReadsTheCache) {
@@ -276,7 +273,8 @@ TEST_F(CrmDocumentBaseTest, StatusesFillTheFunnelOnceWithTheirColoursAndPhases) 
   document->Cache().Exec(
       "CREATE TABLE Statuses(name TEXT, sort INTEGER, Phase TEXT, color TEXT);"
       "INSERT INTO Statuses VALUES ('New', 10, 'Opened', '#1a2B3c'), ('Won', 90, 'Won', ''),"
-      "('Lost', 80, 'Lost', '#12'), ('Odd', 50, 'Other', 'zzzzzzz'), ('New', 5, 'Lost', '#ffffff');");
+      "('Lost', 80, 'Lost', '#12'), ('Odd', 50, 'Other', 'zzzzzzz'), ('New', 5, 'Lost', "
+      "'#ffffff');");
   document->StatusesFunnel()["Kept"] = TStatusInfo{1, 2, TCrmStatusPhase::Won};
   document->SetStatusesFunnel();
   const std::map<QString, TStatusInfo>& funnel = document->StatusesFunnel();
@@ -300,8 +298,9 @@ TEST_F(CrmDocumentBaseTest, TheDailyMarkIsWrittenAfterALoadAndReadOnceADay) {
   // Only a load that ended writes the mark.
   EXPECT_TRUE(document->NeedDailyRefresh(key));
   document->MarkDailyRefreshed(key);
-  EXPECT_EQ(CacheRows(document->Cache(), "select VALUE from System where [KEY] = 'Users.LastUpdated'"),
-            QStringList({"2026-01-31T23:00:00"}));
+  EXPECT_EQ(
+      CacheRows(document->Cache(), "select VALUE from System where [KEY] = 'Users.LastUpdated'"),
+      QStringList({"2026-01-31T23:00:00"}));
   EXPECT_FALSE(document->NeedDailyRefresh(key));
   // The next day, across the month's end.
   FClock->SetNow(EncodeDateTime(2026, 2, 1, 0, 30, 0, 0));
@@ -490,10 +489,8 @@ TEST_F(CrmDocumentBaseTest, ColumnsTakeTheTitlesOfTheFieldsTheyComeFrom) {
     bool Found;
     const char* Name;
   } cases[] = {
-      {"Leads", "Lead number", true, "Leads.id"},
-      {"Lea", "Lead name", true, "Leads.name"},
-      {"leads", "Lead name", false, ""},
-      {"Leads", "lead name", false, ""},
+      {"Leads", "Lead number", true, "Leads.id"}, {"Lea", "Lead name", true, "Leads.name"},
+      {"leads", "Lead name", false, ""},          {"Leads", "lead name", false, ""},
       {"Deals", "Lead name", false, ""},
   };
   for (const auto& c : cases) {

@@ -40,10 +40,9 @@ TEST_F(UserFieldsManagerTest, GeneratesQuotedColumnsOfSelectedFieldsWithTheirTit
   FManager.Add("DealUF", Field("DealUF", "uf_budget", "Hidden", false));
   FManager.AddMultiple("UF_TAGS", "true");
   FManager.AddMultiple("UF_BUDGET", "false");
-  EXPECT_EQ(FManager.GenerateUserFieldsSQL(),
-            "\"DealUF\".\"UF_BUDGET\" AS [Budget (net)],\r\n"
-            "\"DealUF\".\"UF_TAGS\" AS [Tags #ftisMultiple],\r\n"
-            "\"DealUF\".\"UF_NOTE\" AS [UF_NOTE]");
+  EXPECT_EQ(FManager.GenerateUserFieldsSQL(), "\"DealUF\".\"UF_BUDGET\" AS [Budget (net)],\r\n"
+                                              "\"DealUF\".\"UF_TAGS\" AS [Tags #ftisMultiple],\r\n"
+                                              "\"DealUF\".\"UF_NOTE\" AS [UF_NOTE]");
 }
 
 TEST_F(UserFieldsManagerTest, LeavesOutFieldsWhoseTableOrColumnTheCacheLacks) {
