@@ -205,7 +205,7 @@ QStringList TCrmDocumentBase::GetTableNames() const {
 }
 
 void TCrmDocumentBase::OpenDatabase(const QString& AFileName) {
-  FCache.Open(AFileName);
+  throw Exception(QStringLiteral("%1 is not a file of a CRM account").arg(AFileName));
 }
 
 std::unique_ptr<IQueryCursor> TCrmDocumentBase::OpenSQL(const QString& ASQL) {

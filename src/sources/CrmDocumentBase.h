@@ -25,6 +25,8 @@ public:
 
   QStringList GetTableNames() const override;
   bool SilentLoad() override { return false; }
+  // The connector reloads; the path of a CRM document names no file to open.
+  bool Reload() override { return false; }
 
   // --- What a connector supplies -------------------------------------------------------------
   // Loads everything the template needs and fills the document.
@@ -130,6 +132,7 @@ public:
   void CheckAsyncException();
 
 protected:
+  // Raises: the cache is opened by account (OpenAccountCache), never by a path from outside.
   void OpenDatabase(const QString& AFileName) override;
   std::unique_ptr<IQueryCursor> OpenSQL(const QString& ASQL) override;
   QString QuoteTableName(const QString& AName) const override;

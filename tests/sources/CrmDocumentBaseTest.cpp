@@ -3,6 +3,7 @@
 #include "CacheRows.h"
 #include "KDXDataSource.h"
 #include "Project.h"
+#include "RecordingDesktop.h"
 #include "TemporarySettings.h"
 #include "TestSupport.h"
 #include "ovClock.h"
@@ -499,4 +500,17 @@ TEST_F(CrmDocumentBaseTest, ColumnsTakeTheTitlesOfTheFieldsTheyComeFrom) {
         << c.Table << " " << c.Title;
     EXPECT_EQ(name, c.Name) << c.Table << " " << c.Title;
   }
+}
+
+TEST_F(CrmDocumentBaseTest, ThePathOfTheDocumentOpensNoFile) {
+  const TScopedRecordingDesktop desktop;
+  const auto document = NewDocument();
+  const QString path = FCacheRoot.filePath("stray.sdb");
+  document->SetFullPath(path);
+  EXPECT_FALSE(document->Reload());
+  EXPECT_FALSE(document->LoadFromFile(path));
+  EXPECT_FALSE(QFileInfo::exists(path));
+  EXPECT_FALSE(document->Cache().IsOpen());
+  ASSERT_EQ(desktop->Messages.size(), 1u);
+  EXPECT_TRUE(desktop->Messages.front().Text.contains("is not a file of a CRM account"));
 }
