@@ -118,8 +118,6 @@ QStringList GetTableNames(const TSQLiteConnection& AConnection) {
   return names;
 }
 
-namespace {
-
 QStringList TableColumnNames(const TSQLiteConnection& AConnection, const QString& ATableName) {
   TSQLiteStatement query(AConnection,
                          QStringLiteral("SELECT name FROM pragma_table_info(:TABLE) ORDER BY cid"));
@@ -129,6 +127,8 @@ QStringList TableColumnNames(const TSQLiteConnection& AConnection, const QString
     names << query.ColumnText(0);
   return names;
 }
+
+namespace {
 
 // The columns of the table's UNIQUE constraints of one column.
 QSet<QString> UniqueColumns(const TSQLiteConnection& AConnection, const QString& ATableName) {

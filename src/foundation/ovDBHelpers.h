@@ -36,6 +36,8 @@ bool KeyExists(const TSQLiteConnection& AConnection, const QString& ATableName,
                const QString& AKeyName, const QString& AKeyValue);
 // The names of the tables, by name; SQLite's own tables are left out.
 QStringList GetTableNames(const TSQLiteConnection& AConnection);
+// The column names of a table in their order; none for a table that does not exist.
+QStringList TableColumnNames(const TSQLiteConnection& AConnection, const QString& ATableName);
 // True when the table has as many columns as there are definitions and each alias names one.
 bool TableMatchesDefs(const TSQLiteConnection& AConnection, const QString& ATableName,
                       const TSQLiteFDefs& ADefs);

@@ -210,6 +210,14 @@ QString TSQLiteStatement::ColumnDeclaredType(int AColumn) const {
   return QString::fromUtf8(sqlite3_column_decltype(FStmt, AColumn));
 }
 
+QString TSQLiteStatement::ColumnOriginTable(int AColumn) const {
+  return QString::fromUtf8(sqlite3_column_table_name(FStmt, AColumn));
+}
+
+QString TSQLiteStatement::ColumnOriginName(int AColumn) const {
+  return QString::fromUtf8(sqlite3_column_origin_name(FStmt, AColumn));
+}
+
 void TSQLiteStatement::Check(int ACode, const char* AContext) const {
   if (ACode != SQLITE_OK)
     throw ESQLiteError(

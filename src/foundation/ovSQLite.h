@@ -107,6 +107,9 @@ public:
   QString ColumnText(int AColumn) const;
   // The declared type of a result column taken from a table column; empty for an expression.
   QString ColumnDeclaredType(int AColumn) const;
+  // The table and the table column a result column comes from; empty for an expression.
+  QString ColumnOriginTable(int AColumn) const;
+  QString ColumnOriginName(int AColumn) const;
 
 private:
   void Check(int ACode, const char* AContext) const;

@@ -76,6 +76,13 @@ void TTableRegService::AddOrSetValue(const QString& ATableName, TTableProc AProc
   FProcs[ATableName] = std::move(AProc);
 }
 
+QStringList TTableRegService::TableNames() const {
+  QStringList names;
+  for (const auto& [name, proc] : FProcs)
+    names << name;
+  return names;
+}
+
 const TTableRegService::TTableProc* TTableRegService::Find(const QString& ATableName) const {
   const auto found = FProcs.find(ATableName);
   return found == FProcs.end() ? nullptr : &found->second;

@@ -73,6 +73,8 @@ public:
   const TTableProc* Find(const QString& ATableName) const;
   // Forgets every stage and procedure.
   void Clear();
+  // The registered tables, by name.
+  QStringList TableNames() const;
 
   TLoadingHandlers& Handlers() { return FHandlers; }
   const TLoadingHandlers& Handlers() const { return FHandlers; }

@@ -1,5 +1,6 @@
 #include "Project.h"
 
+#include "CrmDocumentBase.h"
 #include "ExcelParameters.h"
 #include "FileNameParts.h"
 #include "FinanceDataLoader.h"
@@ -191,6 +192,20 @@ TFinStatus TProject::UpdateFinance(bool AShowSettings) {
                     QStringLiteral("ERROR: [TProject.DoUpdateFinance] "));
 }
 
+void TProject::AdoptReportTemplate(const IDocument& ADocument) {
+  const auto* crm = dynamic_cast<const TCrmDocumentBase*>(&ADocument);
+  const std::shared_ptr<TRLTReport> report = crm ? crm->GetCurrentReport() : nullptr;
+  if (GetIsKdxFile() || !report || !report->Kernel())
+    return;
+  FKdxFile->SetKernel(report->Kernel());
+  FKdxFile->SetViews(report->Views());
+  FKdxFile->SetDataSources(report->DataSources());
+  FKdxFile->SetProject(report->Project());
+  FKdxFile->IsFromFile = report->IsFromFile;
+  FKDX = report->Project();
+  FFin->SetIsTemplate(true);
+}
+
 TFinStatus TProject::LoadFinanceFromDocument(const std::shared_ptr<IDocument>& ADocument,
                                              bool AShowSettings) {
   return LoadEngine(ADocument, AShowSettings, false,
@@ -198,7 +213,7 @@ TFinStatus TProject::LoadFinanceFromDocument(const std::shared_ptr<IDocument>& A
 }
 
 TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, bool AShowSettings,
-                                bool AWithRatingColumn, const QString& AWhere) {
+                                bool AAsProjectDocument, const QString& AWhere) {
   const TStringTable& data = ADocument->GetData();
   if (data.RowCount() < 2) {
     ShowError(GlobalStrings.Error + QStringLiteral(": ") + GlobalStrings.NoData);
@@ -215,7 +230,7 @@ TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, boo
   TStringTable& initial = FFin->InitialData();
   // The engine shares the document's columns; the rating column is its own.
   initial = data;
-  if (AWithRatingColumn) {
+  if (AAsProjectDocument) {
     initial.SetColumnCount(columns + 1);
     initial.SetCell(0, columns, GlobalStrings.CorvexRating);
     TOvFieldTypes& kinds = ADocument->GetColumnTypes();
@@ -234,6 +249,8 @@ TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, boo
   for (const QString& warning : ADocument->GetLoadWarnings())
     FFin->Warn(warning);
   try {
+    if (AAsProjectDocument)
+      AdoptReportTemplate(*ADocument);
     FFin->SetKdxFile(FKdxFile);
     FFin->SetKDX(FKdxFile->Kernel());
     // The stored compare mode or fast period, set by the load before its segments are

@@ -120,10 +120,14 @@ public:
   const QString& FileFullName() const { return FFileFullName; }
 
 private:
-  // Copies the table into the engine (with the rating column when asked), loads it and sets the
-  // periods; AWhere names the operation in the message of a failure.
+  // Copies the table into the engine, loads it and sets the periods; AWhere names the operation
+  // in the message of a failure. The project's own document also brings the rating column, its
+  // header data and its current report template.
   TFinStatus LoadEngine(const std::shared_ptr<IDocument>& ADocument, bool AShowSettings,
-                        bool AWithRatingColumn, const QString& AWhere);
+                        bool AAsProjectDocument, const QString& AWhere);
+  // A project that is not a project file takes the settings of its CRM document's current
+  // report template, sharing its elements.
+  void AdoptReportTemplate(const IDocument& ADocument);
   // The engine's options step.
   bool ShowSettings(TFinance& AKernel);
   // Tells the engine's warnings gathered since the last report in one message (logged in

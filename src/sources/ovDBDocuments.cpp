@@ -82,6 +82,11 @@ private:
 
 } // namespace
 
+std::unique_ptr<IQueryCursor> OpenSQLiteCursor(const TSQLiteConnection& AConnection,
+                                               const QString& ASQL) {
+  return std::make_unique<TSQLiteCursor>(AConnection, ASQL);
+}
+
 // ---- TCustomBase ------------------------------------------------------------------------------
 
 bool TCustomBase::LoadFromFile(const QString& AFileName) {
@@ -246,7 +251,7 @@ void TSQLiteBase::OpenDatabase(const QString& AFileName) {
 std::unique_ptr<IQueryCursor> TSQLiteBase::OpenSQL(const QString& ASQL) {
   if (!FConnection.IsOpen())
     return nullptr;
-  return std::make_unique<TSQLiteCursor>(FConnection, ASQL);
+  return OpenSQLiteCursor(FConnection, ASQL);
 }
 
 QString TSQLiteBase::QuoteTableName(const QString& AName) const {

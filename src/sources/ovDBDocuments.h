@@ -12,6 +12,11 @@
 
 #include <memory>
 
+// The open result of one statement on an SQLite connection; field types come from the declared
+// types of the table columns.
+std::unique_ptr<IQueryCursor> OpenSQLiteCursor(const TSQLiteConnection& AConnection,
+                                               const QString& ASQL);
+
 class TCustomBase : public TDocument {
 public:
   // Stores the full path, then loads the file's first table or the stored query.

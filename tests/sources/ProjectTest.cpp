@@ -6,6 +6,8 @@
 #include "QtPrinters.h"
 #include "RecordingDesktop.h"
 #include "SourceTestDoubles.h"
+#include "TemporarySettings.h"
+#include "TestCrmDocument.h"
 #include "TestSupport.h"
 #include "TimeMoneyOptions.h"
 #include "ovClock.h"
@@ -741,6 +743,42 @@ TEST_F(ProjectLoad, LoadFinanceFromDocumentTakesTheTableAsItIs) {
             TFinStatus::FinOk);
   EXPECT_EQ(TableTitles(project->Fin().InitialData()), (QStringList{"Date", "Manager", "Amount"}));
   EXPECT_EQ(project->Fin().Timons().size(), 3u);
+}
+
+TEST_F(ProjectLoad, UpdateFinanceAdoptsTheCrmDocumentsCurrentReportTemplate) {
+  TTemporarySettings settings;
+  settings->SetCachePath(FDir.path());
+  const auto document = std::make_shared<TTestCrmDocument>(*settings);
+  document->OpenAccountCache("portal");
+  document->Cache().Exec("CREATE TABLE Deals(Date TEXT, Manager TEXT, Amount REAL);"
+                         "INSERT INTO Deals VALUES ('2023-02-01', 'Ann', 10.5), "
+                         "('2023-02-02', 'Bob', 7);");
+  ASSERT_TRUE(document->ExecSQLAndFillGridArray("select * from Deals"));
+  auto report = std::make_shared<TRLTReport>(FormatSettings());
+  report->Project()->IsBars = true;
+  report->Kernel()->ScoringFirst = true;
+  report->IsFromFile = true;
+  document->ReportTemplates().Templates().Add(report);
+  document->ReportTemplates().SetTemplateIndex(0);
+
+  // Loading the document into a project of another table takes no template.
+  TProject other;
+  other.AddDocument(document);
+  ASSERT_EQ(other.LoadFinanceFromDocument(document, true), TFinStatus::FinOk);
+  EXPECT_FALSE(other.Fin().IsTemplate());
+  EXPECT_FALSE(other.GetIsBars());
+
+  TProject project;
+  project.AddDocument(document);
+  ASSERT_EQ(project.UpdateFinance(true), TFinStatus::FinOk);
+  EXPECT_TRUE(project.Fin().IsTemplate());
+  EXPECT_EQ(project.KDX(), report->Project());
+  EXPECT_TRUE(project.GetIsBars());
+  EXPECT_EQ(project.KdxFile()->Kernel(), report->Kernel());
+  EXPECT_EQ(project.KdxFile()->Views(), report->Views());
+  EXPECT_EQ(project.KdxFile()->DataSources(), report->DataSources());
+  EXPECT_TRUE(project.KdxFile()->IsFromFile);
+  EXPECT_EQ(project.Fin().Timons().size(), 2u);
 }
 
 TEST_F(ProjectLoad, CancelledOptionsLeaveAnEmptyEngine) {

@@ -1,6 +1,5 @@
 #include "TestCrmConnector.h"
 
-#include "TestCrmTables.h"
 #include "ovDBHelpers.h"
 
 TTestCrmConnector::TTestCrmConnector() {
@@ -9,66 +8,19 @@ TTestCrmConnector::TTestCrmConnector() {
   FCachePath = FDir.filePath(QStringLiteral("cache.sdb"));
   FCache.Open(FCachePath);
   SetSkipUpdateCache(&FCache);
-
-  auto leads = TStandardTable::Create<TTstLeads>();
-  auto userFields = std::make_shared<TUserFields>(QStringLiteral("leads"));
-  userFields->SetName(QStringLiteral("LeadsUF"));
-  leads->SetUserFields(userFields);
-  leads->AddLinkedTable(userFields);
-  const std::shared_ptr<TTableBase> tables[] = {TStandardTable::Create<TTstCustomFields>(), leads,
-                                                TStandardTable::Create<TTstContacts>(),
-                                                TStandardTable::Create<TTstUsers>()};
-  for (const std::shared_ptr<TTableBase>& table : tables) {
-    table->SetConnection(&FCache);
-    table->SetContext(&FContext);
-    FTables.Register(table);
-  }
+  RegisterTables(FTables, FCache);
   RegisterTableProcs();
 }
 
-void TTestCrmConnector::RegisterTableProcs() {
-  for (const std::shared_ptr<TTableBase>& table : FTables.RegisteredTables()) {
-    const QString name = table->Name();
-    TableRegService().AddOrSetValue(name, [this, name] { LoadPages(name); });
-  }
-}
-
-TTableBase& TTestCrmConnector::Table(const QString& AName) {
-  for (const std::shared_ptr<TTableBase>& table : FTables.RegisteredTables())
-    if (table->Name() == AName)
-      return *table;
-  throw Exception(QStringLiteral("No test table %1").arg(AName));
-}
-
-void TTestCrmConnector::AddPage(const QString& ATable, const char* AJson) {
-  FPages[ATable].push_back(TJson::parse(AJson));
-}
-
-void TTestCrmConnector::FailAtPage(const QString& ATable, int APage, const QString& AMessage) {
-  FFailures[{ATable, APage}] = AMessage;
-}
-
-void TTestCrmConnector::LoadPages(const QString& ATable) {
-  ProcRuns << ATable;
-  ProcThreads.push_back(std::this_thread::get_id());
-  TTableBase& table = Table(ATable);
-  table.CreateTable();
-  const std::vector<TJson>& pages = FPages[ATable];
-  for (int page = 0; page < int(pages.size()); ++page) {
-    const auto failure = FFailures.find({ATable, page});
-    if (failure != FFailures.end())
-      throw Exception(failure->second);
-    table.JSONArrToSQL(pages[std::size_t(page)]);
-  }
-  table.AfterLoad();
+void TTestCrmConnector::TableLoaded(const QString& ATable) {
   if (ATable == FCancelAfter)
     FCanceled = true;
 }
 
 void TTestCrmConnector::LoadTablesOfSQL(const QString& ASQL) {
-  FTables.SQLToTables(ASQL);
+  Tables().SQLToTables(ASQL);
   QStringList names;
-  for (const std::shared_ptr<TTableBase>& table : FTables.TablesToLoad())
+  for (const std::shared_ptr<TTableBase>& table : Tables().TablesToLoad())
     names << table->Name();
   DoLoadTables(names);
 }
