@@ -3,6 +3,8 @@
 #include "ovConstants.h"
 #include "ovException.h"
 
+#include <algorithm>
+
 namespace {
 
 std::shared_ptr<TKDXViews> CloneViews(const TKDXViews& AViews) {
@@ -57,4 +59,18 @@ QString FreeName(const TxmlList& AList, const QString& AName) {
   QString freeName;
   AList.IsUniueName(AName, freeName);
   return freeName;
+}
+
+QString FreeNameBeside(const TxmlList& AList, const TxmlBase& ASelf, const QString& AName) {
+  const auto taken = [&](const QString& name) {
+    return std::ranges::any_of(AList, [&](const std::shared_ptr<TxmlBase>& item) {
+      const auto* named = dynamic_cast<const TxmlBaseNamed*>(item.get());
+      return item.get() != &ASelf && named && named->Name == name;
+    });
+  };
+  if (!taken(AName))
+    return AName;
+  for (int suffix = 2;; ++suffix)
+    if (const QString name = AName + QString::number(suffix); !taken(name))
+      return name;
 }

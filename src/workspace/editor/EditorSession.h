@@ -57,3 +57,5 @@ const QString& WorkingViewName();
 
 // The name itself when no item of the list has it, else the name followed by 2, 3 ...
 QString FreeName(const TxmlList& AList, const QString& AName);
+// The same among the items other than ASelf: ASelf keeps its own name when given it again.
+QString FreeNameBeside(const TxmlList& AList, const TxmlBase& ASelf, const QString& AName);
