@@ -108,13 +108,7 @@ TFilterDelete DeleteFilter(TEditorSession& ASession, int AIndex) {
 }
 
 bool MoveFilter(TEditorSession& ASession, int AFrom, int ATo) {
-  if (AFrom < 1 || ATo < 1 || AFrom == ATo || !IsIndex(ASession, AFrom) || !IsIndex(ASession, ATo))
-    return false;
-  TKDXFilters& filters = ASession.Filters();
-  std::shared_ptr<TKDXFilter> moved = filters.Elements(AFrom);
-  filters.Delete(AFrom);
-  filters.Insert(ATo, std::move(moved));
-  return true;
+  return AFrom >= 1 && ATo >= 1 && MoveItem(ASession.Filters(), AFrom, ATo);
 }
 
 bool MoveFilterUp(TEditorSession& ASession, int AIndex) {

@@ -1,10 +1,10 @@
 #include "EditorRatios.h"
 
+#include "EditorEnumTexts.h"
 #include "EditorNumbers.h"
 #include "EditorRenames.h"
 #include "ovConstants.h"
 #include "ovNoValue.h"
-#include "ovTranslate.h"
 
 #include <QColor>
 
@@ -12,24 +12,6 @@ namespace {
 
 const QString AllDates = QStringLiteral("All dates");
 const QString LinkSeparator = QStringLiteral(": ");
-
-template <typename E> QString EnumText(E AValue) {
-  return TranslateText(EnumName(AValue));
-}
-
-template <typename E> QStringList EnumTexts() {
-  QStringList texts;
-  for (int i = 0; i < EnumCount<E>(); ++i)
-    texts << EnumText(E(i));
-  return texts;
-}
-
-template <typename E> bool StoreEnum(E& AField, int AEntry) {
-  if (AEntry < 0 || AEntry >= EnumCount<E>())
-    return false;
-  AField = E(AEntry);
-  return true;
-}
 
 QString BoolText(bool AValue) {
   return AValue ? QStringLiteral("True") : QStringLiteral("False");
@@ -53,16 +35,6 @@ int InsertNewRatio(TEditorSession& ASession, int ARow, std::shared_ptr<TKDXRatio
   ARatio->Name = FreeName(ratios, GlobalStrings.NewRatio);
   ratios.Insert(ARow, std::move(ARatio));
   return ARow;
-}
-
-int SwapRatios(TEditorSession& ASession, int ARow, int AOther) {
-  TKDXCustomRatios& ratios = ASession.Ratios();
-  if (!RatioAt(ASession, ARow) || !RatioAt(ASession, AOther))
-    return -1;
-  std::shared_ptr<TKDXRatio> moved = ratios.Elements(ARow);
-  ratios.Delete(ARow);
-  ratios.Insert(AOther, std::move(moved));
-  return AOther;
 }
 
 } // namespace
@@ -313,9 +285,9 @@ void DeleteAllRatios(TEditorSession& ASession) {
 }
 
 int MoveRatioUp(TEditorSession& ASession, int ARow) {
-  return SwapRatios(ASession, ARow, ARow - 1);
+  return MoveItem(ASession.Ratios(), ARow, ARow - 1) ? ARow - 1 : -1;
 }
 
 int MoveRatioDown(TEditorSession& ASession, int ARow) {
-  return SwapRatios(ASession, ARow, ARow + 1);
+  return MoveItem(ASession.Ratios(), ARow, ARow + 1) ? ARow + 1 : -1;
 }

@@ -74,3 +74,13 @@ QString FreeNameBeside(const TxmlList& AList, const TxmlBase& ASelf, const QStri
     if (const QString name = AName + QString::number(suffix); !taken(name))
       return name;
 }
+
+bool MoveItem(TxmlList& AList, int AFrom, int ATo) {
+  const auto inside = [&](int index) { return index >= 0 && index < AList.Count(); };
+  if (AFrom == ATo || !inside(AFrom) || !inside(ATo))
+    return false;
+  std::shared_ptr<TxmlBase> moved = AList.Items(AFrom);
+  AList.Delete(AFrom);
+  AList.Insert(ATo, std::move(moved));
+  return true;
+}

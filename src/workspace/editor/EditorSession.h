@@ -59,3 +59,6 @@ const QString& WorkingViewName();
 QString FreeName(const TxmlList& AList, const QString& AName);
 // The same among the items other than ASelf: ASelf keeps its own name when given it again.
 QString FreeNameBeside(const TxmlList& AList, const TxmlBase& ASelf, const QString& AName);
+
+// Moves the item at AFrom to ATo; false when either is outside the list or they are equal.
+bool MoveItem(TxmlList& AList, int AFrom, int ATo);
