@@ -1,5 +1,6 @@
 #include "EditorConditions.h"
 
+#include "EditorEnumTexts.h"
 #include "EditorNumbers.h"
 #include "ovNoValue.h"
 #include "ovTypes.h"
@@ -25,13 +26,6 @@ QString ValueText(const TKDXParameter& ACondition, const FormatSettings& AFormat
   if (ACondition.ValueDate != TValueDate::None)
     return ValueDateToText(ACondition.ValueDate);
   return NumberCellText(ACondition.Value, AFormat);
-}
-
-template <typename E> QStringList EnumTexts(QString (*AText)(E)) {
-  QStringList texts;
-  for (int i = 0; i < EnumCount<E>(); ++i)
-    texts << AText(E(i));
-  return texts;
 }
 
 } // namespace

@@ -11,11 +11,12 @@ template <typename E> QString EnumText(E AValue) {
   return TranslateText(EnumName(AValue));
 }
 
-// Every value's text, in enumeration order: a drop-down whose entry k stands for value k.
-template <typename E> QStringList EnumTexts() {
+// Every value's text by AText (the translated value name by default), in enumeration order:
+// a drop-down whose entry k stands for value k.
+template <typename E> QStringList EnumTexts(QString (*AText)(E) = &EnumText<E>) {
   QStringList texts;
   for (int i = 0; i < EnumCount<E>(); ++i)
-    texts << EnumText(E(i));
+    texts << AText(E(i));
   return texts;
 }
 

@@ -13,13 +13,6 @@ TKDXView* ViewAt(TEditorSession& ASession, int ARow) {
   return ARow >= 0 && ARow < views.Count() ? views.Elements(ARow).get() : nullptr;
 }
 
-QStringList ConditionTexts() {
-  QStringList texts;
-  for (int i = 0; i < EnumCount<TCondition>(); ++i)
-    texts << ConditionToText(TCondition(i));
-  return texts;
-}
-
 } // namespace
 
 TViewRow FillViewRow(const TKDXView& AView, const FormatSettings& AFormat) {
@@ -51,7 +44,7 @@ QStringList FillComboViews(TViewColumn AColumn, const QStringList& ARatios) {
   case TViewColumn::Ratio:
     return ARatios;
   case TViewColumn::Condition:
-    return ConditionTexts();
+    return EnumTexts(&ConditionToText);
   case TViewColumn::Export:
     return EnumTexts<TRobotShowType>();
   default:
