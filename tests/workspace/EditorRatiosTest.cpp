@@ -204,3 +204,21 @@ TEST_F(EditorRatiosTest, MovesSwapNeighboursAndDeleteAllEmptiesTheList) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(EditorRatioIFTable, OnlyARatioBuiltFromACustomRatioOpensItsRow) {
+  const auto file = MakeProject();
+  const TKDXRatio* share = file->Code()->CustomRatios()->Elements(1).get();
+  EXPECT_EQ(IFTableRowOf(*file, share), 1);
+  EXPECT_EQ(IFTableRowOf(*file, nullptr), -1);
+  const TKDXRatio stranger;
+  EXPECT_EQ(IFTableRowOf(*file, &stranger), -1);
+  TEditorSession session(*file, EnglishFormat());
+  EXPECT_EQ(session.Ratios().Elements(1)->Name, share->Name);
+  const std::shared_ptr<TKDXKernel> kernel = file->Kernel(); // keeps share alive
+  file->SetKernel(nullptr);
+  EXPECT_EQ(IFTableRowOf(*file, share), -1);
+}
+
+} // namespace

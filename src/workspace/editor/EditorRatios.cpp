@@ -39,6 +39,11 @@ int InsertNewRatio(TEditorSession& ASession, int ARow, std::shared_ptr<TKDXRatio
 
 } // namespace
 
+int IFTableRowOf(const TKDXKdxFile& AFile, const TKDXRatio* AElement) {
+  const std::shared_ptr<TKDXCode> code = AFile.Code();
+  return AElement && code ? code->CustomRatios()->IndexOf(AElement) : -1;
+}
+
 QStringList RatioRow(const TKDXRatio& ARatio, const FormatSettings& AFormat) {
   QStringList cells(RatioColumnCount);
   const auto cell = [&](TRatioColumn AColumn) -> QString& { return cells[int(AColumn)]; };

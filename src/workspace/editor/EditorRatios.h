@@ -53,6 +53,12 @@ struct TRatioChoices {
   QStringList PlanFigures;
 };
 
+// The row whose IF table "Colors and IF settings" opens for an engine ratio: the place of the
+// custom ratio it was built from (AElement, an element of the project model) in the model's
+// list; -1 for an engine ratio not built from a custom ratio. The session's rows follow the
+// model's order until the first edit.
+int IFTableRowOf(const TKDXKdxFile& AFile, const TKDXRatio* AElement);
+
 // The cells of a ratio's row, one per column.
 QStringList RatioRow(const TKDXRatio& ARatio, const FormatSettings& AFormat);
 std::vector<QStringList> FillRatiosGrid(TEditorSession& ASession);
