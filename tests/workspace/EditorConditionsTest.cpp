@@ -146,6 +146,17 @@ TEST(EditorConditions, TheSegmentsPanelStopsPastPosition1300) {
   EXPECT_EQ(stored, (QStringList{"s3", "s0"}));
 }
 
+TEST(EditorConditions, ASelectedRowOutsideTheGridSelectsNothingAndNoSegmentsNoPanel) {
+  const std::vector<TConditionRow> rows(3);
+  for (const auto& [index, selected] : {std::pair{0, 0}, {2, 2}, {3, -1}, {-1, -1}, {99, -1}})
+    EXPECT_EQ(ConditionRowToSelect(index, rows), selected) << index;
+  EXPECT_EQ(ConditionRowToSelect(0, {}), -1);
+
+  TKDXParameter condition;
+  condition.Segments()->FromStringList({QStringLiteral("kept")});
+  EXPECT_TRUE(SegmentEntries(condition, Columns()[1]).empty());
+}
+
 TEST(EditorConditions, EditAsTextSplitsEveryLineBreakAndKeepsTheFirstOfCaseTwins) {
   const struct {
     QString Text;

@@ -66,6 +66,10 @@ std::vector<TConditionRow> ConditionRows(const TKDXFilter& AFilter,
   return rows;
 }
 
+int ConditionRowToSelect(int AIndex, const std::vector<TConditionRow>& ARows) {
+  return AIndex >= 0 && std::size_t(AIndex) < ARows.size() ? AIndex : -1;
+}
+
 TKDXParameter& ConditionOfRow(TKDXFilter& AFilter, const QString& AParameter) {
   TKDXParameters& conditions = *AFilter.Parameters();
   if (TKDXParameter* condition = conditions.GetByName(AParameter))
@@ -138,6 +142,8 @@ bool SetIncludeEmpty(TKDXParameter& ACondition, const TEditorColumn* AColumn, bo
 std::vector<TSegmentEntry> SegmentEntries(const TKDXParameter& ACondition,
                                           const TEditorColumn& AColumn) {
   std::vector<TSegmentEntry> entries;
+  if (AColumn.Segments.isEmpty())
+    return entries;
   QStringList own;
   ACondition.Segments()->FillStringList(own);
   for (const QString& name : own)

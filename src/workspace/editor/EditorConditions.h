@@ -41,6 +41,9 @@ std::vector<TConditionRow> ConditionRows(const TKDXFilter& AFilter,
                                          const std::vector<TEditorColumn>& AColumns,
                                          TConditionRows AMode, const FormatSettings& AFormat);
 
+// The row that a selected row index stands for: -1 (nothing selected) outside the grid.
+int ConditionRowToSelect(int AIndex, const std::vector<TConditionRow>& ARows);
+
 // The condition of a row's column, appended (empty) when the filter has none.
 TKDXParameter& ConditionOfRow(TKDXFilter& AFilter, const QString& AParameter);
 // The column of that name, ignoring case; none when the engine has no such column.
@@ -68,7 +71,7 @@ struct TSegmentEntry {
   friend bool operator==(const TSegmentEntry&, const TSegmentEntry&) = default;
 };
 // The condition's segments, ticked, then the column's other segments up to the first one past
-// position 1300 of the column.
+// position 1300 of the column; nothing (no panel) for a column without segments.
 std::vector<TSegmentEntry> SegmentEntries(const TKDXParameter& ACondition,
                                           const TEditorColumn& AColumn);
 // "Apply": the condition's segments become the ticked entries, in list order.
