@@ -83,10 +83,34 @@ TEST(EditorConditions, DropDownsOfferTheConditionsOfTheColumnType) {
   EXPECT_EQ(ConditionChoices(TParameterType::ptDate),
             (std::vector{None, SelectedPeriod, Empty, NotEmpty, Equals, More, MoreOrEqual, Less,
                          LessOrEqual, NotEqual}));
-  EXPECT_EQ(ConditionChoiceTexts(TParameterType::ptString).size(), 4);
-  EXPECT_EQ(DateRangeTexts().size(), 8);
-  EXPECT_EQ(DateRangeTexts()[1], DateRangeToText(TDateRange::ThisYear));
-  EXPECT_EQ(ValueDateTexts().size(), 4);
+}
+
+TEST(EditorConditions, DropDownChoicesStoreWhatTheEntryStandsFor) {
+  using enum TConditionDropDown;
+  const QStringList textConditions = ConditionDropDownTexts(Condition, TParameterType::ptString);
+  EXPECT_EQ(
+      textConditions,
+      (QStringList{ConditionToText(TCondition::None), ConditionToText(TCondition::Empty),
+                   ConditionToText(TCondition::NotEmpty), ConditionToText(TCondition::Contains)}));
+  EXPECT_EQ(ConditionDropDownTexts(DateRange, TParameterType::ptDate).size(), 8);
+  EXPECT_EQ(ConditionDropDownTexts(DateRange, TParameterType::ptDate)[1],
+            DateRangeToText(TDateRange::ThisYear));
+  EXPECT_EQ(ConditionDropDownTexts(ValueDate, TParameterType::ptDate).size(), 4);
+
+  TKDXParameter condition;
+  EXPECT_TRUE(ChooseConditionEntry(condition, Condition, TParameterType::ptString, 3));
+  EXPECT_EQ(condition.Condition, TCondition::Contains);
+  EXPECT_TRUE(ChooseConditionEntry(condition, Condition, TParameterType::ptNumerical, 3));
+  EXPECT_EQ(condition.Condition, TCondition::Equals);
+  EXPECT_TRUE(ChooseConditionEntry(condition, DateRange, TParameterType::ptDate, 6));
+  EXPECT_EQ(condition.DateRange, TDateRange::LastMonth);
+  EXPECT_TRUE(ChooseConditionEntry(condition, ValueDate, TParameterType::ptDate, 3));
+  EXPECT_EQ(condition.ValueDate, TValueDate::Now);
+  for (const auto& [dropDown, entry] :
+       {std::pair{Condition, 4}, {Condition, -1}, {DateRange, 8}, {ValueDate, 4}})
+    EXPECT_FALSE(ChooseConditionEntry(condition, dropDown, TParameterType::ptString, entry));
+  EXPECT_EQ(condition.Condition, TCondition::Equals);
+  EXPECT_EQ(condition.DateRange, TDateRange::LastMonth);
 }
 
 TEST(EditorConditions, TypedValuesByColumnType) {

@@ -82,6 +82,12 @@ TEST_F(EditorFiltersTest, MovesKeepTheFirstFilterFirst) {
 TEST_F(EditorFiltersTest, InheritOffersTheFiltersBeforeAndClearEmptiesTheConditions) {
   EXPECT_EQ(InheritEntries(FSession, 0), QStringList{QString()});
   EXPECT_EQ(InheritEntries(FSession, 2), (QStringList{"", "All", "Won"}));
+  EXPECT_TRUE(ChooseInheritsFilter(FSession, 2, 2));
+  EXPECT_EQ(FSession.Filters().Elements(2)->InheritsFilter, QStringLiteral("Won"));
+  EXPECT_FALSE(ChooseInheritsFilter(FSession, 2, 3));
+  EXPECT_FALSE(ChooseInheritsFilter(FSession, 5, 0));
+  EXPECT_TRUE(ChooseInheritsFilter(FSession, 2, 0));
+  EXPECT_EQ(FSession.Filters().Elements(2)->InheritsFilter, QString());
   ClearFilter(FSession, 1);
   EXPECT_TRUE(FSession.Filters().Elements(1)->Parameters()->IsEmpty());
 }

@@ -102,19 +102,38 @@ std::vector<TCondition> ConditionChoices(TParameterType AType) {
   return choices;
 }
 
-QStringList ConditionChoiceTexts(TParameterType AType) {
-  QStringList texts;
-  for (const TCondition condition : ConditionChoices(AType))
-    texts << ConditionToText(condition);
-  return texts;
+QStringList ConditionDropDownTexts(TConditionDropDown ADropDown, TParameterType AType) {
+  switch (ADropDown) {
+  case TConditionDropDown::Condition: {
+    QStringList texts;
+    for (const TCondition condition : ConditionChoices(AType))
+      texts << ConditionToText(condition);
+    return texts;
+  }
+  case TConditionDropDown::DateRange:
+    return EnumTexts(&DateRangeToText);
+  case TConditionDropDown::ValueDate:
+    return EnumTexts(&ValueDateToText);
+  }
+  return {};
 }
 
-QStringList DateRangeTexts() {
-  return EnumTexts(&DateRangeToText);
-}
-
-QStringList ValueDateTexts() {
-  return EnumTexts(&ValueDateToText);
+bool ChooseConditionEntry(TKDXParameter& ACondition, TConditionDropDown ADropDown,
+                          TParameterType AType, int AEntry) {
+  switch (ADropDown) {
+  case TConditionDropDown::Condition: {
+    const std::vector<TCondition> choices = ConditionChoices(AType);
+    if (AEntry < 0 || std::size_t(AEntry) >= choices.size())
+      return false;
+    ACondition.Condition = choices[std::size_t(AEntry)];
+    return true;
+  }
+  case TConditionDropDown::DateRange:
+    return StoreEnum(ACondition.DateRange, AEntry);
+  case TConditionDropDown::ValueDate:
+    return StoreEnum(ACondition.ValueDate, AEntry);
+  }
+  return false;
 }
 
 bool SetConditionValue(TKDXParameter& ACondition, const TEditorColumn* AColumn, QStringView AText,

@@ -50,12 +50,17 @@ TKDXParameter& ConditionOfRow(TKDXFilter& AFilter, const QString& AParameter);
 const TEditorColumn* FindEditorColumn(const std::vector<TEditorColumn>& AColumns,
                                       const QString& AName);
 
-// The entries of the "Condition" drop-down for a column type.
+// The conditions a column type offers, in the order of the "Condition" drop-down.
 std::vector<TCondition> ConditionChoices(TParameterType AType);
-QStringList ConditionChoiceTexts(TParameterType AType);
-// The entries of "Date range" and of the date "Value" drop-down, in enumeration order.
-QStringList DateRangeTexts();
-QStringList ValueDateTexts();
+
+// The drop-downs of a row: "Condition", "Date range", and "Value" of a date column.
+enum class TConditionDropDown { Condition, DateRange, ValueDate };
+// The entries of a drop-down for a column type; "Date range" and "Value" in enumeration order.
+QStringList ConditionDropDownTexts(TConditionDropDown ADropDown, TParameterType AType);
+// Stores entry AEntry of the drop-down: the condition it stands for, or the position. Whether
+// it was stored.
+bool ChooseConditionEntry(TKDXParameter& ACondition, TConditionDropDown ADropDown,
+                          TParameterType AType, int AEntry);
 
 // A typed "Value" of a column that is not a date: numbers for numerical columns (other texts
 // store nothing), the text for other columns. Whether something was stored.

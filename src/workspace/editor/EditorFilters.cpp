@@ -131,6 +131,14 @@ QStringList InheritEntries(TEditorSession& ASession, int AIndex) {
   return entries;
 }
 
+bool ChooseInheritsFilter(TEditorSession& ASession, int AIndex, int AEntry) {
+  const QStringList entries = InheritEntries(ASession, AIndex);
+  if (!IsIndex(ASession, AIndex) || AEntry < 0 || AEntry >= entries.size())
+    return false;
+  ASession.Filters().Elements(AIndex)->InheritsFilter = entries[AEntry];
+  return true;
+}
+
 TScoringBoxes ScoringBoxes(const TKDXFilter& AFilter, const FormatSettings& AFormat) {
   const TKDXScoring& scoring = *AFilter.Scoring();
   TScoringBoxes boxes;

@@ -53,6 +53,9 @@ void ClearFilter(TEditorSession& ASession, int AIndex);
 // "Inherit from filter": an empty entry, then the filters before this one.
 QStringList InheritEntries(TEditorSession& ASession, int AIndex);
 
+// Choosing entry AEntry of "Inherit from filter" (the empty entry stores an empty name).
+bool ChooseInheritsFilter(TEditorSession& ASession, int AIndex, int AEntry);
+
 // What the scoring boxes show for a filter.
 struct TScoringBoxes {
   QString Probability;
