@@ -2,7 +2,6 @@
 
 #include "EditorEnumTexts.h"
 #include "EditorNumbers.h"
-#include "ovNoValue.h"
 #include "ovTypes.h"
 
 #include <QRegularExpression>
