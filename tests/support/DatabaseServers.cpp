@@ -275,16 +275,21 @@ public:
 protected:
   void DoStart() override {
     const QString data = FDir.filePath(QStringLiteral("data"));
+    // A temporary folder of its own: servers started side by side must not share /tmp's
+    // temporary tables.
+    const QString temporary = FDir.filePath(QStringLiteral("tmp"));
+    QDir().mkpath(temporary);
     GiveTo(FDir.path(), FAccount);
     RunTool(QStringLiteral("mariadb-install-db"),
             {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
              QStringLiteral("--auth-root-authentication-method=normal"),
-             QStringLiteral("--skip-test-db")},
+             QStringLiteral("--skip-test-db"), QStringLiteral("--tmpdir=") + temporary},
             FAccount);
     const int port = FreePort();
     Launch(QStringLiteral("/usr/sbin/mariadbd"),
            {QStringLiteral("--no-defaults"), QStringLiteral("--datadir=") + data,
-            QStringLiteral("--port=%1").arg(port), QStringLiteral("--bind-address=127.0.0.1"),
+            QStringLiteral("--tmpdir=") + temporary, QStringLiteral("--port=%1").arg(port),
+            QStringLiteral("--bind-address=127.0.0.1"),
             QStringLiteral("--socket=") + FDir.filePath(QStringLiteral("mariadb.sock")),
             QStringLiteral("--pid-file=") + FDir.filePath(QStringLiteral("mariadb.pid")),
             QStringLiteral("--skip-name-resolve"), QStringLiteral("--innodb-buffer-pool-size=32M")},
