@@ -462,6 +462,8 @@ void TFrameAnalyze::RefreshAll() {
         std::pair{"sbMulti", TChartStyle::MultiLine}})
     if (auto* button = Chart->findChild<QToolButton*>(QString::fromLatin1(name)))
       button->setChecked(style == shown);
+  if (FState.ActiveTab == TAnalyzeTab::Data)
+    FillData();
   FFiguresShown = true;
 }
 

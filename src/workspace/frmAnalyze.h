@@ -101,8 +101,10 @@ private:
   void FillData();
   void ApplyDataColumnLayout();
   void DataColumnMoved(int ALogical, int ANewVisual);
-  // Shows the rows behind the engine's temporary filter on the Data tab.
+  // Shows the rows behind the engine's temporary filter on the Data tab; Back returns to the
+  // tab the drill-down started from, without the temporary filter.
   void ShowDrillData();
+  void bBackClick();
   // The filter list: filled from the engine's filters, its choice put in force; the temporary
   // filter listed as its last item. The search box makes its matches the temporary filter.
   void ConnectFilterList(TPopupComboBox* AList);
@@ -127,6 +129,7 @@ private:
   TAskSaveFileName FAskSaveFileName;
   TDataGridModel* FDataModel = nullptr;
   TFilterList FFilterList;
+  TAnalyzeTab FBackTab = TAnalyzeTab::Kanban;
 
 protected:
   void resizeEvent(QResizeEvent* AEvent) override;

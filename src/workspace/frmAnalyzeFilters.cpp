@@ -21,6 +21,7 @@ void TFrameAnalyze::ConnectFilterList(TPopupComboBox* AList) {
   connect(AList, &QComboBox::currentIndexChanged, this, &TFrameAnalyze::cbFiltersChange);
   connect(edSearch, &QLineEdit::textEdited, this, [this] { SetSearchStruckOut(false); });
   connect(edSearch, &QLineEdit::returnPressed, this, &TFrameAnalyze::SearchText);
+  connect(bBack, &QPushButton::clicked, this, &TFrameAnalyze::bBackClick);
 }
 
 void TFrameAnalyze::FillFilterList() {
@@ -87,8 +88,27 @@ void TFrameAnalyze::SearchText() {
 }
 
 void TFrameAnalyze::ShowDrillData() {
+  FBackTab = FState.ActiveTab;
   SetActiveTab(TAnalyzeTab::Data);
   FillData();
   ShowTemporaryFilterInList();
   bBack->show();
+}
+
+void TFrameAnalyze::bBackClick() {
+  if (!FProject)
+    return;
+  if (FBackTab != TAnalyzeTab::Data) {
+    // Leaving the Data tab drops the temporary filter and hides Back.
+    SetActiveTab(FBackTab);
+    return;
+  }
+  TFinance& fin = FProject->Fin();
+  RunEngineOperation([&fin] {
+    fin.RemoveFilterTemp();
+    fin.RecalculatePeriods(false);
+  });
+  FillFilterList();
+  FillData();
+  bBack->hide();
 }

@@ -374,4 +374,45 @@ TEST_F(AnalysisFrameDataTest, ASearchThatMatchesShowsItsRowsUnderTheTemporaryFil
   EXPECT_EQ(fin.Filter(), nullptr);
 }
 
+TEST_F(AnalysisFrameDataTest, BackReturnsToTheTabTheDrillDownStartedFrom) {
+  const std::vector<TAnalyzeTab> starts{TAnalyzeTab::Kanban, TAnalyzeTab::Data};
+  for (const TAnalyzeTab start : starts) {
+    SCOPED_TRACE(int(start));
+    FForm.reset();
+    TFrameAnalyze& frame = Open(Example());
+    frame.SetActiveTab(start);
+    const TFinance& fin = frame.Project()->Fin();
+    const int allRows = int(fin.InitialDataFiltered().size());
+    TParameter* stage = fin.FindParameterFromParameters(QStringLiteral("Stage"));
+    ASSERT_NE(stage, nullptr);
+    Search(frame).setText(stage->Clusters().front()->Name());
+    emit Search(frame).returnPressed();
+    ASSERT_NE(fin.FilterTemp(), nullptr);
+    ASSERT_LT(DataGrid(frame).model()->rowCount(), allRows);
+    auto* back = frame.findChild<QPushButton*>(QStringLiteral("bBack"));
+    back->click();
+    EXPECT_EQ(frame.ActiveTab(), start);
+    EXPECT_EQ(fin.FilterTemp(), nullptr);
+    EXPECT_FALSE(back->isVisible());
+    EXPECT_EQ(Filters(frame).findText(GlobalStrings.TemporaryFilter), -1);
+    if (start == TAnalyzeTab::Data)
+      EXPECT_EQ(DataGrid(frame).verticalHeader()->count(), allRows);
+  }
+}
+
+TEST_F(AnalysisFrameDataTest, ChoosingAFilterOnTheDataTabRefillsTheGrid) {
+  TFrameAnalyze& frame = Open(Example());
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  const TFinance& fin = frame.Project()->Fin();
+  QComboBox& filters = Filters(frame);
+  const int won = filters.findText(QStringLiteral("Won deals"));
+  ASSERT_GT(won, 0);
+  filters.setCurrentIndex(won);
+  ASSERT_NE(fin.Filter(), nullptr);
+  EXPECT_EQ(fin.Filter()->Name(), QStringLiteral("Won deals"));
+  // The view's own row count tells that the grid was told of the new rows.
+  EXPECT_EQ(DataGrid(frame).verticalHeader()->count(), int(fin.InitialDataFiltered().size()));
+  EXPECT_LT(DataGrid(frame).verticalHeader()->count(), int(fin.InitialData().RowCount()) - 1);
+}
+
 } // namespace
