@@ -2,6 +2,7 @@
 // shown segments of ten columns of 2 to 10,000 distinct values; the pass flags of user filters;
 // the period segments and period columns; chart series.
 
+#include "BenchMix.h"
 #include "KDXKdxFile.h"
 #include "KernelFin.h"
 #include "ovDateUtils.h"
@@ -14,13 +15,6 @@
 #include <vector>
 
 namespace {
-
-uint64_t Mix(uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
 
 // An engine of ARows rows over two years, sorted by time: a date, an amount and text columns.
 std::unique_ptr<TFinance> SalesEngine(int32_t ARows) {

@@ -1,6 +1,7 @@
 // Filling and reading a table of strings of the size a large CSV gives: a million rows by twenty
 // columns (about 220 MB as CSV text).
 
+#include "BenchMix.h"
 #include "StringTable.h"
 
 #include <QStringList>
@@ -15,13 +16,6 @@
 namespace {
 
 constexpr int ColumnCount = 20;
-
-uint64_t Mix(uint64_t x) {
-  x += 0x9E3779B97F4A7C15ull;
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
-}
 
 // Writes `value` as `digits` decimal digits (zero-padded) and returns the end.
 char16_t* WriteDigits(char16_t* out, uint64_t value, int digits) {

@@ -5,6 +5,7 @@
 #include "KDXView.h"
 #include "KernelFin.h"
 #include "Parameter.h"
+#include "PopupComboBox.h"
 #include "Project.h"
 #include "Ratio.h"
 #include "dmMain.h"
@@ -112,6 +113,7 @@ QWidget* TFrameAnalyze::CreateTabs() {
   grdData = Grid(QStringLiteral("grdData"));
   grdData->setSelectionBehavior(QAbstractItemView::SelectRows);
   tbData = Page(QStringLiteral("tbData"), grdData);
+  CreateDataGrid();
 
   sgAnalysis = Grid(QStringLiteral("sgAnalysis"));
   sgAnalysis->setAlternatingRowColors(false);
@@ -192,7 +194,8 @@ QWidget* TFrameAnalyze::CreateTabsPanel() {
   edSearch->setMaximumWidth(220);
   sbPopupMenu = ChartButton(QStringLiteral("sbPopupMenu"), QStringLiteral("..."), false);
   sbPopupMenu->setToolTip(QStringLiteral("Select ratios for Kanban and Ratios tab"));
-  cbFilters = Named(new QComboBox, QStringLiteral("cbFilters"));
+  auto* filterList = Named(new TPopupComboBox, QStringLiteral("cbFilters"));
+  cbFilters = filterList;
   cbFilters->addItem(GlobalStrings.WithoutFilter);
   cbFilters->setMinimumContentsLength(12);
   cbFilters->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -206,6 +209,7 @@ QWidget* TFrameAnalyze::CreateTabsPanel() {
   layout->addWidget(sbPopupMenu);
   layout->addWidget(cbFilters);
   layout->addWidget(bFilters);
+  ConnectFilterList(filterList);
   return Panel1;
 }
 
@@ -316,6 +320,7 @@ void TFrameAnalyze::ShowLoadedProject() {
   FState.Selection.Select(&fin.All());
   FState.Ratio = fin.RatioByType(fin.IsMoneyUsed() ? TRatioType::Sum : TRatioType::Count);
   FState.DrawChartStyle = TChartStyle::Line;
+  FillFilterList();
   if (fin.All().Timons().empty())
     return;
   RefreshAll();
@@ -437,11 +442,11 @@ void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
   if (FState.ActiveTab != TAnalyzeTab::Data) {
     if (fin.FilterTemp())
       RunEngineOperation([&fin] { fin.RemoveFilterTemp(); });
-    const QSignalBlocker blocker(cbFilters);
-    const int current = fin.Filter() ? cbFilters->findText(fin.Filter()->Name()) : -1;
-    cbFilters->setCurrentIndex(std::max(current, 0));
+    FillFilterList();
     bBack->hide();
   }
+  if (FState.ActiveTab == TAnalyzeTab::Data)
+    FillData();
   if (FState.ActiveTab == TAnalyzeTab::Kanban)
     sgAnalysis->setFocus();
 }
@@ -457,6 +462,8 @@ void TFrameAnalyze::RefreshAll() {
         std::pair{"sbMulti", TChartStyle::MultiLine}})
     if (auto* button = Chart->findChild<QToolButton*>(QString::fromLatin1(name)))
       button->setChecked(style == shown);
+  if (FState.ActiveTab == TAnalyzeTab::Data)
+    FillData();
   FFiguresShown = true;
 }
 

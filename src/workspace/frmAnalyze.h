@@ -2,6 +2,7 @@
 
 #include "DocumentFrame.h"
 #include "FrameLayout.h"
+#include "FilterList.h"
 #include "FrameState.h"
 
 #include <functional>
@@ -16,6 +17,8 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolButton;
+class TDataGridModel;
+class TPopupComboBox;
 class TProject;
 class TSettings;
 
@@ -92,6 +95,25 @@ private:
   void ShowActiveTab(bool AUserChange);
   void ShowLoadedProject();
   void ClearFigures();
+  // The Data tab: the grid's model, its fill with the current filtered rows (the columns placed
+  // as stored at the first fill of a project) and the record of a moved column.
+  void CreateDataGrid();
+  void FillData();
+  void ApplyDataColumnLayout();
+  void DataColumnMoved(int ALogical, int ANewVisual);
+  // Shows the rows behind the engine's temporary filter on the Data tab; Back returns to the
+  // tab the drill-down started from, without the temporary filter.
+  void ShowDrillData();
+  void bBackClick();
+  // The filter list: filled from the engine's filters, its choice put in force; the temporary
+  // filter listed as its last item. The search box makes its matches the temporary filter.
+  void ConnectFilterList(TPopupComboBox* AList);
+  void FillFilterList();
+  void ShowFilterList();
+  void ShowTemporaryFilterInList();
+  void cbFiltersChange(int AIndex);
+  void SearchText();
+  void SetSearchStruckOut(bool AStruckOut);
   void ApplyLayout();
   void TakeLayout();
   void DoChangeDocument();
@@ -105,6 +127,9 @@ private:
   bool FIsTabChangingWithoutEvents = false;
   bool FFiguresShown = true;
   TAskSaveFileName FAskSaveFileName;
+  TDataGridModel* FDataModel = nullptr;
+  TFilterList FFilterList;
+  TAnalyzeTab FBackTab = TAnalyzeTab::Kanban;
 
 protected:
   void resizeEvent(QResizeEvent* AEvent) override;

@@ -10,11 +10,16 @@
 #include "TabItemClose.h"
 #include "TimeMoneyOptions.h"
 #include "WorkspaceTestSupport.h"
+#include "DataColumnLayout.h"
+#include "DataRowSort.h"
 #include "fTimeMoney.h"
 #include "ovConstants.h"
 #include "ovDataSourceReg.h"
 
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSettings>
@@ -276,6 +281,138 @@ TEST_F(AnalysisFrameTest, TheLayoutComesFromTheSettingsAndGoesBackAtTheEnd) {
   FForm.reset();
   EXPECT_EQ(Settings().Ini().value(QStringLiteral("Common/PanelHeight")).toInt(), panel);
   EXPECT_EQ(Settings().Ini().value(QStringLiteral("Common/RateIndex")).toInt(), 1);
+}
+
+} // namespace
+
+namespace {
+
+class AnalysisFrameDataTest : public AnalysisFrameTest {
+protected:
+  static QTableView& DataGrid(TFrameAnalyze& AFrame) {
+    return *AFrame.findChild<QTableView*>(QStringLiteral("grdData"));
+  }
+  static QLineEdit& Search(TFrameAnalyze& AFrame) {
+    return *AFrame.findChild<QLineEdit*>(QStringLiteral("edSearch"));
+  }
+  static QComboBox& Filters(TFrameAnalyze& AFrame) {
+    return *AFrame.findChild<QComboBox*>(QStringLiteral("cbFilters"));
+  }
+};
+
+TEST_F(AnalysisFrameDataTest, TheDataTabShowsTheFilteredRowsWithNumberedRows) {
+  TFrameAnalyze& frame = Open(Example());
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  const TFinance& fin = frame.Project()->Fin();
+  QTableView& grid = DataGrid(frame);
+  ASSERT_NE(grid.model(), nullptr);
+  EXPECT_EQ(grid.model()->rowCount(), int(fin.InitialDataFiltered().size()));
+  EXPECT_EQ(grid.model()->columnCount(), fin.InitialData().ColumnCount() + 1);
+  EXPECT_EQ(grid.columnWidth(0), RowNumberColumnWidth(grid.model()->rowCount()));
+  // The example stores a sort by its first column.
+  EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(),
+            QStringLiteral("▲ ") + fin.InitialData().CellText(0, 0));
+  EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(),
+            fin.InitialData().CellText(0, 1));
+  // Its stored widths hold for the sorted column too.
+  EXPECT_EQ(grid.columnWidth(1), 60);
+  EXPECT_EQ(grid.columnWidth(2), 90);
+  EXPECT_EQ(grid.columnWidth(3), DataColumnDefaultWidth);
+}
+
+TEST_F(AnalysisFrameDataTest, ASortStaysAcrossTabChanges) {
+  TFrameAnalyze& frame = Open(Example());
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  QHeaderView& header = *DataGrid(frame).horizontalHeader();
+  emit header.sectionClicked(3);
+  emit header.sectionClicked(3);
+  frame.SetActiveTab(TAnalyzeTab::Kanban);
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  EXPECT_TRUE(DataGrid(frame).model()->headerData(3, Qt::Horizontal).toString().startsWith(
+      QStringLiteral("▼ ")));
+}
+
+TEST_F(AnalysisFrameDataTest, ASearchWithoutMatchStrikesTheTextOutAndTypingRestoresIt) {
+  TFrameAnalyze& frame = Open(Example());
+  QLineEdit& search = Search(frame);
+  search.setText(QStringLiteral("no such text .*"));
+  emit search.returnPressed();
+  EXPECT_TRUE(search.font().strikeOut());
+  EXPECT_EQ(frame.Project()->Fin().FilterTemp(), nullptr);
+  emit search.textEdited(QStringLiteral("x"));
+  EXPECT_FALSE(search.font().strikeOut());
+}
+
+TEST_F(AnalysisFrameDataTest, ASearchThatMatchesShowsItsRowsUnderTheTemporaryFilter) {
+  TFrameAnalyze& frame = Open(Example());
+  const TFinance& fin = frame.Project()->Fin();
+  TParameter* stage = fin.FindParameterFromParameters(QStringLiteral("Stage"));
+  ASSERT_NE(stage, nullptr);
+  const QString text = stage->Clusters().front()->Name().toUpper();
+  QLineEdit& search = Search(frame);
+  search.setText(text);
+  emit search.returnPressed();
+  EXPECT_FALSE(search.font().strikeOut());
+  EXPECT_EQ(frame.ActiveTab(), TAnalyzeTab::Data);
+  ASSERT_NE(fin.FilterTemp(), nullptr);
+  QComboBox& filters = Filters(frame);
+  EXPECT_EQ(filters.currentText(), GlobalStrings.TemporaryFilter);
+  EXPECT_EQ(filters.currentIndex(), filters.count() - 1);
+  EXPECT_TRUE(frame.findChild<QPushButton*>(QStringLiteral("bBack"))->isVisible());
+  EXPECT_LT(DataGrid(frame).model()->rowCount(), int(fin.InitialData().RowCount()) - 1);
+
+  emit search.returnPressed();
+  EXPECT_EQ(filters.findText(GlobalStrings.TemporaryFilter), filters.count() - 1);
+  EXPECT_EQ(filters.count(), filters.findText(GlobalStrings.TemporaryFilter) + 1)
+      << "a second drill-down keeps one temporary item";
+
+  filters.showPopup();
+  EXPECT_EQ(filters.itemText(0), GlobalStrings.ClearFilters);
+  filters.hidePopup();
+  filters.setCurrentIndex(0);
+  EXPECT_EQ(fin.FilterTemp(), nullptr);
+  EXPECT_EQ(fin.Filter(), nullptr);
+}
+
+TEST_F(AnalysisFrameDataTest, BackReturnsToTheTabTheDrillDownStartedFrom) {
+  const std::vector<TAnalyzeTab> starts{TAnalyzeTab::Kanban, TAnalyzeTab::Data};
+  for (const TAnalyzeTab start : starts) {
+    SCOPED_TRACE(int(start));
+    FForm.reset();
+    TFrameAnalyze& frame = Open(Example());
+    frame.SetActiveTab(start);
+    const TFinance& fin = frame.Project()->Fin();
+    const int allRows = int(fin.InitialDataFiltered().size());
+    TParameter* stage = fin.FindParameterFromParameters(QStringLiteral("Stage"));
+    ASSERT_NE(stage, nullptr);
+    Search(frame).setText(stage->Clusters().front()->Name());
+    emit Search(frame).returnPressed();
+    ASSERT_NE(fin.FilterTemp(), nullptr);
+    ASSERT_LT(DataGrid(frame).model()->rowCount(), allRows);
+    auto* back = frame.findChild<QPushButton*>(QStringLiteral("bBack"));
+    back->click();
+    EXPECT_EQ(frame.ActiveTab(), start);
+    EXPECT_EQ(fin.FilterTemp(), nullptr);
+    EXPECT_FALSE(back->isVisible());
+    EXPECT_EQ(Filters(frame).findText(GlobalStrings.TemporaryFilter), -1);
+    if (start == TAnalyzeTab::Data)
+      EXPECT_EQ(DataGrid(frame).verticalHeader()->count(), allRows);
+  }
+}
+
+TEST_F(AnalysisFrameDataTest, ChoosingAFilterOnTheDataTabRefillsTheGrid) {
+  TFrameAnalyze& frame = Open(Example());
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  const TFinance& fin = frame.Project()->Fin();
+  QComboBox& filters = Filters(frame);
+  const int won = filters.findText(QStringLiteral("Won deals"));
+  ASSERT_GT(won, 0);
+  filters.setCurrentIndex(won);
+  ASSERT_NE(fin.Filter(), nullptr);
+  EXPECT_EQ(fin.Filter()->Name(), QStringLiteral("Won deals"));
+  // The view's own row count tells that the grid was told of the new rows.
+  EXPECT_EQ(DataGrid(frame).verticalHeader()->count(), int(fin.InitialDataFiltered().size()));
+  EXPECT_LT(DataGrid(frame).verticalHeader()->count(), int(fin.InitialData().RowCount()) - 1);
 }
 
 } // namespace

@@ -1,0 +1,30 @@
+#pragma once
+
+// Placement of the data grid's columns as the project's data-column list stores it.
+
+#include <QStringList>
+
+#include <vector>
+
+class TKDXDataColumns;
+
+// The grid's columns in the order they show, by their number in the model (0 the row numbers).
+struct TDataColumnLayout {
+  std::vector<int> Order;
+  std::vector<bool> Hidden;
+  std::vector<int> Widths;
+};
+
+// A data column starts half the shared default width wide.
+inline constexpr int DataColumnDefaultWidth = 175;
+// The stored width that means "not set".
+inline constexpr float DataColumnWidthNotSet = -9876543.0F;
+
+// The layout for a grid whose columns 1.. are headed by ATitles. Unnamed elements are dropped
+// from AStored; the others move their column (matched by title ignoring case) to their Index in
+// ascending Index order and hide it when so stored. An Index of 0, or one past the grid, leaves
+// the column in place; a stored width other than "not set" and 0 is taken.
+TDataColumnLayout PlaceDataColumns(const QStringList& ATitles, TKDXDataColumns& AStored);
+
+// Records that the user moved the column headed ATitle to position AToIndex.
+void RecordDataColumnMove(TKDXDataColumns& AStored, const QString& ATitle, int AToIndex);

@@ -1,0 +1,6 @@
+#include "PopupComboBox.h"
+
+void TPopupComboBox::showPopup() {
+  emit PopupOpening();
+  QComboBox::showPopup();
+}

@@ -1,0 +1,114 @@
+// The analysis frame's filter list and search box.
+
+#include "frmAnalyze.h"
+
+#include "Cluster.h"
+#include "FilterList.h"
+#include "KernelFin.h"
+#include "PopupComboBox.h"
+#include "Project.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+void TFrameAnalyze::ConnectFilterList(TPopupComboBox* AList) {
+  connect(AList, &TPopupComboBox::PopupOpening, this, [this] {
+    FFilterList.Opened();
+    cbFilters->setItemText(0, FFilterList.Items().front().Text);
+  });
+  connect(AList, &QComboBox::currentIndexChanged, this, &TFrameAnalyze::cbFiltersChange);
+  connect(edSearch, &QLineEdit::textEdited, this, [this] { SetSearchStruckOut(false); });
+  connect(edSearch, &QLineEdit::returnPressed, this, &TFrameAnalyze::SearchText);
+  connect(bBack, &QPushButton::clicked, this, &TFrameAnalyze::bBackClick);
+}
+
+void TFrameAnalyze::FillFilterList() {
+  if (!FProject)
+    return;
+  TFinance& fin = FProject->Fin();
+  FFilterList.Fill(fin.UserFilters(), fin.Filter().get());
+  ShowFilterList();
+}
+
+void TFrameAnalyze::ShowFilterList() {
+  const QSignalBlocker blocker(cbFilters);
+  cbFilters->clear();
+  for (const TFilterListItem& item : FFilterList.Items())
+    cbFilters->addItem(item.Text);
+  cbFilters->setCurrentIndex(FFilterList.Selected());
+}
+
+void TFrameAnalyze::ShowTemporaryFilterInList() {
+  if (!FProject)
+    return;
+  FFilterList.ShowTemporaryFilter(FProject->Fin().FilterTemp());
+  ShowFilterList();
+}
+
+void TFrameAnalyze::cbFiltersChange(int AIndex) {
+  if (!FProject || AIndex < 0)
+    return;
+  TFinance& fin = FProject->Fin();
+  if (fin.IsUpdating()) {
+    ShowFilterList();
+    return;
+  }
+  FFilterList.Select(AIndex);
+  const std::shared_ptr<TFilter> filter = FFilterList.SelectedFilter();
+  if (RunEngineOperation([&fin, &filter] { ApplyChosenFilter(fin, filter); }))
+    RefreshAll();
+}
+
+void TFrameAnalyze::SetSearchStruckOut(bool AStruckOut) {
+  QFont font = edSearch->font();
+  font.setStrikeOut(AStruckOut);
+  edSearch->setFont(font);
+}
+
+void TFrameAnalyze::SearchText() {
+  if (!FProject)
+    return;
+  const QString text = edSearch->text();
+  if (text.isEmpty()) {
+    SetSearchStruckOut(false);
+    return;
+  }
+  TFinance& fin = FProject->Fin();
+  TCluster* found = nullptr;
+  if (!RunEngineOperation([&] { found = fin.SetSearchCluster(text, nullptr); }))
+    return;
+  const bool matched = found && found->GetCount() > 0;
+  SetSearchStruckOut(!matched);
+  if (!matched)
+    return;
+  ShowDrillData();
+  edSearch->setFocus();
+}
+
+void TFrameAnalyze::ShowDrillData() {
+  FBackTab = FState.ActiveTab;
+  SetActiveTab(TAnalyzeTab::Data);
+  FillData();
+  ShowTemporaryFilterInList();
+  bBack->show();
+}
+
+void TFrameAnalyze::bBackClick() {
+  if (!FProject)
+    return;
+  if (FBackTab != TAnalyzeTab::Data) {
+    // Leaving the Data tab drops the temporary filter and hides Back.
+    SetActiveTab(FBackTab);
+    return;
+  }
+  TFinance& fin = FProject->Fin();
+  RunEngineOperation([&fin] {
+    fin.RemoveFilterTemp();
+    fin.RecalculatePeriods(false);
+  });
+  FillFilterList();
+  FillData();
+  bBack->hide();
+}
