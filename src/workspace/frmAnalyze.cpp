@@ -2,6 +2,7 @@
 
 #include "Cluster.h"
 #include "KDXKdxFile.h"
+#include "KanbanBoard.h"
 #include "KDXView.h"
 #include "KernelFin.h"
 #include "Parameter.h"
@@ -34,7 +35,6 @@
 
 namespace {
 
-constexpr int BoardRowHeight = 20;
 const QString ChartBackground = QStringLiteral("#404040");
 const QString ChartTitleColour = QStringLiteral("#fafafa");
 const QString ChartLabelColour = QStringLiteral("#c7c7c7");
@@ -115,11 +115,8 @@ QWidget* TFrameAnalyze::CreateTabs() {
   tbData = Page(QStringLiteral("tbData"), grdData);
   CreateDataGrid();
 
-  sgAnalysis = Grid(QStringLiteral("sgAnalysis"));
-  sgAnalysis->setAlternatingRowColors(false);
-  sgAnalysis->verticalHeader()->setDefaultSectionSize(BoardRowHeight);
-  sgAnalysis->verticalHeader()->hide();
-  tbFullPivot = Page(QStringLiteral("tbFullPivot"), sgAnalysis);
+  // The board comes with the project (CreateBoard).
+  tbFullPivot = Page(QStringLiteral("tbFullPivot"), nullptr);
 
   auto* ratiosTop = Named(new QWidget, QStringLiteral("Panel6"));
   cbRatiosNumbers = Named(new QCheckBox(QStringLiteral("Without formatting (for Excel)")),
@@ -296,6 +293,7 @@ bool TFrameAnalyze::AddNewProject(std::unique_ptr<TProject> AProject) {
   FState.RatiosParam = nullptr;
   FState.Ratio = nullptr;
   FState.RatioScoring = nullptr;
+  CreateBoard();
   ShowLoadedProject();
   TFinance& fin = FProject->Fin();
   if (fin.IsComparePeriods())
@@ -407,7 +405,8 @@ bool TFrameAnalyze::IsTrendValid() const {
 
 bool TFrameAnalyze::IsCanHideColumn(int AColumnIndex) const {
   return FProject &&
-         FState.IsCanHideColumn(FProject->Fin(), AColumnIndex, sgAnalysis->currentIndex().column());
+         FState.IsCanHideColumn(FProject->Fin(), AColumnIndex,
+                                FBoard ? FBoard->Grid().currentIndex().column() : -1);
 }
 
 bool TFrameAnalyze::IsMoneyUsed() const {
@@ -448,7 +447,38 @@ void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
   if (FState.ActiveTab == TAnalyzeTab::Data)
     FillData();
   if (FState.ActiveTab == TAnalyzeTab::Kanban)
-    sgAnalysis->setFocus();
+    FillBoard();
+}
+
+void TFrameAnalyze::CreateBoard() {
+  delete FBoard;
+  FBoardSelection = {};
+  FBoard = new TKanbanBoard(FProject->Fin(), FBoardSelection, tbFullPivot);
+  FBoard->setObjectName(QStringLiteral("sgAnalysis"));
+  tbFullPivot->layout()->addWidget(FBoard);
+  FBoard->SetMessageShower([this](const QString& AText) { ShowError(AText); });
+  connect(FBoard, &TKanbanBoard::SegmentSelected, this,
+          [this](TCluster* ASegment) { FState.Selection.Select(ASegment); });
+  connect(FBoard, &TKanbanBoard::ParameterActivated, this,
+          [this](TParameter* AParameter) { FState.Selection.Select(AParameter); });
+  connect(FBoard, &TKanbanBoard::DrillDownRequested, this, [this] { ShowDrillData(); });
+  connect(FBoard, &TKanbanBoard::RefreshRequested, this, &TFrameAnalyze::RefreshAll);
+  connect(FBoard, &TKanbanBoard::NeedsSave, this, [this] { SetNeedSave(true); });
+}
+
+void TFrameAnalyze::FillBoard() {
+  if (!FBoard)
+    return;
+  TBoardSettings settings;
+  if (const std::shared_ptr<TKDXRating>& rating = FProject->KdxFile()->Kernel()->Rating())
+    settings.RatingType = rating->RatingType;
+  settings.IsBars = FProject->GetIsBars();
+  settings.RatioScoring = FState.RatioScoring;
+  settings.DocumentName = DocumentName();
+  FBoard->SetSettings(settings);
+  FBoard->show();
+  FBoard->FillFullPivot();
+  FBoard->Grid().setFocus();
 }
 
 void TFrameAnalyze::RefreshAll() {
@@ -464,6 +494,8 @@ void TFrameAnalyze::RefreshAll() {
       button->setChecked(style == shown);
   if (FState.ActiveTab == TAnalyzeTab::Data)
     FillData();
+  if (FState.ActiveTab == TAnalyzeTab::Kanban)
+    FillBoard();
   FFiguresShown = true;
 }
 
@@ -489,8 +521,11 @@ bool TFrameAnalyze::RunEngineOperation(const std::function<void()>& AOperation) 
 
 void TFrameAnalyze::ClearFigures() {
   sgInfo->setRowCount(0);
-  for (QTableView* grid : {grdData, sgAnalysis, sgFastPivot, sgFastPivotFixed, sgCrossTable})
+  for (QTableView* grid : {grdData, sgFastPivot, sgFastPivotFixed, sgCrossTable})
     grid->setModel(nullptr);
+  // The board reads the engine when it paints: it stays hidden until the next refresh.
+  if (FBoard)
+    FBoard->hide();
   FFiguresShown = false;
 }
 

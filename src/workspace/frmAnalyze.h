@@ -4,6 +4,7 @@
 #include "FrameLayout.h"
 #include "FilterList.h"
 #include "FrameState.h"
+#include "BoardCellState.h"
 
 #include <functional>
 #include <memory>
@@ -18,6 +19,7 @@ class QTableView;
 class QTableWidget;
 class QToolButton;
 class TDataGridModel;
+class TKanbanBoard;
 class TPopupComboBox;
 class TProject;
 class TSettings;
@@ -95,6 +97,9 @@ private:
   void ShowActiveTab(bool AUserChange);
   void ShowLoadedProject();
   void ClearFigures();
+  // The board of the loaded project, made anew with each project, and its refill.
+  void CreateBoard();
+  void FillBoard();
   // The Data tab: the grid's model, its fill with the current filtered rows (the columns placed
   // as stored at the first fill of a project) and the record of a moved column.
   void CreateDataGrid();
@@ -130,6 +135,9 @@ private:
   TDataGridModel* FDataModel = nullptr;
   TFilterList FFilterList;
   TAnalyzeTab FBackTab = TAnalyzeTab::Kanban;
+  // The board of the loaded project and the selection it paints.
+  TBoardSelection FBoardSelection;
+  TKanbanBoard* FBoard = nullptr;
 
 protected:
   void resizeEvent(QResizeEvent* AEvent) override;
@@ -141,7 +149,6 @@ private:
   QWidget* tbData;
   QTableView* grdData;
   QWidget* tbFullPivot;
-  QTableView* sgAnalysis;
   QWidget* tbFastPivot;
   QCheckBox* cbRatiosNumbers;
   QPushButton* sbTranspose;

@@ -3,6 +3,7 @@
 #include "Filter.h"
 #include "KDXKdxFile.h"
 #include "KDXView.h"
+#include "KanbanBoard.h"
 #include "KernelFin.h"
 #include "Parameter.h"
 #include "Project.h"
@@ -114,6 +115,31 @@ TEST_F(AnalysisFrameTest, ATabChangeWithoutProjectDoesNothing) {
   frame.SetActiveTab(TAnalyzeTab::Data);
   EXPECT_FALSE(frame.NeedSave());
   EXPECT_EQ(frame.ActiveTab(), TAnalyzeTab::Data);
+}
+
+TEST_F(AnalysisFrameTest, TheExampleBoardShowsEveryColumnAndDrillsIntoTheDataTab) {
+  TFrameAnalyze& frame = Open(Example());
+  auto* board = frame.findChild<TKanbanBoard*>(QStringLiteral("sgAnalysis"));
+  ASSERT_NE(board, nullptr);
+  TFinance& fin = frame.Project()->Fin();
+  const TBoardModel& model = board->Model();
+  ASSERT_GT(model.columnCount(), 1);
+  EXPECT_EQ(model.Parameter(0), fin.Parameters().front());
+  EXPECT_GT(model.rowCount(), 1);
+
+  // A segment's double click filters the data to it; Back returns to the board without it.
+  TParameter* column = model.Parameter(1);
+  ASSERT_NE(column, nullptr);
+  ASSERT_FALSE(column->Clusters().empty());
+  const QPoint cell = board->Controller().CellOf(column->Clusters().front());
+  emit board->Grid().doubleClicked(model.index(cell.y(), cell.x()));
+  EXPECT_EQ(frame.ActiveTab(), TAnalyzeTab::Data);
+  EXPECT_NE(fin.FilterTemp(), nullptr);
+  auto* back = frame.findChild<QPushButton*>(QStringLiteral("bBack"));
+  ASSERT_TRUE(back->isVisibleTo(&frame));
+  back->click();
+  EXPECT_EQ(frame.ActiveTab(), TAnalyzeTab::Kanban);
+  EXPECT_EQ(fin.FilterTemp(), nullptr);
 }
 
 TEST_F(AnalysisFrameTest, LeavingTheDataTabRemovesTheTemporaryFilterAndHidesBack) {
