@@ -88,6 +88,8 @@ struct TChartModel {
   TChartAxes Axes;
   bool LegendVisible = false;
   bool LegendCheckBoxes = false;
+  // The segments of a parameter in chart order; the hint of a bar or slice reads them.
+  std::vector<TCluster*> Segments;
   // The main window's "hide legend" action.
   bool HideLegendEnabled = true;
 
