@@ -16,6 +16,7 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolButton;
+class TChartView;
 class TProject;
 class TSettings;
 
@@ -142,6 +143,7 @@ private:
   QPushButton* bBack;
   QSplitter* Splitter2;
   QWidget* Chart;
+  TChartView* ChartView;
   QTableWidget* sgInfo;
   QToolButton* sbInfoParams;
 };
