@@ -1,6 +1,23 @@
 #include "ChartBuilder.h"
 
 #include "Cluster.h"
+#include "RatioPeriodScope.h"
+#include "ovDateUtils.h"
+
+namespace {
+
+void SetDateAxis(TChartAxes& AAxes, TBarType AUsed) {
+  const TDateAxisFormat format = DateAxisFormat(AUsed);
+  AAxes.DateFormat = format.Format;
+  AAxes.IncrementDays = format.IncrementDays;
+}
+
+QString PeriodTitle(TDateTime ABegin, TDateTime AEnd, const FormatSettings& AFormat) {
+  return FormatDateTime(AFormat.ShortDateFormat, ABegin, AFormat) + QStringLiteral(" - ") +
+         FormatDateTime(AFormat.ShortDateFormat, AEnd, AFormat);
+}
+
+} // namespace
 
 TChartModel BuildLineChart(const TChartModel& APrevious, bool AResetVisibility, TCluster& ASegment,
                            const TRatio& ARatio, TBarType ABarType, bool AHideLegend) {
@@ -9,9 +26,7 @@ TChartModel BuildLineChart(const TChartModel& APrevious, bool AResetVisibility, 
   std::vector<double> values;
   std::vector<TDateTime> dates;
   const TBarType used = ASegment.GetDatesSeries(ARatio, ABarType, values, dates, true, true);
-  const TDateAxisFormat format = DateAxisFormat(used);
-  model.Axes.DateFormat = format.Format;
-  model.Axes.IncrementDays = format.IncrementDays;
+  SetDateAxis(model.Axes, used);
   SetBottomAxisLabels(model.Axes, false, model.Kind);
 
   TChartSeries& line = model.Series[FirstLineSeries];
@@ -21,6 +36,44 @@ TChartModel BuildLineChart(const TChartModel& APrevious, bool AResetVisibility, 
   model.LegendVisible =
       IsChartLegendVisible(model.Kind, AHideLegend, static_cast<int>(dates.size()));
   model.HideLegendEnabled = false;
+  return model;
+}
+
+TChartModel BuildCompareLinesChart(const TChartModel& APrevious, bool AResetVisibility,
+                                   TCluster& ASegment, TRatio& ARatio, TBarType ABarType,
+                                   bool AHideLegend, const FormatSettings& AFormat) {
+  TChartModel model = TChartModel::Empty(APrevious, AResetVisibility);
+  model.Kind = TChartStyle::CompareLines;
+  SetBottomAxisLabels(model.Axes, false, model.Kind);
+  std::vector<double> values;
+  std::vector<TDateTime> dates;
+  {
+    TRatioPeriodScope current(ARatio, TRatioPeriod::Current);
+    SetDateAxis(model.Axes, ASegment.GetDatesSeries(ARatio, ABarType, values, dates, true, true));
+  }
+  const QString dateFormat = model.Axes.DateFormat;
+  TChartSeries& current = model.Series[FirstLineSeries];
+  current.Points = DatedLinePoints(
+      dates, values, [&](TDateTime ADate) { return FormatDateTime(dateFormat, ADate, AFormat); });
+  current.Title = PeriodTitle(ASegment.BeginDate(), ASegment.EndDate(), AFormat);
+
+  std::vector<double> baseValues;
+  std::vector<TDateTime> baseDates;
+  {
+    TRatioPeriodScope base(ARatio, TRatioPeriod::Base);
+    ASegment.GetDatesSeries(ARatio, ABarType, baseValues, baseDates, true, false);
+  }
+  TChartSeries& base = model.Series[ComparisonBaseSeries];
+  base.Points = DatedLinePoints(baseDates, baseValues);
+  base.Title = PeriodTitle(ASegment.BeginDateBase(), ASegment.EndDateBase(), AFormat);
+
+  for (TChartSeries* line : {&current, &base}) {
+    line->Tag = &ASegment;
+    line->TagNumber |= ChartTagComparison;
+    line->Active = line->InLegend = true;
+  }
+  model.LegendVisible =
+      IsChartLegendVisible(model.Kind, AHideLegend, static_cast<int>(dates.size()));
   return model;
 }
 

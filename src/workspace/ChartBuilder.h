@@ -5,6 +5,7 @@
 
 #include "ChartModel.h"
 #include "ChartSegments.h"
+#include "FormatSettings.h"
 
 class TCluster;
 class TParameter;
@@ -14,6 +15,13 @@ class TRatio;
 // and the last point; the date axis follows the bar period the series used.
 TChartModel BuildLineChart(const TChartModel& APrevious, bool AResetVisibility, TCluster& ASegment,
                            const TRatio& ARatio, TBarType ABarType, bool AHideLegend);
+
+// The segment's line over the current period on the first line series and over the base period
+// on the second, each titled with its period's dates in AFormat's short date format; the ratio's
+// period comes back afterwards.
+TChartModel BuildCompareLinesChart(const TChartModel& APrevious, bool AResetVisibility,
+                                   TCluster& ASegment, TRatio& ARatio, TBarType ABarType,
+                                   bool AHideLegend, const FormatSettings& AFormat);
 
 // The histogram of the parameter's segments, with the base period's bars when AWithComparison.
 // ACurrentTitle and ABaseTitle name the periods in the legend.

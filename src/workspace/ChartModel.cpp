@@ -276,6 +276,12 @@ std::optional<TChartHover> FindChartHover(const TChartModel& AModel, int AEntere
   return TChartHover{seriesIndex, index};
 }
 
+TRatioPeriod HintPeriod(TChartStyle AKind, int ASeries) {
+  return AKind == TChartStyle::CompareLines && ASeries == ComparisonBaseSeries
+             ? TRatioPeriod::Base
+             : TRatioPeriod::Current;
+}
+
 bool IsHoverMarkerEnlarged(const TChartModel& AModel, const TChartHover& AHover) {
   if (AHover.Series < 0 || AHover.Series >= ChartSeriesCount)
     return false;

@@ -196,6 +196,9 @@ struct TChartHover {
 std::optional<TChartHover> FindChartHover(const TChartModel& AModel, int AEntered, double AX,
                                           double AY, int ABarIndex = -1);
 
+// The period a hint over ASeries speaks of: the base period on the base line of a comparison.
+TRatioPeriod HintPeriod(TChartStyle AKind, int ASeries);
+
 // A point marker is enlarged unless it is the first or the last of its series.
 bool IsHoverMarkerEnlarged(const TChartModel& AModel, const TChartHover& AHover);
 

@@ -2,30 +2,10 @@
 
 #include "Cluster.h"
 #include "Parameter.h"
-#include "Ratio.h"
+#include "RatioPeriodScope.h"
 #include "ValueTexts.h"
 
 #include <algorithm>
-
-namespace {
-
-// Sets a ratio's period for the life of the scope.
-class TRatioPeriodScope {
-public:
-  TRatioPeriodScope(TRatio& ARatio, TRatioPeriod APeriod)
-      : FRatio(ARatio), FSaved(ARatio.RatioPeriod()) {
-    FRatio.SetRatioPeriod(APeriod);
-  }
-  ~TRatioPeriodScope() { FRatio.SetRatioPeriod(FSaved); }
-  TRatioPeriodScope(const TRatioPeriodScope&) = delete;
-  TRatioPeriodScope& operator=(const TRatioPeriodScope&) = delete;
-
-private:
-  TRatio& FRatio;
-  TRatioPeriod FSaved;
-};
-
-} // namespace
 
 std::vector<TSortedSegment> SortedByRatio(TParameter& AParameter, const TRatio& ARatio,
                                           const TChartSegmentsChoice& AChoice) {

@@ -3,6 +3,7 @@
 #include "Cluster.h"
 #include "ExampleProjectTest.h"
 #include "Ratio.h"
+#include "ovDateUtils.h"
 
 namespace {
 
@@ -37,6 +38,59 @@ TEST_F(ChartBuilderTest, ALineShowsTheSegmentsDatedValues) {
     for (int i = 0; i < ChartSeriesCount; ++i)
       EXPECT_EQ(model.Series[i].Active, i == FirstLineSeries) << i;
   }
+}
+
+TEST_F(ChartBuilderTest, ComparedLinesShowBothPeriodsAndTheHintOfTheBaseLineSpeaksOfIt) {
+  TCluster& segment = Fin().All();
+  TRatio& count = Count();
+  const auto series = [&](TRatioPeriod APeriod) {
+    count.SetRatioPeriod(APeriod);
+    std::vector<double> values;
+    std::vector<TDateTime> dates;
+    segment.GetDatesSeries(count, TBarType::Month, values, dates, true, true);
+    count.SetRatioPeriod(TRatioPeriod::Current);
+    return values;
+  };
+  const std::vector<double> current = series(TRatioPeriod::Current);
+  const std::vector<double> base = series(TRatioPeriod::Base);
+
+  FormatSettings format;
+  format.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
+  count.SetRatioPeriod(TRatioPeriod::Trend);
+  const TChartModel model = BuildCompareLinesChart(TChartModel::Empty({}, true), true, segment,
+                                                   count, TBarType::Month, false, format);
+  EXPECT_EQ(count.RatioPeriod(), TRatioPeriod::Trend);
+  count.SetRatioPeriod(TRatioPeriod::Current);
+
+  const TChartSeries& currentLine = model.Series[FirstLineSeries];
+  const TChartSeries& baseLine = model.Series[ComparisonBaseSeries];
+  ASSERT_EQ(currentLine.Points.size(), current.size());
+  ASSERT_EQ(baseLine.Points.size(), base.size());
+  for (size_t i = 0; i < current.size(); ++i) {
+    EXPECT_EQ(currentLine.Points[i].Y, current[i]);
+    EXPECT_EQ(currentLine.Points[i].Label,
+              FormatDateTime(QStringLiteral("mmm yyyy"), currentLine.Points[i].X, format));
+  }
+  for (size_t i = 0; i < base.size(); ++i)
+    EXPECT_EQ(baseLine.Points[i].Y, base[i]);
+  EXPECT_EQ(currentLine.Title, FormatDateTime("dd.mm.yyyy", segment.BeginDate(), format) + " - " +
+                                   FormatDateTime("dd.mm.yyyy", segment.EndDate(), format));
+  EXPECT_EQ(baseLine.Title, FormatDateTime("dd.mm.yyyy", segment.BeginDateBase(), format) + " - " +
+                                FormatDateTime("dd.mm.yyyy", segment.EndDateBase(), format));
+  for (const TChartSeries* line : {&currentLine, &baseLine}) {
+    EXPECT_TRUE(line->Active && line->InLegend);
+    EXPECT_EQ(line->TagNumber & ChartTagComparison, ChartTagComparison);
+    EXPECT_EQ(std::get<TCluster*>(line->Tag), &segment);
+  }
+  EXPECT_TRUE(model.LegendVisible);
+
+  ASSERT_FALSE(baseLine.Points.empty());
+  const TChartPoint& point = baseLine.Points.back();
+  const auto hover = FindChartHover(model, ComparisonBaseSeries, point.X, point.Y);
+  ASSERT_TRUE(hover);
+  EXPECT_EQ(HintPeriod(model.Kind, hover->Series), TRatioPeriod::Base);
+  EXPECT_EQ(HintPeriod(model.Kind, FirstLineSeries), TRatioPeriod::Current);
+  EXPECT_EQ(HintPeriod(TChartStyle::MultiLine, ComparisonBaseSeries), TRatioPeriod::Current);
 }
 
 TEST_F(ChartBuilderTest, AHistogramComparesEverySegmentItShows) {
