@@ -1,7 +1,7 @@
 #include "ChartBuilder.h"
 
 #include "Cluster.h"
-#include "RatioPeriodScope.h"
+#include "RatioSettingScope.h"
 #include "ovDateUtils.h"
 
 namespace {
@@ -97,5 +97,29 @@ TChartModel BuildHistogramChart(const TChartModel& APrevious, bool AResetVisibil
     base.Tag = &AParameter;
   }
   model.LegendVisible = IsChartLegendVisible(model.Kind, AChoice.HideLegend, 0);
+  return model;
+}
+
+TChartModel BuildPieChart(const TChartModel& APrevious, bool AResetVisibility,
+                          TParameter& AParameter, TRatio& ARatio, bool AShowEmptyValue,
+                          bool AHideLegend, const QString& AOtherName) {
+  TChartModel model = TChartModel::Empty(APrevious, AResetVisibility);
+  model.Kind = TChartStyle::Pie;
+  const std::vector<TSortedSegment> segments =
+      SortedByRatio(AParameter, ARatio, {false, false, AShowEmptyValue});
+  std::vector<TPieSlice> slices;
+  for (const TSortedSegment& segment : segments) {
+    TPieSlice slice{segment.Name, segment.Value, {}};
+    if (segment.Name.size() > PieMarkNameLength) {
+      TRatioDivisionScope share(ARatio, TDivideByType::Allocation);
+      slice.ShareText = segment.Segment->CalculateRatio(ARatio, false);
+    }
+    slices.push_back(std::move(slice));
+  }
+  for (const int index : FillPie(model, slices, AOtherName))
+    model.Segments.push_back(segments[index].Segment);
+  model.Series[PieSeries].Tag = &AParameter;
+  SetBottomAxisLabels(model.Axes, true, model.Kind);
+  model.LegendVisible = IsChartLegendVisible(model.Kind, AHideLegend, 0);
   return model;
 }

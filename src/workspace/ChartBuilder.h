@@ -35,3 +35,10 @@ struct THistogramChoice {
 TChartModel BuildHistogramChart(const TChartModel& APrevious, bool AResetVisibility,
                                 TParameter& AParameter, TRatio& ARatio,
                                 const THistogramChoice& AChoice);
+
+// The donut of the parameter's segments, largest first; a long name's slice shows the ratio's
+// value divided as an allocation (the ratio's division comes back afterwards). Small slices are
+// gathered in one named AOtherName.
+TChartModel BuildPieChart(const TChartModel& APrevious, bool AResetVisibility,
+                          TParameter& AParameter, TRatio& ARatio, bool AShowEmptyValue,
+                          bool AHideLegend, const QString& AOtherName);

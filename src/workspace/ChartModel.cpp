@@ -12,7 +12,6 @@ constexpr QRgb FurtherLineColors[] = {0xffaa66cc, 0xfffb8a8a, 0xfff4a303,
 constexpr int DottedLineSeries = 8;
 
 constexpr int PieLabelLength = 55;
-constexpr int PieMarkNameLength = 20;
 constexpr int HistogramLabelLength = 29;
 
 bool IsActiveLine(const TChartSeries& ASeries) {
@@ -134,8 +133,8 @@ void FillHistogram(TChartModel& AModel, const std::vector<THistogramBar>& ABars)
     base.Active = base.InLegend = true;
 }
 
-void FillPie(TChartModel& AModel, const std::vector<TPieSlice>& ASlices,
-             const QString& AOtherName) {
+std::vector<int> FillPie(TChartModel& AModel, const std::vector<TPieSlice>& ASlices,
+                         const QString& AOtherName) {
   double total = 0;
   for (const TPieSlice& slice : ASlices)
     if (slice.Value > 0 && std::isfinite(slice.Value))
@@ -152,8 +151,10 @@ void FillPie(TChartModel& AModel, const std::vector<TPieSlice>& ASlices,
   const bool gatherSmall = smallCount >= 2;
 
   TChartSeries& pie = AModel.Series[PieSeries];
+  std::vector<int> own;
   double other = 0;
-  for (const TPieSlice& slice : ASlices) {
+  for (size_t i = 0; i < ASlices.size(); ++i) {
+    const TPieSlice& slice = ASlices[i];
     if (!isDrawn(slice))
       continue;
     if (gatherSmall && isSmall(slice)) {
@@ -166,12 +167,14 @@ void FillPie(TChartModel& AModel, const std::vector<TPieSlice>& ASlices,
                              : QString();
     const double x = static_cast<double>(pie.Points.size());
     pie.Points.push_back({x, slice.Value, ChartLabel(slice.Name, PieLabelLength), mark, false});
+    own.push_back(static_cast<int>(i));
   }
   if (gatherSmall) {
     const double x = static_cast<double>(pie.Points.size());
     pie.Points.push_back({x, other, AOtherName.toHtmlEscaped(), QString(), false});
   }
   pie.Active = pie.InLegend = true;
+  return own;
 }
 
 std::vector<TChartPoint> DatedLinePoints(const std::vector<TDateTime>& ADates,

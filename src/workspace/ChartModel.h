@@ -149,6 +149,9 @@ struct THistogramBar {
 // first HistogramMaxBars bars.
 void FillHistogram(TChartModel& AModel, const std::vector<THistogramBar>& ABars);
 
+// A longer name marks its slice with this many characters and the share.
+inline constexpr int PieMarkNameLength = 20;
+
 // One slice of the donut.
 struct TPieSlice {
   QString Name;
@@ -160,7 +163,9 @@ struct TPieSlice {
 // slice with its first 20 characters, ".. " and the share. Slices below PieOtherSlicePercent of
 // the whole are gathered in one slice named AOtherName when there are two or more; a slice without
 // a positive value has no place in the donut.
-void FillPie(TChartModel& AModel, const std::vector<TPieSlice>& ASlices, const QString& AOtherName);
+// Answers the indexes of ASlices that have a slice of their own, in slice order.
+std::vector<int> FillPie(TChartModel& AModel, const std::vector<TPieSlice>& ASlices,
+                         const QString& AOtherName);
 
 // A dated line: the points with markers on the first and the last.
 std::vector<TChartPoint> DatedLinePoints(const std::vector<TDateTime>& ADates,

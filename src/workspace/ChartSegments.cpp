@@ -2,7 +2,7 @@
 
 #include "Cluster.h"
 #include "Parameter.h"
-#include "RatioPeriodScope.h"
+#include "RatioSettingScope.h"
 #include "ValueTexts.h"
 
 #include <algorithm>

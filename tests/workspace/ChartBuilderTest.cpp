@@ -114,4 +114,35 @@ TEST_F(ChartBuilderTest, AHistogramComparesEverySegmentItShows) {
   }
 }
 
+TEST_F(ChartBuilderTest, ADonutOfSegmentsWithALongNameShowsItsShare) {
+  TParameter& manager = Column("Manager");
+  TRatio& count = Count();
+  TCluster* named = manager.Clusters().front();
+  const QString longName = QStringLiteral("A manager whose name runs to <forty> letters");
+  named->SetName(longName);
+  const TDivideByType division = count.DividedBy();
+
+  const TChartModel model = BuildPieChart(TChartModel::Empty({}, true), true, manager, count, true,
+                                          false, QStringLiteral("Others"));
+  EXPECT_EQ(count.DividedBy(), division);
+  const TChartSeries& pie = model.Series[PieSeries];
+  ASSERT_FALSE(pie.Points.empty());
+  ASSERT_LE(model.Segments.size(), pie.Points.size());
+  const auto at = std::find(model.Segments.begin(), model.Segments.end(), named);
+  ASSERT_NE(at, model.Segments.end());
+  const TChartPoint& slice = pie.Points[at - model.Segments.begin()];
+  EXPECT_EQ(slice.Label, longName.toHtmlEscaped());
+  QString share;
+  {
+    count.SetDividedBy(TDivideByType::Allocation);
+    share = named->CalculateRatio(count, false);
+    count.SetDividedBy(division);
+  }
+  EXPECT_EQ(slice.MarkText, longName.left(20).toHtmlEscaped() + ".. " + share.toHtmlEscaped());
+  for (size_t i = 0; i < model.Segments.size(); ++i)
+    EXPECT_EQ(pie.Points[i].Y, model.Segments[i]->CalculateRatioAsDouble(count));
+  EXPECT_EQ(std::get<TParameter*>(pie.Tag), &manager);
+  EXPECT_TRUE(model.LegendVisible);
+}
+
 } // namespace
