@@ -1,5 +1,6 @@
 #include "frmAnalyze.h"
 
+#include "ChartView.h"
 #include "Cluster.h"
 #include "KDXKdxFile.h"
 #include "KanbanBoard.h"
@@ -236,7 +237,9 @@ QWidget* TFrameAnalyze::CreateChartArea() {
   auto* chartLayout = new QVBoxLayout(Chart);
   chartLayout->setContentsMargins(0, 0, 0, 0);
   chartLayout->addWidget(toolBar);
-  chartLayout->addWidget(title, 1);
+  chartLayout->addWidget(title);
+  ChartView = Named(new TChartView, QStringLiteral("ChartView"));
+  chartLayout->addWidget(ChartView, 1);
 
   auto* info = Named(new QWidget, QStringLiteral("Layout1"));
   sgInfo = Named(new QTableWidget(0, 2), QStringLiteral("sgInfo"));

@@ -18,6 +18,7 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolButton;
+class TChartView;
 class TDataGridModel;
 class TKanbanBoard;
 class TPopupComboBox;
@@ -174,6 +175,7 @@ private:
   QPushButton* bBack;
   QSplitter* Splitter2;
   QWidget* Chart;
+  TChartView* ChartView;
   QTableWidget* sgInfo;
   QToolButton* sbInfoParams;
 };

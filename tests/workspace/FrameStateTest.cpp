@@ -1,49 +1,25 @@
-#include "FrameLayout.h"
 #include "FrameState.h"
+#include "FrameLayout.h"
 
 #include "Cluster.h"
+#include "ExampleProjectTest.h"
 #include "KDXKdxFile.h"
 #include "KDXView.h"
 #include "KernelFin.h"
 #include "Parameter.h"
 #include "Project.h"
 #include "Ratio.h"
-#include "RecordingDesktop.h"
-#include "WorkspaceTestSupport.h"
-#include "ovDataSourceReg.h"
 
 #include <QSettings>
 
 namespace {
 
-// The example project, loaded silently.
-class FrameStateTest : public testing::Test {
+class FrameStateTest : public TExampleProjectTest {
 protected:
-  void SetUp() override {
-    TDataManager::UnInitialize();
-    RegisterDataSources();
-    if (!TProject::CreateFromFileName(CopyExampleProject(FDir.path()), FProject))
-      throw Exception(QStringLiteral("The example project did not open"));
-    FProject->SetIsSilentMode(true);
-    ASSERT_EQ(FProject->UpdateFinance(true), TFinStatus::FinOk);
-  }
-  void TearDown() override { TDataManager::UnInitialize(); }
-
-  TFinance& Fin() { return FProject->Fin(); }
-  TParameter& Column(const char* AName) {
-    TParameter* column = Fin().FindParameterFromParameters(QString::fromUtf8(AName));
-    if (!column)
-      throw Exception(QStringLiteral("No column ") + QString::fromUtf8(AName));
-    return *column;
-  }
   int ColumnIndex(const TParameter& AColumn) {
     const std::vector<TParameter*>& columns = Fin().Parameters();
     return int(std::find(columns.begin(), columns.end(), &AColumn) - columns.begin());
   }
-
-  QTemporaryDir FDir;
-  TScopedRecordingDesktop FDesktop;
-  std::unique_ptr<TProject> FProject;
 };
 
 TEST_F(FrameStateTest, TheSelectionIsNothingAColumnOrASegmentAndRemembersTheLastSegment) {
@@ -85,10 +61,10 @@ TEST_F(FrameStateTest, OnlyColumnsThatAreNeitherTheDateNorTheSumCanBeHidden) {
     int Current;
     bool CanHide;
   };
-  for (const TCase& c : {TCase{manager, date, true}, TCase{date, manager, false},
-                         TCase{amount, manager, false}, TCase{-1, date, false},
-                         TCase{-1, amount, false}, TCase{-1, manager, true},
-                         TCase{outside, manager, false}, TCase{-1, -1, false}})
+  for (const TCase& c :
+       {TCase{manager, date, true}, TCase{date, manager, false}, TCase{amount, manager, false},
+        TCase{-1, date, false}, TCase{-1, amount, false}, TCase{-1, manager, true},
+        TCase{outside, manager, false}, TCase{-1, -1, false}})
     EXPECT_EQ(state.IsCanHideColumn(Fin(), c.Index, c.Current), c.CanHide)
         << "index " << c.Index << ", current " << c.Current;
 }

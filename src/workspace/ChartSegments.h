@@ -1,0 +1,32 @@
+#pragma once
+
+// The segments of a parameter as the chart shows them: each with its value of the chart's ratio,
+// in the order of the histogram and the donut.
+
+#include "ChartModel.h"
+
+#include <vector>
+
+class TParameter;
+class TRatio;
+
+struct TChartSegmentsChoice {
+  // The parameter's initial segments (the bars of the histogram), else its current ones.
+  bool WithBars = false;
+  // Smallest first instead of largest first.
+  bool InvertSort = false;
+  // The empty-value segment stays, also among others.
+  bool ShowEmptyValue = false;
+};
+
+// The segments with their ratio values, without those that have no rows in the current period,
+// sorted unless the parameter keeps its order.
+std::vector<TSortedSegment> SortedByRatio(TParameter& AParameter, const TRatio& ARatio,
+                                          const TChartSegmentsChoice& AChoice);
+
+// The histogram's bars of the first HistogramMaxBars segments. Without comparison each bar's mark
+// is the ratio's formatted value; with it the short numbers of the current and the base value,
+// the base value computed with the ratio's period set to the current one (restored after, also
+// when the computation throws).
+std::vector<THistogramBar> HistogramBars(const std::vector<TSortedSegment>& ASegments,
+                                         TRatio& ARatio, bool AWithComparison);
