@@ -33,6 +33,9 @@ QValueAxis* LeftAxis(double AMinimum, double AMaximum, bool AMinimumZero) {
   auto* axis = new QValueAxis;
   axis->setGridLineVisible(false);
   axis->setRange(AMinimumZero && AMaximum > 0 ? std::min(0.0, AMinimum) : AMinimum, AMaximum);
+  // Whole numbers on a few ticks: the kit's default prints every digit after the point.
+  axis->applyNiceNumbers();
+  axis->setLabelFormat(QStringLiteral("%.0f"));
   return axis;
 }
 
@@ -95,7 +98,6 @@ void TChartView::AddBars(const TChartModel& AModel) {
     delete bars;
     return;
   }
-  bars->setLabelsVisible(true);
   chart()->addSeries(bars);
   auto* axisX = new QBarCategoryAxis;
   axisX->append(categories);

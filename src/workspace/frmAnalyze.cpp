@@ -1,6 +1,7 @@
 #include "frmAnalyze.h"
 
 #include "ChartView.h"
+#include "ChartBuilder.h"
 #include "Cluster.h"
 #include "KDXKdxFile.h"
 #include "KanbanBoard.h"
@@ -460,13 +461,39 @@ void TFrameAnalyze::CreateBoard() {
   FBoard->setObjectName(QStringLiteral("sgAnalysis"));
   tbFullPivot->layout()->addWidget(FBoard);
   FBoard->SetMessageShower([this](const QString& AText) { ShowError(AText); });
-  connect(FBoard, &TKanbanBoard::SegmentSelected, this,
-          [this](TCluster* ASegment) { FState.Selection.Select(ASegment); });
-  connect(FBoard, &TKanbanBoard::ParameterActivated, this,
-          [this](TParameter* AParameter) { FState.Selection.Select(AParameter); });
+  connect(FBoard, &TKanbanBoard::SegmentSelected, this, [this](TCluster* ASegment) {
+    FState.Selection.Select(ASegment);
+    DrawChart();
+  });
+  connect(FBoard, &TKanbanBoard::ParameterActivated, this, [this](TParameter* AParameter) {
+    FState.Selection.Select(AParameter);
+    DrawChart();
+  });
   connect(FBoard, &TKanbanBoard::DrillDownRequested, this, [this] { ShowDrillData(); });
   connect(FBoard, &TKanbanBoard::RefreshRequested, this, &TFrameAnalyze::RefreshAll);
   connect(FBoard, &TKanbanBoard::NeedsSave, this, [this] { SetNeedSave(true); });
+}
+
+void TFrameAnalyze::DrawChart() {
+  if (!FProject || !FState.Ratio)
+    return;
+  TFinance& fin = FProject->Fin();
+  TCluster* segment = FState.Selection.SelectedCluster();
+  TParameter* parameter = FState.Selection.SelectedParam();
+  RunEngineOperation([&] {
+    if (segment && fin.IsTimeUsed())
+      FChart = BuildLineChart(FChart, true, *segment, *FState.Ratio, FState.BarType, false);
+    else if (parameter)
+      FChart = BuildHistogramChart(FChart, true, *parameter, *FState.Ratio, {});
+    else
+      return;
+    FChart.Title = ChartTitle({.SegmentName = segment ? std::optional(segment->Name()) : std::nullopt,
+                               .ParameterName = !segment && parameter
+                                                    ? std::optional(parameter->Name())
+                                                    : std::nullopt,
+                               .RatioName = FState.Ratio->Name()});
+    ChartView->Show(FChart);
+  });
 }
 
 void TFrameAnalyze::FillBoard() {
@@ -482,6 +509,7 @@ void TFrameAnalyze::FillBoard() {
   FBoard->show();
   FBoard->FillFullPivot();
   FBoard->Grid().setFocus();
+  DrawChart();
 }
 
 void TFrameAnalyze::RefreshAll() {

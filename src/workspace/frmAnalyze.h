@@ -5,6 +5,7 @@
 #include "FilterList.h"
 #include "FrameState.h"
 #include "BoardCellState.h"
+#include "ChartModel.h"
 
 #include <functional>
 #include <memory>
@@ -101,6 +102,8 @@ private:
   // The board of the loaded project, made anew with each project, and its refill.
   void CreateBoard();
   void FillBoard();
+  // The chart of the selection: the segment's line over time, or the histogram of the column.
+  void DrawChart();
   // The Data tab: the grid's model, its fill with the current filtered rows (the columns placed
   // as stored at the first fill of a project) and the record of a moved column.
   void CreateDataGrid();
@@ -139,6 +142,7 @@ private:
   // The board of the loaded project and the selection it paints.
   TBoardSelection FBoardSelection;
   TKanbanBoard* FBoard = nullptr;
+  TChartModel FChart;
 
 protected:
   void resizeEvent(QResizeEvent* AEvent) override;

@@ -3,6 +3,7 @@
 #include "Filter.h"
 #include "KDXKdxFile.h"
 #include "KDXView.h"
+#include "ChartView.h"
 #include "KanbanBoard.h"
 #include "KernelFin.h"
 #include "Parameter.h"
@@ -126,6 +127,10 @@ TEST_F(AnalysisFrameTest, TheExampleBoardShowsEveryColumnAndDrillsIntoTheDataTab
   ASSERT_GT(model.columnCount(), 1);
   EXPECT_EQ(model.Parameter(0), fin.Parameters().front());
   EXPECT_GT(model.rowCount(), 1);
+  // The chart pane draws the selected column.
+  auto* chart = frame.findChild<TChartView*>(QStringLiteral("ChartView"));
+  ASSERT_NE(chart, nullptr);
+  EXPECT_FALSE(chart->chart()->series().isEmpty());
 
   // A segment's double click filters the data to it; Back returns to the board without it.
   TParameter* column = model.Parameter(1);
