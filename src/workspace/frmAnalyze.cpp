@@ -481,17 +481,20 @@ void TFrameAnalyze::DrawChart() {
   TCluster* segment = FState.Selection.SelectedCluster();
   TParameter* parameter = FState.Selection.SelectedParam();
   RunEngineOperation([&] {
-    if (segment && fin.IsTimeUsed())
+    TChartTitleParts title;
+    title.RatioName = FState.Ratio->Name();
+    if (segment && fin.IsTimeUsed()) {
       FChart = BuildLineChart(FChart, true, *segment, *FState.Ratio, FState.BarType, false);
-    else if (parameter)
-      FChart = BuildHistogramChart(FChart, true, *parameter, *FState.Ratio, {});
-    else
+      title.SegmentName = segment->Name();
+    } else if (parameter) {
+      THistogramChoice choice;
+      choice.HideLegend = true; // one series of bars needs no legend
+      FChart = BuildHistogramChart(FChart, true, *parameter, *FState.Ratio, choice);
+      title.ParameterName = parameter->Name();
+    } else {
       return;
-    FChart.Title = ChartTitle({.SegmentName = segment ? std::optional(segment->Name()) : std::nullopt,
-                               .ParameterName = !segment && parameter
-                                                    ? std::optional(parameter->Name())
-                                                    : std::nullopt,
-                               .RatioName = FState.Ratio->Name()});
+    }
+    FChart.Title = ChartTitle(title);
     ChartView->Show(FChart);
   });
 }
