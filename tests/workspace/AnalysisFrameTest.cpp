@@ -426,8 +426,9 @@ TEST_F(AnalysisFrameDataTest, BackReturnsToTheTabTheDrillDownStartedFrom) {
     EXPECT_EQ(fin.FilterTemp(), nullptr);
     EXPECT_FALSE(back->isVisible());
     EXPECT_EQ(Filters(frame).findText(GlobalStrings.TemporaryFilter), -1);
-    if (start == TAnalyzeTab::Data)
+    if (start == TAnalyzeTab::Data) {
       EXPECT_EQ(DataGrid(frame).verticalHeader()->count(), allRows);
+    }
   }
 }
 
