@@ -588,8 +588,9 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
     // The most segments shown, the rest of the rows in "Others".
     EXPECT_GE(deal->Clusters().size(), 19u);
     EXPECT_LT(int(deal->Clusters().size()), deal->ClustersInitialCount() / 2);
-    if (!c.Filtered)
+    if (!c.Filtered) {
       EXPECT_FALSE(deal->Others().Timons().empty());
+    }
     ASSERT_EQ(stored.Parameters().size(), objects.Parameters().size());
     for (std::size_t i = 0; i < stored.Parameters().size(); ++i) {
       TParameter& left = *stored.Parameters()[i];
