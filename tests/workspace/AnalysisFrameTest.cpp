@@ -200,10 +200,7 @@ TEST_F(AnalysisFrameTest, ADataFileOfExactlyTheRowLimitTellsThatOnlyTheLastRowsL
     for (int i = 0; i < rows; ++i)
       text += QByteArray("2023-02-") + QByteArray::number(i % 28 + 10) + (i % 2 ? ";Ann\n" : ";Bob\n");
     const QString path = Home() + QStringLiteral("/rows%1.csv").arg(rows);
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-    file.close();
+    WriteBytes(path, text);
     FDesktop->Messages.clear();
     Open(path);
     const bool told = !FDesktop->Messages.empty() &&
@@ -217,11 +214,8 @@ TEST_F(AnalysisFrameTest, OnlyAnOpeningWithTheUserAsksAboutAnAmountThatIsNoNumbe
   for (int i = 0; i < 20; ++i)
     text += "2023-03-" + QByteArray::number(i + 10) + ";Ann;" + QByteArray::number(i * 7) + "\n";
   text += "2023-03-30;Bob;n/a\n";
-  for (const char* name : {"asked.csv", "silent.csv"}) {
-    QFile file(Home() + u'/' + QString::fromUtf8(name));
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text);
-  }
+  for (const char* name : {"asked.csv", "silent.csv"})
+    WriteBytes(Home() + u'/' + QString::fromUtf8(name), text);
   // Confirms the options and skips every bad row, noting which windows asked.
   QStringList asked;
   QTimer answer;
@@ -247,20 +241,15 @@ TEST_F(AnalysisFrameTest, OnlyAnOpeningWithTheUserAsksAboutAnAmountThatIsNoNumbe
 TEST_F(AnalysisFrameTest, AProjectUsingASubProjectsRatioRefreshesTheSubProjectsFrame) {
   const QString example = Example();
   QFile::copy(example, Home() + QStringLiteral("/A.kdx"));
-  QFile file(example);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  QString text = QString::fromUtf8(file.readAll());
-  file.close();
+  QString text = QString::fromUtf8(FileBytes(example));
+  ASSERT_FALSE(text.isEmpty());
   text.replace(QStringLiteral("<CustomRatios>"),
                QStringLiteral("<CustomRatios><Ratio Name=\"Deals of A\" SubProject=\"A.kdx\" "
                               "SubProjectRatio=\"Deals\"/>"));
   text.replace(QStringLiteral("<Views"),
                QStringLiteral("<Project><SubProjects><SubProject Name=\"A.kdx\"/>"
                               "</SubProjects></Project><Views"));
-  QFile parent(Home() + QStringLiteral("/P.kdx"));
-  ASSERT_TRUE(parent.open(QIODevice::WriteOnly));
-  parent.write(text.toUtf8());
-  parent.close();
+  WriteBytes(Home() + QStringLiteral("/P.kdx"), text.toUtf8());
 
   TFrameAnalyze& a = Open(Home() + QStringLiteral("/A.kdx"));
   a.RunEngineOperation([] { throw Exception(QStringLiteral("stale")); });
@@ -281,16 +270,12 @@ TEST_F(AnalysisFrameTest, TheSameProjectTwiceGivesOneTab) {
 
 TEST_F(AnalysisFrameTest, ASubProjectOutsideTheProjectsFolderIsRefused) {
   const QString example = Example();
-  QFile file(example);
-  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-  QString text = QString::fromUtf8(file.readAll());
-  file.close();
+  QString text = QString::fromUtf8(FileBytes(example));
+  ASSERT_FALSE(text.isEmpty());
   text.replace(QStringLiteral("<Views"),
                QStringLiteral("<Project><SubProjects><SubProject Name=\"../x.kdx\"/>"
                               "</SubProjects></Project><Views"));
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-  file.write(text.toUtf8());
-  file.close();
+  WriteBytes(example, text.toUtf8());
   Open(example);
   EXPECT_EQ(Tabs().count(), 2);
   ASSERT_EQ(FDesktop->Messages.size(), 1u);
