@@ -8,6 +8,7 @@
 #include "KDXView.h"
 #include "KernelFin.h"
 #include "PropertiesArr.h"
+#include "ShownSegmentsGuard.h"
 #include "ValueTexts.h"
 #include "ovNoValue.h"
 #include "ovSettings.h"
@@ -26,39 +27,6 @@ bool IsWidening(double AValue) {
 bool IsScaledByPeriodLength(TRatioType AType) {
   return AType == TRatioType::Count || AType == TRatioType::Sum;
 }
-
-// The shown segments of a column and what choosing them changes, put back when the guard
-// ends: the tables choose more segments than the column shows.
-class TShownSegmentsGuard {
-public:
-  explicit TShownSegmentsGuard(TParameter& AColumn)
-      : FColumn(AColumn), FShown(AColumn.Clusters()), FOthers(AColumn.Others().Timons()),
-        FOthersCount(AColumn.Others().Count()), FOthersSum(AColumn.Others().Sum()),
-        FBestIncrease(AColumn.BestIncreaseIndex()), FWorstDecrease(AColumn.WorstDecreaseIndex()) {}
-  ~TShownSegmentsGuard() {
-    FColumn.EditClusters() = std::move(FShown);
-    FColumn.SetBestIncreaseIndex(FBestIncrease);
-    FColumn.SetWorstDecreaseIndex(FWorstDecrease);
-    TCluster& others = FColumn.Others();
-    if (others.Timons() != FOthers) {
-      others.Clear();
-      others.SetTimons(std::move(FOthers));
-      others.SetCount(FOthersCount);
-      others.SetSum(FOthersSum);
-    }
-  }
-  TShownSegmentsGuard(const TShownSegmentsGuard&) = delete;
-  TShownSegmentsGuard& operator=(const TShownSegmentsGuard&) = delete;
-
-private:
-  TParameter& FColumn;
-  std::vector<TCluster*> FShown;
-  TRowList FOthers;
-  int32_t FOthersCount;
-  double FOthersSum;
-  int FBestIncrease;
-  int FWorstDecrease;
-};
 
 // The column segments each row lies in (several for a multi-value column), so that the rows a
 // row segment shares with every column segment are found in one pass over its own rows.
