@@ -102,6 +102,7 @@ void TFrameAnalyze::CreateComponents() {
   Splitter1->setChildrenCollapsible(false);
   Splitter1->addWidget(CreateTabs());
   Splitter1->addWidget(CreateChartArea());
+  CreateRatiosTable();
   Splitter1->setStretchFactor(0, 1);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -452,6 +453,8 @@ void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
     FillData();
   if (FState.ActiveTab == TAnalyzeTab::Kanban)
     FillBoard();
+  if (FState.ActiveTab == TAnalyzeTab::Ratios)
+    FillRatiosTab(true);
 }
 
 void TFrameAnalyze::CreateBoard() {
@@ -464,10 +467,12 @@ void TFrameAnalyze::CreateBoard() {
   connect(FBoard, &TKanbanBoard::SegmentSelected, this, [this](TCluster* ASegment) {
     FState.Selection.Select(ASegment);
     DrawChart();
+    FillInfoTable();
   });
   connect(FBoard, &TKanbanBoard::ParameterActivated, this, [this](TParameter* AParameter) {
     FState.Selection.Select(AParameter);
     DrawChart();
+    FillInfoTable();
   });
   connect(FBoard, &TKanbanBoard::DrillDownRequested, this, [this] { ShowDrillData(); });
   connect(FBoard, &TKanbanBoard::RefreshRequested, this, &TFrameAnalyze::RefreshAll);
@@ -530,6 +535,9 @@ void TFrameAnalyze::RefreshAll() {
     FillData();
   if (FState.ActiveTab == TAnalyzeTab::Kanban)
     FillBoard();
+  if (FState.ActiveTab == TAnalyzeTab::Ratios)
+    FillRatiosTab(true);
+  FillInfoTable();
   FFiguresShown = true;
 }
 

@@ -9,10 +9,12 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QModelIndex;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -21,10 +23,13 @@ class QTableWidget;
 class QToolButton;
 class TChartView;
 class TDataGridModel;
+class TFontTextMeasure;
 class TKanbanBoard;
 class TPopupComboBox;
 class TProject;
+class TRatiosTableModel;
 class TSettings;
+struct TInfoRow;
 
 // The analysis workspace of one open project: the inner tabs Data, Kanban, Ratios and Cross
 // table above the chart and the info grid. What it shows is decided by its TFrameState; the
@@ -123,6 +128,24 @@ private:
   void cbFiltersChange(int AIndex);
   void SearchText();
   void SetSearchStruckOut(bool AStruckOut);
+  // The Ratios tab: the table of the chosen column (the default column when none is chosen),
+  // sorted by a header click or by names, transposed, drilled into by double click; and the
+  // info table of the selection.
+  void CreateRatiosTable();
+  void PrepareRatiosTable(TFinance& AFin);
+  TParameter* RatiosParameter();
+  void FillRatiosParameterList();
+  void FillRatiosTab(bool AReload);
+  void ApplyRatiosColumns();
+  void SetChangeColumsRows(bool AValue);
+  void RatiosHeaderClick(int ASection);
+  void RatiosNameHeaderClick();
+  void RatiosColumnResized(int ASection, int AOldSize, int ANewSize);
+  void RatiosCellDoubleClick(const QModelIndex& AIndex);
+  void RatiosNameDoubleClick(const QModelIndex& AIndex);
+  void RatiosNameSelected(const QModelIndex& AIndex);
+  void FillInfoTable();
+  void ShowInfoRows(const std::vector<TInfoRow>& ARows);
   void ApplyLayout();
   void TakeLayout();
   void DoChangeDocument();
@@ -143,6 +166,10 @@ private:
   TBoardSelection FBoardSelection;
   TKanbanBoard* FBoard = nullptr;
   TChartModel FChart;
+  TRatiosTableModel* FRatiosModel = nullptr;
+  std::unique_ptr<TFontTextMeasure> FRatiosMeasure;
+  bool FIsComboUpdating = false;
+  bool FIsRatiosLayouting = false;
 
 protected:
   void resizeEvent(QResizeEvent* AEvent) override;

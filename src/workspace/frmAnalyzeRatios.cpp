@@ -1,0 +1,283 @@
+// The analysis frame's Ratios tab: the table of the chosen column against the quick-table
+// ratios, with its fixed column of names; and the info table beside the chart.
+
+#include "frmAnalyze.h"
+
+#include "Cluster.h"
+#include "InfoTable.h"
+#include "KDXRatio.h"
+#include "KernelFin.h"
+#include "Parameter.h"
+#include "Project.h"
+#include "Ratio.h"
+#include "RatiosPainters.h"
+#include "RatiosTableModel.h"
+#include "dmMain.h"
+#include "ovConstants.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QScrollBar>
+#include <QTableView>
+#include <QTableWidget>
+
+namespace {
+
+constexpr int ParameterCaptionLength = 100;
+constexpr TAlphaColor InfoTextColour = 0xffc7c7c7;
+// The dark grids of the tab and the info table; the fixed column's header in amber.
+const QString RatiosGridStyle = QStringLiteral(
+    "QTableView { background: #404040; alternate-background-color: #383838; color: #d3d3d3; "
+    "gridline-color: #4a4a4a; selection-background-color: #936639; } "
+    "QHeaderView::section { background: #2b2b2b; color: #e7b13b; border: 0; "
+    "border-right: 1px solid #4a4a4a; }");
+
+} // namespace
+
+void TFrameAnalyze::CreateRatiosTable() {
+  FRatiosModel = new TRatiosTableModel(this);
+  FRatiosMeasure = std::make_unique<TFontTextMeasure>(sgFastPivot->font());
+  for (QWidget* grid : std::initializer_list<QWidget*>{sgFastPivot, sgFastPivotFixed, sgInfo})
+    grid->setStyleSheet(RatiosGridStyle);
+  for (QTableView* grid : {sgFastPivot, sgFastPivotFixed}) {
+    grid->verticalHeader()->hide();
+    grid->setModel(FRatiosModel);
+  }
+  sgFastPivotFixed->setSelectionModel(sgFastPivot->selectionModel());
+  sgFastPivotFixed->horizontalHeader()->setSectionsMovable(false);
+  sgFastPivotFixed->horizontalHeader()->setStretchLastSection(true);
+  sgFastPivotFixed->setItemDelegate(new TRatiosNameDelegate(*FRatiosModel, *FRatiosMeasure, this));
+  connect(sgFastPivotFixed->horizontalHeader(), &QHeaderView::sectionClicked, this,
+          [this] { RatiosNameHeaderClick(); });
+  connect(sgFastPivot, &QTableView::doubleClicked, this, &TFrameAnalyze::RatiosCellDoubleClick);
+  connect(sgFastPivotFixed, &QTableView::doubleClicked, this,
+          &TFrameAnalyze::RatiosNameDoubleClick);
+  connect(sgFastPivotFixed, &QTableView::clicked, this, &TFrameAnalyze::RatiosNameSelected);
+  connect(sgFastPivot->verticalScrollBar(), &QScrollBar::valueChanged,
+          sgFastPivotFixed->verticalScrollBar(), &QScrollBar::setValue);
+  connect(sgFastPivotFixed->verticalScrollBar(), &QScrollBar::valueChanged,
+          sgFastPivot->verticalScrollBar(), &QScrollBar::setValue);
+  connect(sbTranspose, &QPushButton::clicked, this,
+          [this] { SetChangeColumsRows(!FState.ChangeColumsRows); });
+  connect(cbRatiosNumbers, &QCheckBox::toggled, this, [this] {
+    SetActiveTab(TAnalyzeTab::Ratios);
+    FillRatiosTab(true);
+  });
+  connect(cbParametersOfRatiosTab, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
+    if (FIsComboUpdating || !FProject)
+      return;
+    const std::vector<TParameter*>& parameters = FProject->Fin().Parameters();
+    if (AIndex < 0 || AIndex >= int(parameters.size()))
+      return;
+    FState.RatiosParam = parameters[std::size_t(AIndex)];
+    FillRatiosTab(true);
+  });
+}
+
+void TFrameAnalyze::PrepareRatiosTable(TFinance& AFin) {
+  for (QTableView* grid : {sgFastPivot, sgFastPivotFixed})
+    if (grid->model() != FRatiosModel) {
+      grid->setModel(FRatiosModel);
+      if (grid == sgFastPivotFixed)
+        sgFastPivotFixed->setSelectionModel(sgFastPivot->selectionModel());
+    }
+  if (FRatiosModel->Engine() == &AFin)
+    return;
+  FRatiosModel->Clear();
+  FRatiosModel->SetEngine(&AFin);
+  // The painters read the engine they were made for.
+  auto* header = new TRatiosHeaderView(AFin, *FRatiosModel, *FRatiosMeasure, sgFastPivot);
+  sgFastPivot->setHorizontalHeader(header);
+  header->show();
+  connect(header, &QHeaderView::sectionClicked, this, &TFrameAnalyze::RatiosHeaderClick);
+  connect(header, &QHeaderView::sectionResized, this, &TFrameAnalyze::RatiosColumnResized);
+  QAbstractItemDelegate* former = sgFastPivot->itemDelegate();
+  sgFastPivot->setItemDelegate(new TRatiosCellDelegate(AFin, *FRatiosModel, *FRatiosMeasure, this));
+  if (former && former->parent() == this)
+    former->deleteLater();
+}
+
+TParameter* TFrameAnalyze::RatiosParameter() {
+  TFinance& fin = FProject->Fin();
+  const std::vector<TParameter*>& parameters = fin.Parameters();
+  if (FState.RatiosParam &&
+      std::find(parameters.begin(), parameters.end(), FState.RatiosParam) != parameters.end())
+    return FState.RatiosParam;
+  FState.RatiosParam = nullptr;
+  for (TParameter* parameter : parameters)
+    if (parameter->Name() == GlobalStrings.Responsible)
+      FState.RatiosParam = parameter;
+  if (!FState.RatiosParam && !parameters.empty())
+    FState.RatiosParam = parameters.front();
+  return FState.RatiosParam;
+}
+
+void TFrameAnalyze::FillRatiosParameterList() {
+  FIsComboUpdating = true;
+  const auto restore = qScopeGuard([this] { FIsComboUpdating = false; });
+  cbParametersOfRatiosTab->clear();
+  const std::vector<TParameter*>& parameters = FProject->Fin().Parameters();
+  for (const TParameter* parameter : parameters)
+    cbParametersOfRatiosTab->addItem(parameter->Name().left(ParameterCaptionLength));
+  const auto chosen = std::find(parameters.begin(), parameters.end(), FState.RatiosParam);
+  cbParametersOfRatiosTab->setCurrentIndex(
+      chosen == parameters.end() ? -1 : int(chosen - parameters.begin()));
+}
+
+void TFrameAnalyze::FillRatiosTab(bool AReload) {
+  if (!FProject)
+    return;
+  TFinance& fin = FProject->Fin();
+  TParameter* parameter = RatiosParameter();
+  if (!parameter)
+    return;
+  FillRatiosParameterList();
+  if (const std::optional<std::vector<TInfoRow>> properties = ParameterInfoRows(*parameter))
+    ShowInfoRows(*properties);
+  PrepareRatiosTable(fin);
+  const auto wait = TdmMain::CursorWait();
+  const TRatiosTableChoice choice{.Transposed = FState.ChangeColumsRows,
+                                  .ClearValues = cbRatiosNumbers->isChecked(),
+                                  .SortKey = FState.SortByRatiosTab};
+  if (!RunEngineOperation([&] { FRatiosModel->Fill(*parameter, choice, AReload); })) {
+    FRatiosModel->Clear();
+    return;
+  }
+  ApplyRatiosColumns();
+}
+
+void TFrameAnalyze::ApplyRatiosColumns() {
+  FIsRatiosLayouting = true;
+  const auto restore = qScopeGuard([this] { FIsRatiosLayouting = false; });
+  const int columns = FRatiosModel->columnCount();
+  sgFastPivot->setColumnHidden(0, true);
+  for (int column = 0; column < columns; ++column)
+    sgFastPivotFixed->setColumnHidden(column, column != 0);
+  for (int column = 1; column < columns; ++column) {
+    sgFastPivot->setColumnHidden(column, false);
+    sgFastPivot->setColumnWidth(column, FRatiosModel->ColumnWidth(column));
+  }
+  const int headerHeight = FProject->Fin().IsComparePeriods() ? TRatiosHeaderView::HeightComparing
+                                                              : TRatiosHeaderView::Height;
+  for (QTableView* grid : {sgFastPivot, sgFastPivotFixed})
+    grid->horizontalHeader()->setFixedHeight(headerHeight);
+  sgFastPivot->horizontalHeader()->viewport()->update();
+}
+
+void TFrameAnalyze::SetChangeColumsRows(bool AValue) {
+  if (FState.ChangeColumsRows == AValue)
+    return;
+  FState.ChangeColumsRows = AValue;
+  if (FState.ActiveTab == TAnalyzeTab::Ratios)
+    FillRatiosTab(true);
+  else
+    SetActiveTab(TAnalyzeTab::Ratios);
+}
+
+void TFrameAnalyze::RatiosHeaderClick(int ASection) {
+  TRatio* ratio = FRatiosModel->RatioOfColumn(ASection);
+  if (!ratio)
+    return;
+  FState.SortByRatiosTab = ratio->Name();
+  FillRatiosTab(false);
+  FState.Ratio = ratio;
+  DrawChart();
+}
+
+void TFrameAnalyze::RatiosNameHeaderClick() {
+  if (!FProject || FState.ChangeColumsRows)
+    return;
+  FState.SortByRatiosTab = NameSortKey;
+  FillRatiosTab(true);
+  if (TParameter* parameter = FRatiosModel->Parameter()) {
+    FState.Selection.Select(parameter);
+    DrawChart();
+  }
+}
+
+void TFrameAnalyze::RatiosColumnResized(int ASection, int, int ANewSize) {
+  if (FIsRatiosLayouting || ANewSize == TRatiosTableModel::DefaultColumnWidth)
+    return;
+  const TRatio* ratio = FRatiosModel->RatioOfColumn(ASection);
+  const std::shared_ptr<TKDXRatio> stored = ratio ? ratio->KDX() : nullptr;
+  if (!stored)
+    return;
+  stored->Width = ANewSize;
+  SetNeedSave(true);
+}
+
+void TFrameAnalyze::RatiosCellDoubleClick(const QModelIndex& AIndex) {
+  if (!FProject)
+    return;
+  const auto wait = TdmMain::CursorWait();
+  TFinance& fin = FProject->Fin();
+  bool drilled = false;
+  if (RunEngineOperation(
+          [&] { drilled = DrillIntoRatiosCell(fin, *FRatiosModel, AIndex.row(), AIndex.column()); }) &&
+      drilled)
+    ShowDrillData();
+}
+
+void TFrameAnalyze::RatiosNameDoubleClick(const QModelIndex& AIndex) {
+  if (!FProject)
+    return;
+  TCluster* segment = FRatiosModel->SegmentOfFixedRow(AIndex.row());
+  if (!segment)
+    return;
+  const auto wait = TdmMain::CursorWait();
+  TFinance& fin = FProject->Fin();
+  if (RunEngineOperation([&] { fin.AddFilterTemp(segment, nullptr, nullptr, false); }))
+    ShowDrillData();
+}
+
+void TFrameAnalyze::RatiosNameSelected(const QModelIndex& AIndex) {
+  TCluster* segment = FRatiosModel->SegmentOfFixedRow(AIndex.row());
+  if (!segment)
+    return;
+  FState.Selection.Select(segment);
+  DrawChart();
+  FillInfoTable();
+}
+
+// --- Info table ---------------------------------------------------------------------------------
+
+void TFrameAnalyze::FillInfoTable() {
+  if (!FProject)
+    return;
+  TFinance& fin = FProject->Fin();
+  std::optional<std::vector<TInfoRow>> rows;
+  RunEngineOperation([&] {
+    if (TCluster* segment = FState.Selection.SelectedCluster())
+      rows = SegmentInfoRows(fin, *segment);
+    else if (TParameter* parameter = FState.Selection.SelectedParam())
+      rows = ParameterInfoRows(*parameter);
+  });
+  if (rows)
+    ShowInfoRows(*rows);
+}
+
+void TFrameAnalyze::ShowInfoRows(const std::vector<TInfoRow>& ARows) {
+  const int current = sgInfo->currentRow();
+  sgInfo->setUpdatesEnabled(false);
+  const auto restore = qScopeGuard([this] { sgInfo->setUpdatesEnabled(true); });
+  sgInfo->setRowCount(int(ARows.size()));
+  const QColor colour = QColor::fromRgba(InfoTextColour);
+  for (int row = 0; row < int(ARows.size()); ++row) {
+    const TInfoRow& info = ARows[std::size_t(row)];
+    for (const auto& [column, text] : {std::pair{0, info.Name}, std::pair{1, info.Value}}) {
+      auto* item = new QTableWidgetItem(text);
+      item->setForeground(colour);
+      item->setToolTip(text);
+      if (column == 1)
+        item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+      sgInfo->setItem(row, column, item);
+    }
+  }
+  if (current >= 0 && current < sgInfo->rowCount()) {
+    sgInfo->setCurrentCell(current, 0);
+    sgInfo->scrollToItem(sgInfo->item(current, 0));
+  }
+}

@@ -1,0 +1,144 @@
+#include "frmAnalyze.h"
+#include "Cluster.h"
+#include "KernelFin.h"
+#include "DocumentOpener.h"
+#include "MainForm.h"
+#include "Parameter.h"
+#include "Ratio.h"
+#include "RatiosTableModel.h"
+#include "RecordingDesktop.h"
+#include "TimeMoneyOptions.h"
+#include "WorkspaceTestSupport.h"
+#include "fTimeMoney.h"
+#include "ovConstants.h"
+#include "ovDataSourceReg.h"
+#include "ovDataSourceTypes.h"
+#include "Project.h"
+
+#include <QComboBox>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTableWidget>
+
+namespace {
+
+// The example project open in the main window, its frame on the Ratios tab.
+class RatiosTabTest : public WorkspaceTest {
+protected:
+  void SetUp() override {
+    TDataManager::UnInitialize();
+    RegisterDataSources();
+    FPreviousOptions = SetTimeMoneyOptions(FOptions);
+    FMain = std::make_unique<TMainForm>(Settings(), CreateDocumentOpener(Settings()));
+    FMain->resize(1400, 900);
+    FMain->show();
+    FMain->OpenFile(CopyExampleProject(Home()), true);
+    FFrame = &dynamic_cast<TFrameAnalyze&>(FMain->CurFrame());
+    FFrame->SetActiveTab(TAnalyzeTab::Ratios);
+  }
+  void TearDown() override {
+    FMain.reset();
+    SetTimeMoneyOptions(FPreviousOptions);
+    TDataManager::UnInitialize();
+  }
+
+  template <typename T> T& Child(const char* AName) const {
+    T* child = FFrame->findChild<T*>(QString::fromLatin1(AName));
+    if (!child)
+      throw Exception(QStringLiteral("No component ") + QString::fromLatin1(AName));
+    return *child;
+  }
+  QTableView& Values() const { return Child<QTableView>("sgFastPivot"); }
+  QTableView& Names() const { return Child<QTableView>("sgFastPivotFixed"); }
+  TRatiosTableModel& Model() const { return dynamic_cast<TRatiosTableModel&>(*Values().model()); }
+  TFinance& Fin() const { return FFrame->Project()->Fin(); }
+  // The model column of the table's first ratio.
+  static constexpr int FirstRatio = 1;
+
+  std::shared_ptr<TfmTimeMoney> FOptions = std::make_shared<TfmTimeMoney>();
+  std::shared_ptr<ITimeMoneyOptions> FPreviousOptions;
+  TScopedRecordingDesktop FDesktop;
+  std::unique_ptr<TMainForm> FMain;
+  TFrameAnalyze* FFrame = nullptr;
+};
+
+TEST_F(RatiosTabTest, TheTabShowsTheChosenColumnWithNamesBesideTheValues) {
+  ASSERT_EQ(Values().model(), Names().model());
+  TParameter* parameter = Model().Parameter();
+  ASSERT_NE(parameter, nullptr);
+  auto& parameters = Child<QComboBox>("cbParametersOfRatiosTab");
+  EXPECT_EQ(parameters.count(), int(Fin().Parameters().size()));
+  EXPECT_EQ(parameters.currentText(), parameter->Name());
+  EXPECT_EQ(Model().data(Model().index(Model().rowCount() - 1, 0)).toString(), GlobalStrings.Total);
+  EXPECT_TRUE(Values().isColumnHidden(0));
+  EXPECT_FALSE(Names().isColumnHidden(0));
+  for (int column = 1; column < Model().columnCount(); ++column) {
+    EXPECT_FALSE(Values().isColumnHidden(column));
+    EXPECT_TRUE(Names().isColumnHidden(column));
+  }
+  // The example compares periods: the headers make room for the change line.
+  ASSERT_TRUE(Fin().IsComparePeriods());
+  EXPECT_EQ(Values().horizontalHeader()->height(), 76);
+  EXPECT_EQ(Names().horizontalHeader()->height(), 76);
+  EXPECT_TRUE(Values().horizontalHeader()->isVisible());
+
+  // Another column chosen in the list fills the table anew.
+  const int other = parameters.currentIndex() == 1 ? 2 : 1;
+  parameters.setCurrentIndex(other);
+  EXPECT_EQ(Model().Parameter(), Fin().Parameters()[std::size_t(other)]);
+}
+
+TEST_F(RatiosTabTest, AHeaderClickSortsButNotWhenTransposed) {
+  const int countColumn = FirstRatio;
+  ASSERT_GT(countColumn, 0);
+  Values().horizontalHeader()->sectionClicked(countColumn);
+  EXPECT_EQ(FFrame->State().SortByRatiosTab, Model().RatioOfColumn(countColumn)->Name());
+  EXPECT_EQ(Model().SortColumn(), countColumn);
+
+  Child<QPushButton>("sbTranspose").click();
+  ASSERT_TRUE(Model().Choice().Transposed);
+  const QString sortKey = FFrame->State().SortByRatiosTab;
+  Values().horizontalHeader()->sectionClicked(1);
+  EXPECT_EQ(FFrame->State().SortByRatiosTab, sortKey);
+  EXPECT_EQ(Model().SortColumn(), -1);
+}
+
+TEST_F(RatiosTabTest, DoubleClickingTheWholeRowDrillsIntoItsRowsAndBackReturns) {
+  const std::size_t all = Fin().InitialDataFiltered().size();
+  const int countColumn = FirstRatio;
+  const int total = Model().rowCount() - 1;
+  Values().doubleClicked(Model().index(total, countColumn));
+  EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Data);
+  EXPECT_NE(Fin().FilterTemp(), nullptr);
+  EXPECT_EQ(Fin().InitialDataFiltered().size(), all);
+  auto& back = Child<QPushButton>("bBack");
+  EXPECT_TRUE(back.isVisible());
+
+  back.click();
+  EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
+  EXPECT_EQ(Fin().FilterTemp(), nullptr);
+
+  // A segment's row drills into the segment's rows only.
+  TCluster* segment = Model().SegmentOfFixedRow(0);
+  ASSERT_NE(segment, nullptr);
+  Values().doubleClicked(Model().index(0, countColumn));
+  EXPECT_EQ(Fin().InitialDataFiltered().size(), std::size_t(segment->Timons().size()));
+}
+
+TEST_F(RatiosTabTest, ChoosingASegmentsNameShowsItsRatiosInTheInfoTable) {
+  TCluster* segment = Model().SegmentOfFixedRow(0);
+  ASSERT_NE(segment, nullptr);
+  Names().clicked(Model().index(0, 0));
+  auto& info = Child<QTableWidget>("sgInfo");
+  ASSERT_GT(info.rowCount(), 1);
+  EXPECT_EQ(info.item(0, 0)->text(), Model().Parameter()->Name() + " > " + segment->Name());
+  int shown = 0;
+  for (const std::shared_ptr<TRatio>& ratio : Fin().Ratios())
+    if (ratio->IsShowInControl(TRatioControl::rcInfo))
+      EXPECT_EQ(info.item(++shown, 0)->text(), ratio->Name());
+  EXPECT_EQ(info.rowCount(), shown + 1);
+}
+
+} // namespace
