@@ -162,6 +162,10 @@ private:
   TDataGridModel* FDataModel = nullptr;
   TFilterList FFilterList;
   TAnalyzeTab FBackTab = TAnalyzeTab::Kanban;
+  // Back is under way: the tab change it makes does nothing. Something changed since the
+  // drill-down (the filter list), so Back refills the tab it returns to.
+  bool FBackInProcess = false;
+  bool FBackChanged = false;
   // The board of the loaded project and the selection it paints.
   TBoardSelection FBoardSelection;
   TKanbanBoard* FBoard = nullptr;

@@ -11,6 +11,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 void TFrameAnalyze::ConnectFilterList(TPopupComboBox* AList) {
@@ -57,6 +58,7 @@ void TFrameAnalyze::cbFiltersChange(int AIndex) {
   }
   FFilterList.Select(AIndex);
   const std::shared_ptr<TFilter> filter = FFilterList.SelectedFilter();
+  FBackChanged = true;
   if (RunEngineOperation([&fin, &filter] { ApplyChosenFilter(fin, filter); }))
     RefreshAll();
 }
@@ -88,6 +90,7 @@ void TFrameAnalyze::SearchText() {
 }
 
 void TFrameAnalyze::ShowDrillData() {
+  FBackChanged = false;
   FBackTab = FState.ActiveTab;
   SetActiveTab(TAnalyzeTab::Data);
   FillData();
@@ -98,12 +101,29 @@ void TFrameAnalyze::ShowDrillData() {
 void TFrameAnalyze::bBackClick() {
   if (!FProject)
     return;
+  TFinance& fin = FProject->Fin();
+  const bool keepsRows = FBackTab == TAnalyzeTab::Ratios || FBackTab == TAnalyzeTab::CrossTable;
+  if (keepsRows && !FBackChanged) {
+    // An unchanged table is shown as it was, rows and scroll position kept; only the
+    // temporary filter goes.
+    {
+      FBackInProcess = true;
+      const auto restore = qScopeGuard([this] { FBackInProcess = false; });
+      SetActiveTab(FBackTab);
+    }
+    RunEngineOperation([&fin] {
+      fin.RemoveFilterTemp();
+      fin.RecalculatePeriods(false);
+    });
+    FillFilterList();
+    bBack->hide();
+    return;
+  }
   if (FBackTab != TAnalyzeTab::Data) {
     // Leaving the Data tab drops the temporary filter and hides Back.
     SetActiveTab(FBackTab);
     return;
   }
-  TFinance& fin = FProject->Fin();
   RunEngineOperation([&fin] {
     fin.RemoveFilterTemp();
     fin.RecalculatePeriods(false);

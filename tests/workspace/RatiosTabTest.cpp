@@ -105,25 +105,69 @@ TEST_F(RatiosTabTest, AHeaderClickSortsButNotWhenTransposed) {
   EXPECT_EQ(Model().SortColumn(), -1);
 }
 
-TEST_F(RatiosTabTest, DoubleClickingTheWholeRowDrillsIntoItsRowsAndBackReturns) {
+TEST_F(RatiosTabTest, BackFromAnUnchangedTableShowsItAsItWas) {
   const std::size_t all = Fin().InitialDataFiltered().size();
-  const int countColumn = FirstRatio;
   const int total = Model().rowCount() - 1;
-  Values().doubleClicked(Model().index(total, countColumn));
+  auto& filters = Child<QComboBox>("cbFilters");
+  const int filterBefore = filters.currentIndex();
+  const TClusterRatios* firstRow = Model().CellAt(0, FirstRatio)->Row;
+  int refills = 0;
+  QObject::connect(&Model(), &QAbstractItemModel::modelReset, [&refills] { ++refills; });
+
+  Values().doubleClicked(Model().index(total, FirstRatio));
   EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Data);
   EXPECT_NE(Fin().FilterTemp(), nullptr);
-  EXPECT_EQ(Fin().InitialDataFiltered().size(), all);
   auto& back = Child<QPushButton>("bBack");
   EXPECT_TRUE(back.isVisible());
+  EXPECT_EQ(filters.currentText(), GlobalStrings.TemporaryFilter);
 
   back.click();
   EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
   EXPECT_EQ(Fin().FilterTemp(), nullptr);
+  EXPECT_EQ(Fin().InitialDataFiltered().size(), all);
+  EXPECT_FALSE(back.isVisible());
+  EXPECT_EQ(filters.currentIndex(), filterBefore);
+  EXPECT_EQ(refills, 0);
+  EXPECT_EQ(Model().CellAt(0, FirstRatio)->Row, firstRow);
+}
 
-  // A segment's row drills into the segment's rows only.
+TEST_F(RatiosTabTest, BackAfterAChangedFilterFillsTheTableAnew) {
+  Values().doubleClicked(Model().index(0, FirstRatio));
+  ASSERT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Data);
+  int refills = 0;
+  QObject::connect(&Model(), &QAbstractItemModel::modelReset, [&refills] { ++refills; });
+  Child<QComboBox>("cbFilters").setCurrentIndex(0);
+  Child<QPushButton>("bBack").click();
+  EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
+  EXPECT_EQ(Fin().FilterTemp(), nullptr);
+  EXPECT_GT(refills, 0);
+}
+
+TEST_F(RatiosTabTest, DrillingIntoTheWholeRowKeepsTheRatiosOwnFilterAndTheCurrentOne) {
+  // "Won" counts the rows of its own filter "Won deals".
+  int won = -1;
+  for (int column = 1; column < Model().columnCount(); ++column)
+    if (Model().RatioOfColumn(column)->Name() == "Won")
+      won = column;
+  ASSERT_GT(won, 0);
+  auto& filters = Child<QComboBox>("cbFilters");
+  for (int item = 0; item < filters.count(); ++item) {
+    filters.setCurrentIndex(item);
+    SCOPED_TRACE(filters.currentText().toStdString());
+    ASSERT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
+    const int total = Model().rowCount() - 1;
+    const double wholeWon = Model().CellAt(total, won)->Info->AsDouble();
+    Values().doubleClicked(Model().index(total, won));
+    EXPECT_EQ(double(Fin().InitialDataFiltered().size()), wholeWon);
+    FFrame->SetActiveTab(TAnalyzeTab::Ratios);
+  }
+}
+
+TEST_F(RatiosTabTest, DoubleClickingASegmentsRowDrillsIntoItsRowsOnly) {
   TCluster* segment = Model().SegmentOfFixedRow(0);
   ASSERT_NE(segment, nullptr);
-  Values().doubleClicked(Model().index(0, countColumn));
+  Names().doubleClicked(Model().index(0, 0));
+  EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Data);
   EXPECT_EQ(Fin().InitialDataFiltered().size(), std::size_t(segment->Timons().size()));
 }
 
