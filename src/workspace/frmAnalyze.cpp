@@ -562,39 +562,3 @@ void TFrameAnalyze::ClearFigures() {
     FBoard->hide();
   FFiguresShown = false;
 }
-
-// --- Views --------------------------------------------------------------------------------------
-
-void TFrameAnalyze::SaveView(TKDXView* AView) {
-  if (!FProject)
-    return;
-  TKDXView& view = AView ? *AView : *FProject->KdxFile()->View();
-  FState.SaveView(*FProject, view);
-}
-
-void TFrameAnalyze::LoadView(const TKDXView* AView) {
-  if (!FProject || FState.ViewName.isEmpty())
-    return;
-  TKDXKdxFile& kdxFile = *FProject->KdxFile();
-  TKDXViews& views = *kdxFile.Views();
-  const TKDXView* view = AView ? AView : views.GetByName(FState.ViewName);
-  if (!view)
-    return;
-  if (views.Count() > 0 && views.Item(0).get() != view) {
-    const std::shared_ptr<TKDXView> working = kdxFile.View();
-    working->SetTrigger(KdxClone(*view->Trigger()));
-    QStringList chartRatios;
-    view->ChartRatios()->FillStringList(chartRatios);
-    working->ChartRatios()->FromStringList(chartRatios);
-  }
-  FState.LoadView(*FProject, *view);
-  {
-    // Loading a view is no change of the user: the tab is set without its change running.
-    FIsTabChangingWithoutEvents = true;
-    const auto restore = qScopeGuard([this] { FIsTabChangingWithoutEvents = false; });
-    TabControl1->setCurrentIndex(int(FState.ActiveTab));
-  }
-  ShowActiveTab(false);
-  RefreshAll();
-  views.ActiveView = GlobalStringsEnglish.Automatic;
-}

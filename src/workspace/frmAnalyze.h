@@ -6,6 +6,8 @@
 #include "FrameState.h"
 #include "BoardCellState.h"
 #include "ChartModel.h"
+#include "DataColumnLayout.h"
+#include "ViewRecord.h"
 
 #include <functional>
 #include <memory>
@@ -84,10 +86,19 @@ public:
   // False after a failed engine operation, until a refresh succeeds.
   bool FiguresShown() const { return FFiguresShown; }
 
-  // Writes the frame's state into AView, or into the working view when none is given.
+  // Writes the frame's state into AView, or into the working view when none is given, and the
+  // data grid's columns into the project's data columns.
   void SaveView(TKDXView* AView = nullptr);
-  // Restores the frame from AView, or from the view named like the frame's current one.
+  // Restores the frame from AView, or from the view named like the frame's current one. A named
+  // view gives its trigger and chart ratios to the working view, which is active afterwards.
   void LoadView(const TKDXView* AView = nullptr);
+  // The view the frame shows (the working view stored untranslated as "Automatic").
+  const QString& LastViewName() const { return FState.ViewName; }
+  void SetLastViewName(const QString& AName) { FState.ViewName = AName; }
+  // Loads AView, chosen in a view list, and makes it the frame's view.
+  void ViewChanged(const std::shared_ptr<TKDXView>& AView);
+  // Removes the view named AName from the project; never the working view. Whether it was there.
+  bool DeleteViewFromXml(const QString& AName);
 
 private:
   void CreateComponents();
@@ -110,6 +121,12 @@ private:
   void FillData();
   void ApplyDataColumnLayout();
   void DataColumnMoved(int ALogical, int ANewVisual);
+  // A data column's name in the stored columns: its parameter's name, else its title.
+  QString DataColumnName(int ALogical) const;
+  std::vector<TDataColumnShown> ShownDataColumns() const;
+  // The texts chosen in the cross table's lists, and their choice from a view.
+  void SaveCrossTableChoice(TViewRecord& ARecord) const;
+  void LoadCrossTableChoice(const TViewRecord& ARecord);
   // Shows the rows behind the engine's temporary filter on the Data tab; Back returns to the
   // tab the drill-down started from, without the temporary filter.
   void ShowDrillData();
