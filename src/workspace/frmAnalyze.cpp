@@ -472,6 +472,10 @@ void TFrameAnalyze::CreateBoard() {
   connect(FBoard, &TKanbanBoard::DrillDownRequested, this, [this] { ShowDrillData(); });
   connect(FBoard, &TKanbanBoard::RefreshRequested, this, &TFrameAnalyze::RefreshAll);
   connect(FBoard, &TKanbanBoard::NeedsSave, this, [this] { SetNeedSave(true); });
+  FBoard->Grid().setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(&FBoard->Grid(), &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+    ShowGridMenu(FBoard->Grid().viewport()->mapToGlobal(APos));
+  });
 }
 
 void TFrameAnalyze::DrawChart() {

@@ -15,6 +15,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QPushButton;
 class QSplitter;
 class QTabWidget;
@@ -27,6 +28,7 @@ class TKanbanBoard;
 class TPopupComboBox;
 class TProject;
 class TSettings;
+struct TMenuRatio;
 
 // The analysis workspace of one open project: the inner tabs Data, Kanban, Ratios and Cross
 // table above the chart and the info grid. What it shows is decided by its TFrameState; the
@@ -100,6 +102,19 @@ public:
   // Removes the view named AName from the project; never the working view. Whether it was there.
   bool DeleteViewFromXml(const QString& AName);
 
+  // The grid menu's ratio submenu "AddUserRatio": on the Ratios tab the chart ratio offered to
+  // every other open project, on the board the hidden ratios offered as custom ratios of the
+  // selected segment; hidden otherwise.
+  void FillAddRatioMenu(QMenu& AMenu);
+  // The submenu's items: the segment's custom ratio, and the ratio linked into the item's
+  // project. An item whose project closed or was rebuilt does nothing.
+  void AddRatioExecute(const TMenuRatio& ATag);
+  void AddSubRatioExecute(const TMenuRatio& ATag);
+  // Takes the ratio ARatioName of the project ASubProject (its document ADocumentName) into this
+  // project's custom ratios and shows it.
+  void LinkRatio(const QString& ADocumentName, const QString& ASubProject,
+                 const QString& ARatioName);
+
 private:
   void CreateComponents();
   QWidget* CreateTabs();
@@ -127,6 +142,10 @@ private:
   // The texts chosen in the cross table's lists, and their choice from a view.
   void SaveCrossTableChoice(TViewRecord& ARecord) const;
   void LoadCrossTableChoice(const TViewRecord& ARecord);
+  // The board's menu at AGlobalPos, with the ratio submenu.
+  void ShowGridMenu(const QPoint& AGlobalPos);
+  // The frames of the other open projects in the same window.
+  std::vector<TFrameAnalyze*> OtherProjectFrames() const;
   // Shows the rows behind the engine's temporary filter on the Data tab; Back returns to the
   // tab the drill-down started from, without the temporary filter.
   void ShowDrillData();
