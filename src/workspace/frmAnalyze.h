@@ -102,6 +102,9 @@ public:
   // Removes the view named AName from the project; never the working view. Whether it was there.
   bool DeleteViewFromXml(const QString& AName);
 
+  // The chart's ratio, by name among the engine's ratios; made the engine's default ratio.
+  void SetRatio(const QString& AName);
+
   // The grid menu's ratio submenu "AddUserRatio": on the Ratios tab the chart ratio offered to
   // every other open project, on the board the hidden ratios offered as custom ratios of the
   // selected segment; hidden otherwise.

@@ -78,6 +78,18 @@ void TFrameAnalyze::FillAddRatioMenu(QMenu& AMenu) {
   submenu->menuAction()->setVisible(true);
 }
 
+void TFrameAnalyze::SetRatio(const QString& AName) {
+  if (!FProject)
+    return;
+  TFinance& fin = FProject->Fin();
+  const std::shared_ptr<TRatio> ratio = fin.FindRatio(AName);
+  if (!ratio)
+    return;
+  FState.Ratio = ratio.get();
+  fin.SetRatioDefault(ratio);
+  DrawChart();
+}
+
 void TFrameAnalyze::ShowGridMenu(const QPoint& AGlobalPos) {
   QMenu menu(this);
   FillAddRatioMenu(menu);
