@@ -14,6 +14,17 @@ int ColumnOfTitle(const QStringList& ATitles, const QString& AName) {
   return -1;
 }
 
+// The element of the column named AName, made when missing.
+TKDXDataColumn& DataColumnElement(TKDXDataColumns& AStored, const QString& AName) {
+  for (int i = 0; i < AStored.Count(); ++i)
+    if (AStored.Elements(i)->Name.compare(AName, Qt::CaseInsensitive) == 0)
+      return *AStored.Elements(i);
+  auto element = std::make_shared<TKDXDataColumn>();
+  element->Name = AName;
+  AStored.Add(element);
+  return *element;
+}
+
 } // namespace
 
 TDataColumnLayout PlaceDataColumns(const QStringList& ATitles, TKDXDataColumns& AStored) {
@@ -47,15 +58,18 @@ TDataColumnLayout PlaceDataColumns(const QStringList& ATitles, TKDXDataColumns& 
   return layout;
 }
 
-void RecordDataColumnMove(TKDXDataColumns& AStored, const QString& ATitle, int AToIndex) {
-  std::shared_ptr<TKDXDataColumn> element;
-  for (int i = 0; i < AStored.Count() && !element; ++i)
-    if (AStored.Elements(i)->Name.compare(ATitle, Qt::CaseInsensitive) == 0)
-      element = AStored.Elements(i);
-  if (!element) {
-    element = std::make_shared<TKDXDataColumn>();
-    element->Name = ATitle;
-    AStored.Add(element);
+void RecordDataColumnMove(TKDXDataColumns& AStored, const QString& AName, int AToIndex) {
+  DataColumnElement(AStored, AName).Index = AToIndex;
+}
+
+void StoreDataColumns(TKDXDataColumns& AStored, const std::vector<TDataColumnShown>& AColumns) {
+  for (const TDataColumnShown& column : AColumns) {
+    if (column.Name.isEmpty())
+      continue;
+    TKDXDataColumn& element = DataColumnElement(AStored, column.Name);
+    if (column.Width != DataColumnDefaultWidth)
+      element.Width = float(column.Width);
+    element.Hide = !column.Visible;
+    element.Index = column.Position;
   }
-  element->Index = AToIndex;
 }

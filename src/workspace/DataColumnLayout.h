@@ -26,5 +26,18 @@ inline constexpr float DataColumnWidthNotSet = -9876543.0F;
 // the column in place; a stored width other than "not set" and 0 is taken.
 TDataColumnLayout PlaceDataColumns(const QStringList& ATitles, TKDXDataColumns& AStored);
 
-// Records that the user moved the column headed ATitle to position AToIndex.
-void RecordDataColumnMove(TKDXDataColumns& AStored, const QString& ATitle, int AToIndex);
+// Records that the user moved the column named AName to position AToIndex.
+void RecordDataColumnMove(TKDXDataColumns& AStored, const QString& AName, int AToIndex);
+
+// A column of the grid as it shows: named after its parameter (empty without one).
+struct TDataColumnShown {
+  QString Name;
+  int Width = DataColumnDefaultWidth;
+  bool Visible = true;
+  int Position = 0;
+};
+
+// Stores the grid's columns, each in the one element of its name (made when missing; columns
+// without a name are not stored): hidden or not, the position, and the width unless it is the
+// default one.
+void StoreDataColumns(TKDXDataColumns& AStored, const std::vector<TDataColumnShown>& AColumns);

@@ -34,6 +34,15 @@ void TFilterList::Select(int AIndex) {
   FSelected = AIndex >= 0 && std::size_t(AIndex) < FItems.size() ? AIndex : -1;
 }
 
+void TFilterList::SelectByName(const QString& AName) {
+  FSelected = 0;
+  for (std::size_t i = 1; i < FItems.size() && !AName.isEmpty(); ++i)
+    if (FItems[i].Filter && FItems[i].Filter->Name() == AName) {
+      FSelected = int(i);
+      return;
+    }
+}
+
 std::shared_ptr<TFilter> TFilterList::SelectedFilter() const {
   return FSelected > 0 ? FItems[std::size_t(FSelected)].Filter : nullptr;
 }

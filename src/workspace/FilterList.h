@@ -33,6 +33,9 @@ public:
   int Selected() const { return FSelected; }
   // Selects an item; an index outside the list selects none (-1).
   void Select(int AIndex);
+  // Selects the item of the filter named AName; the first item ("Without filter") when no
+  // listed filter has the name.
+  void SelectByName(const QString& AName);
   // The selected item's filter; none for the first item or no selection.
   std::shared_ptr<TFilter> SelectedFilter() const;
 

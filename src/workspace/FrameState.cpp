@@ -1,11 +1,11 @@
 #include "FrameState.h"
 
 #include "Cluster.h"
-#include "KDXView.h"
 #include "KernelFin.h"
 #include "Parameter.h"
 #include "Project.h"
 #include "Ratio.h"
+#include "ViewRecord.h"
 
 #include <algorithm>
 #include <array>
@@ -22,14 +22,14 @@ constexpr std::array<const char16_t*, 7> TabCaptions{
 // The five table flags of a ratio and their places in a ratio view.
 struct TControlFlag {
   TRatioControl Control;
-  bool TKDXRatioView::*Flag;
+  bool TViewRatioFlags::*Flag;
 };
 constexpr std::array<TControlFlag, 5> ControlFlags{{
-    {TRatioControl::rcFullPivot, &TKDXRatioView::FullPivot},
-    {TRatioControl::rcFullPivotHint, &TKDXRatioView::FullPivotHint},
-    {TRatioControl::rcInfo, &TKDXRatioView::Info},
-    {TRatioControl::rcFastPivot, &TKDXRatioView::FastPivot},
-    {TRatioControl::rcCrossTable, &TKDXRatioView::CrossTable},
+    {TRatioControl::rcFullPivot, &TViewRatioFlags::FullPivot},
+    {TRatioControl::rcFullPivotHint, &TViewRatioFlags::FullPivotHint},
+    {TRatioControl::rcInfo, &TViewRatioFlags::Info},
+    {TRatioControl::rcFastPivot, &TViewRatioFlags::FastPivot},
+    {TRatioControl::rcCrossTable, &TViewRatioFlags::CrossTable},
 }};
 
 TParameter* FindParameter(const TFinance& AFin, const QString& AName) {
@@ -141,97 +141,110 @@ bool TFrameState::IsNumericParam() const {
   return parameter && parameter->ParameterType() == TParameterType::ptNumerical;
 }
 
-void TFrameState::SaveView(const TProject& AProject, TKDXView& AView) const {
+void TFrameState::SaveView(const TProject& AProject, TViewRecord& ARecord) const {
   const TFinance& fin = AProject.Fin();
-  AView.TabName = AnalyzeTabName(ActiveTab);
-  AView.Filter = fin.Filter() ? fin.Filter()->Name() : QString();
+  ARecord.TabName = AnalyzeTabName(ActiveTab);
+  ARecord.Filter = fin.Filter() ? fin.Filter()->Name() : QString();
   const TSelectedType selected = Selection.SelectedType();
   if (const TCluster* cell = Selection.SelectedCell()) {
-    auto cluster = std::make_shared<TKDXCluster>();
-    if (selected != TSelectedType::Parameter) {
-      cluster->Name = cell->Name();
-      cluster->Parameter = cell->Parameter() ? cell->Parameter()->Name() : QString();
-    }
-    AView.SetCluster(cluster);
+    const bool isCell = selected != TSelectedType::Parameter;
+    ARecord.ClusterName = isCell ? cell->Name() : QString();
+    ARecord.ClusterParameter = isCell && cell->Parameter() ? cell->Parameter()->Name() : QString();
   }
-  AView.SelectedColumn.clear();
+  ARecord.SelectedColumn.clear();
   if (selected == TSelectedType::Parameter)
-    AView.SelectedColumn = Selection.SelectedParam()->Name();
+    ARecord.SelectedColumn = Selection.SelectedParam()->Name();
   if (ActiveTab == TAnalyzeTab::Ratios && RatiosParam)
-    AView.SelectedColumn = RatiosParam->Name();
-  AView.Sort = SortByRatiosTab;
-  AView.ChartClusterType = DiagramClusterType;
-  AView.ChartParamterType = DiagramParameterType;
-  AView.ChartSelectedType = selected;
-  AView.DrawChartStyle = DrawChartStyle;
-  AView.ChartRatio = Ratio ? Ratio->GetNameEnglish() : QString();
-  AView.ScoringRatio = RatioScoring ? RatioScoring->Name() : QString();
-  AView.ChartTimePeriod = BarType;
-  AView.ChangeColumsRows = ChangeColumsRows;
-  AView.Tables()->Clear();
-  TKDXRatiosViews& ratioViews = *AView.RatioViews();
-  ratioViews.Clear();
+    ARecord.SelectedColumn = RatiosParam->Name();
+  ARecord.Sort = SortByRatiosTab;
+  ARecord.ChartClusterType = DiagramClusterType;
+  ARecord.ChartParamterType = DiagramParameterType;
+  ARecord.ChartSelectedType = selected;
+  ARecord.DrawChartStyle = DrawChartStyle;
+  ARecord.ChartRatio = Ratio ? Ratio->GetNameEnglish() : QString();
+  ARecord.ScoringRatio = RatioScoring ? RatioScoring->Name() : QString();
+  ARecord.ChartTimePeriod = BarType;
+  ARecord.ChangeColumsRows = ChangeColumsRows;
+  // One entry per ratio of the engine, in ratio order; the Ratios table's width and sort place
+  // of a ratio stay with it.
+  std::vector<TViewRatioFlags> ratioViews;
   for (const std::shared_ptr<TRatio>& ratio : fin.Ratios()) {
-    auto ratioView = std::make_shared<TKDXRatioView>();
-    ratioView->Name = ratio->GetNameEnglish();
+    TViewRatioFlags flags;
+    flags.Name = ratio->GetNameEnglish();
+    const auto stored = std::ranges::find(ARecord.RatioViews, flags.Name, &TViewRatioFlags::Name);
+    if (stored != ARecord.RatioViews.end()) {
+      flags.WidthInRatio = stored->WidthInRatio;
+      flags.SortInRatio = stored->SortInRatio;
+    }
     for (const TControlFlag& flag : ControlFlags)
-      (*ratioView).*flag.Flag = ratio->Controls.Contains(flag.Control);
-    ratioViews.Add(ratioView);
+      flags.*flag.Flag = ratio->Controls.Contains(flag.Control);
+    ratioViews.push_back(std::move(flags));
   }
-  AView.LeadersInRed = LeadersInRed;
-  AView.InvertSort = InvertSort;
-  AView.Conversion()->IsConversion = AProject.GetIsBars();
-  AView.Conversion()->NotBarsShare = !fin.IsBarsShare();
+  ARecord.RatioViews = std::move(ratioViews);
+  ARecord.LeadersInRed = LeadersInRed;
+  ARecord.InvertSort = InvertSort;
+  ARecord.IsConversion = AProject.GetIsBars();
+  ARecord.NotBarsShare = !fin.IsBarsShare();
 }
 
-void TFrameState::LoadView(TProject& AProject, const TKDXView& AView) {
+void TFrameState::LoadView(TProject& AProject, const TViewRecord& ARecord) {
   TFinance& fin = AProject.Fin();
-  AProject.SetIsBars(AView.Conversion()->IsConversion);
-  fin.SetIsBarsShare(!AView.Conversion()->NotBarsShare);
+  AProject.SetIsBars(ARecord.IsConversion);
+  fin.SetIsBarsShare(!ARecord.NotBarsShare);
   const auto takeStyle = [](TChartStyle& AStyle, TChartStyle AStored) {
     if (AStored != TChartStyle::None)
       AStyle = AStored;
   };
-  takeStyle(DiagramClusterType, AView.ChartClusterType);
-  takeStyle(DiagramParameterType, AView.ChartParamterType);
-  takeStyle(DrawChartStyle, AView.DrawChartStyle);
-  BarType = AView.ChartTimePeriod;
-  ChangeColumsRows = AView.ChangeColumsRows;
-  SortByRatiosTab = AView.Sort;
-  if (const std::optional<TAnalyzeTab> tab = AnalyzeTabByName(AView.TabName))
+  takeStyle(DiagramClusterType, ARecord.ChartClusterType);
+  takeStyle(DiagramParameterType, ARecord.ChartParamterType);
+  takeStyle(DrawChartStyle, ARecord.DrawChartStyle);
+  BarType = ARecord.ChartTimePeriod;
+  ChangeColumsRows = ARecord.ChangeColumsRows;
+  SortByRatiosTab = ARecord.Sort;
+  if (const std::optional<TAnalyzeTab> tab = AnalyzeTabByName(ARecord.TabName))
     ActiveTab = *tab;
-  LeadersInRed = AView.LeadersInRed;
-  InvertSort = AView.InvertSort;
+  LeadersInRed = ARecord.LeadersInRed;
+  InvertSort = ARecord.InvertSort;
 
   TCluster* cell = nullptr;
-  if (const std::shared_ptr<TKDXCluster>& stored = AView.Cluster())
-    if (const TParameter* parameter = FindParameter(fin, stored->Parameter))
-      cell = parameter->FindCluster(stored->Name);
+  if (const TParameter* parameter = FindParameter(fin, ARecord.ClusterParameter))
+    cell = parameter->FindCluster(ARecord.ClusterName);
   if (!cell && !fin.Parameters().empty() && !fin.Parameters().front()->Clusters().empty())
     cell = fin.Parameters().front()->Clusters().front();
-  if (TParameter* column = FindParameter(fin, AView.SelectedColumn))
+  if (!cell)
+    cell = &fin.All();
+  if (TParameter* column = FindParameter(fin, ARecord.SelectedColumn))
     RatiosParam = column;
   // The segment is the selection when the view says so; otherwise its column (or the Ratios
   // tab's parameter) is, and the segment stays the last selected one.
   Selection.Reset();
   Selection.Select(cell);
-  IsColActive = AView.ChartSelectedType == TSelectedType::Parameter;
-  if (AView.ChartSelectedType != TSelectedType::Cluster)
-    Selection.Select(RatiosParam ? RatiosParam : Selection.SelectedParam());
+  IsColActive = ARecord.ChartSelectedType == TSelectedType::Parameter;
+  if (ARecord.ChartSelectedType != TSelectedType::Cluster)
+    if (TParameter* column = RatiosParam ? RatiosParam : Selection.SelectedParam())
+      Selection.Select(column);
+
+  TRatio* chartRatio = nullptr;
   for (const std::shared_ptr<TRatio>& ratio : fin.Ratios()) {
-    if (!AView.ChartRatio.isEmpty() && ratio->GetNameEnglish() == AView.ChartRatio)
-      Ratio = ratio.get();
-    if (!AView.ScoringRatio.isEmpty() && ratio->Name() == AView.ScoringRatio)
+    if (!ARecord.ChartRatio.isEmpty() && ratio->GetNameEnglish() == ARecord.ChartRatio)
+      chartRatio = ratio.get();
+    if (!ARecord.ScoringRatio.isEmpty() && ratio->Name() == ARecord.ScoringRatio)
       RatioScoring = ratio.get();
     if (ratio->IsStandard())
       continue;
-    if (const std::shared_ptr<TKDXRatioView> stored =
-            AView.RatioViews()->ElementsByName(ratio->GetNameEnglish()))
-      for (const TControlFlag& flag : ControlFlags) {
-        if ((*stored).*flag.Flag)
-          ratio->Controls.Include(flag.Control);
-        else
-          ratio->Controls.Exclude(flag.Control);
-      }
+    const auto stored =
+        std::ranges::find(ARecord.RatioViews, ratio->GetNameEnglish(), &TViewRatioFlags::Name);
+    if (stored == ARecord.RatioViews.end())
+      continue;
+    for (const TControlFlag& flag : ControlFlags) {
+      if ((*stored).*flag.Flag)
+        ratio->Controls.Include(flag.Control);
+      else
+        ratio->Controls.Exclude(flag.Control);
+    }
   }
+  if (!chartRatio && (!ARecord.ChartRatio.isEmpty() || !Ratio))
+    chartRatio = fin.RatioByType(fin.IsMoneyUsed() ? TRatioType::Sum : TRatioType::Count);
+  if (chartRatio)
+    Ratio = chartRatio;
 }

@@ -17,6 +17,7 @@ class TKDXView;
 class TParameter;
 class TProject;
 class TRatio;
+struct TViewRecord;
 
 // The inner tabs of the frame, in tab order.
 OV_ENUM(TAnalyzeTab, uint8_t, Data, Kanban, Ratios, CrossTable, Robot, Filters, Code)
@@ -80,10 +81,13 @@ struct TFrameState {
   bool IsCanHideColumn(const TFinance& AFin, int AColumnIndex, int ACurrentColumn) const;
   bool IsNumericParam() const;
 
-  // Writes the frame's state into AView: the tab, the engine's filter, the selection, the chart
-  // choices, the ratio table flags and the bar mode.
-  void SaveView(const TProject& AProject, TKDXView& AView) const;
-  // Restores the state from AView. A segment that no longer exists gives the first segment of
-  // the first parameter. The ratios that are not standard take the view's table flags.
-  void LoadView(TProject& AProject, const TKDXView& AView);
+  // Writes the frame's state into ARecord: the tab, the engine's filter, the selection, the chart
+  // choices, the ratio table flags and the bar mode. A record without a selected segment keeps
+  // the segment it names.
+  void SaveView(const TProject& AProject, TViewRecord& ARecord) const;
+  // Restores the state from ARecord. Names that no longer resolve fall back: an unknown tab keeps
+  // the current one, a gone segment gives the first segment of the first parameter (the whole
+  // without one), a gone chart ratio the sum with a money column, else the count. The ratios
+  // that are not standard take the record's table flags.
+  void LoadView(TProject& AProject, const TViewRecord& ARecord);
 };

@@ -194,6 +194,13 @@ QWidget* TMainForm::CreateRibbon() {
   // Asks for a document in the open dialog.
   connect(uiFile, &QPushButton::clicked, this, [this] { OpenFile(QString(), false); });
 
+  auto* chartPage = qobject_cast<QBoxLayout*>(tbChart->layout());
+  if (!chartPage)
+    chartPage = new QHBoxLayout(tbChart);
+  chartPage->addWidget(CreateViewGroup());
+  connect(UISelectView, &QPushButton::clicked, this, &TMainForm::UISelectViewClick);
+  tbcMenu->installEventFilter(this);
+
   layout->addWidget(tbcMenu);
   return layMenu;
 }
@@ -354,6 +361,9 @@ void TMainForm::tbcAnalyzeChange(int AIndex) {
   FitTabs();
   UpdateRibbonTabs();
   uiDates->setVisible(FHideMenu && FCurFrame && FCurFrame->UsesDates());
+  FillViewCombos();
+  UpdateUserRatiosForChart();
+  HideViewSelector();
 }
 
 void TMainForm::FitTabs() {
@@ -464,6 +474,8 @@ void TMainForm::RememberNormalRect() {
 bool TMainForm::eventFilter(QObject* AWatched, QEvent* AEvent) {
   if (AWatched == tbcAnalyze && AEvent->type() == QEvent::Resize)
     FitTabs();
+  if (AWatched == tbcMenu && AEvent->type() == QEvent::Enter)
+    HideViewSelector();
   return QMainWindow::eventFilter(AWatched, AEvent);
 }
 

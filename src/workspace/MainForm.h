@@ -2,6 +2,7 @@
 
 #include "DocumentOpener.h"
 #include "OpenQueue.h"
+#include "ViewList.h"
 #include "ovAttributes.h"
 
 #include <QHash>
@@ -12,7 +13,14 @@
 #include <functional>
 #include <memory>
 
+class QAction;
+class QComboBox;
+class QMenu;
 class QPushButton;
+class QToolButton;
+class TFrameAnalyze;
+class TKDXView;
+class TSelectView;
 class QScrollArea;
 class QTabWidget;
 class TDocumentFrame;
@@ -61,6 +69,13 @@ public:
   // Dropped files open this long after the drop, once the drag operation has ended.
   static constexpr int DropOpenDelay = 500;
 
+  // The view lists of the ribbon and of the view selector, from the current frame's project:
+  // its views, the one the frame shows selected.
+  void FillViewCombos();
+  // The chart's ratio menu pmRates: the current engine's chart ratios.
+  void UpdateUserRatiosForChart();
+  TSelectView& SelectView() const { return *FSelectView; }
+
   // The commands of command-line runs.
   void SaveToCSVFile();
   void ExportToGoogleSheet();
@@ -97,6 +112,18 @@ private:
   // The document tabs, in tab order.
   std::vector<TTabItemClose*> DocumentTabs() const;
   QString Caption() const;
+  // The "View" group and the chart ratio button of the Additional page, and the view selector.
+  QWidget* CreateViewGroup();
+  void CreateViewSelector();
+  TFrameAnalyze* CurAnalyzeFrame() const;
+  void cbeViewsChange(int AIndex);
+  void acNewViewExecute();
+  void acSaveViewExecute();
+  void acDeleteViewExecute();
+  void acRatioExecute(const QString& AName);
+  void UISelectViewClick();
+  void HideViewSelector();
+  void SelectViewChosen(QWidget* ATab, const std::shared_ptr<TKDXView>& AView);
 
   TSettings& FSettings;
   std::unique_ptr<IDocumentOpener> FOpener;
@@ -115,6 +142,7 @@ private:
   bool FIsCommandLoadAndClose = false;
   bool FIsLastRowsURLLoaded = false;
   bool FExtRep = false;
+  std::vector<TViewItem> FViewItems;
 
   // Components; tests find them by their object names.
   QWidget* layMenu;
@@ -133,4 +161,12 @@ private:
   QPushButton* btRaiseException;
   QTabWidget* tbcAnalyze;
   QWidget* tbStarter;
+  QComboBox* cbeViews;
+  QComboBox* cbeViewSaveTo;
+  QAction* acNewView;
+  QAction* acSaveView;
+  QAction* acDeleteView;
+  QToolButton* pbRates;
+  QMenu* pmRates;
+  TSelectView* FSelectView;
 };

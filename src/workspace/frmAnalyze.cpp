@@ -477,6 +477,10 @@ void TFrameAnalyze::CreateBoard() {
   connect(FBoard, &TKanbanBoard::DrillDownRequested, this, [this] { ShowDrillData(); });
   connect(FBoard, &TKanbanBoard::RefreshRequested, this, &TFrameAnalyze::RefreshAll);
   connect(FBoard, &TKanbanBoard::NeedsSave, this, [this] { SetNeedSave(true); });
+  FBoard->Grid().setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(&FBoard->Grid(), &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
+    ShowGridMenu(FBoard->Grid().viewport()->mapToGlobal(APos));
+  });
 }
 
 void TFrameAnalyze::DrawChart() {
@@ -569,40 +573,4 @@ void TFrameAnalyze::ClearFigures() {
   if (FBoard)
     FBoard->hide();
   FFiguresShown = false;
-}
-
-// --- Views --------------------------------------------------------------------------------------
-
-void TFrameAnalyze::SaveView(TKDXView* AView) {
-  if (!FProject)
-    return;
-  TKDXView& view = AView ? *AView : *FProject->KdxFile()->View();
-  FState.SaveView(*FProject, view);
-}
-
-void TFrameAnalyze::LoadView(const TKDXView* AView) {
-  if (!FProject || FState.ViewName.isEmpty())
-    return;
-  TKDXKdxFile& kdxFile = *FProject->KdxFile();
-  TKDXViews& views = *kdxFile.Views();
-  const TKDXView* view = AView ? AView : views.GetByName(FState.ViewName);
-  if (!view)
-    return;
-  if (views.Count() > 0 && views.Item(0).get() != view) {
-    const std::shared_ptr<TKDXView> working = kdxFile.View();
-    working->SetTrigger(KdxClone(*view->Trigger()));
-    QStringList chartRatios;
-    view->ChartRatios()->FillStringList(chartRatios);
-    working->ChartRatios()->FromStringList(chartRatios);
-  }
-  FState.LoadView(*FProject, *view);
-  {
-    // Loading a view is no change of the user: the tab is set without its change running.
-    FIsTabChangingWithoutEvents = true;
-    const auto restore = qScopeGuard([this] { FIsTabChangingWithoutEvents = false; });
-    TabControl1->setCurrentIndex(int(FState.ActiveTab));
-  }
-  ShowActiveTab(false);
-  RefreshAll();
-  views.ActiveView = GlobalStringsEnglish.Automatic;
 }

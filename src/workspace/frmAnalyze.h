@@ -6,6 +6,8 @@
 #include "FrameState.h"
 #include "BoardCellState.h"
 #include "ChartModel.h"
+#include "DataColumnLayout.h"
+#include "ViewRecord.h"
 
 #include <functional>
 #include <memory>
@@ -14,6 +16,7 @@
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
+class QMenu;
 class QModelIndex;
 class QPushButton;
 class QSplitter;
@@ -30,6 +33,7 @@ class TProject;
 class TRatiosTableModel;
 class TSettings;
 struct TInfoRow;
+struct TMenuRatio;
 
 // The analysis workspace of one open project: the inner tabs Data, Kanban, Ratios and Cross
 // table above the chart and the info grid. What it shows is decided by its TFrameState; the
@@ -89,10 +93,35 @@ public:
   // False after a failed engine operation, until a refresh succeeds.
   bool FiguresShown() const { return FFiguresShown; }
 
-  // Writes the frame's state into AView, or into the working view when none is given.
+  // Writes the frame's state into AView, or into the working view when none is given, and the
+  // data grid's columns into the project's data columns.
   void SaveView(TKDXView* AView = nullptr);
-  // Restores the frame from AView, or from the view named like the frame's current one.
+  // Restores the frame from AView, or from the view named like the frame's current one. A named
+  // view gives its trigger and chart ratios to the working view, which is active afterwards.
   void LoadView(const TKDXView* AView = nullptr);
+  // The view the frame shows (the working view stored untranslated as "Automatic").
+  const QString& LastViewName() const { return FState.ViewName; }
+  void SetLastViewName(const QString& AName) { FState.ViewName = AName; }
+  // Loads AView, chosen in a view list, and makes it the frame's view.
+  void ViewChanged(const std::shared_ptr<TKDXView>& AView);
+  // Removes the view named AName from the project; never the working view. Whether it was there.
+  bool DeleteViewFromXml(const QString& AName);
+
+  // The chart's ratio, by name among the engine's ratios; made the engine's default ratio.
+  void SetRatio(const QString& AName);
+
+  // The grid menu's ratio submenu "AddUserRatio": on the Ratios tab the chart ratio offered to
+  // every other open project, on the board the hidden ratios offered as custom ratios of the
+  // selected segment; hidden otherwise.
+  void FillAddRatioMenu(QMenu& AMenu);
+  // The submenu's items: the segment's custom ratio, and the ratio linked into the item's
+  // project. An item whose project closed or was rebuilt does nothing.
+  void AddRatioExecute(const TMenuRatio& ATag);
+  void AddSubRatioExecute(const TMenuRatio& ATag);
+  // Takes the ratio ARatioName of the project ASubProject (its document ADocumentName) into this
+  // project's custom ratios and shows it.
+  void LinkRatio(const QString& ADocumentName, const QString& ASubProject,
+                 const QString& ARatioName);
 
 private:
   void CreateComponents();
@@ -115,6 +144,16 @@ private:
   void FillData();
   void ApplyDataColumnLayout();
   void DataColumnMoved(int ALogical, int ANewVisual);
+  // A data column's name in the stored columns: its parameter's name, else its title.
+  QString DataColumnName(int ALogical) const;
+  std::vector<TDataColumnShown> ShownDataColumns() const;
+  // The texts chosen in the cross table's lists, and their choice from a view.
+  void SaveCrossTableChoice(TViewRecord& ARecord) const;
+  void LoadCrossTableChoice(const TViewRecord& ARecord);
+  // The board's menu at AGlobalPos, with the ratio submenu.
+  void ShowGridMenu(const QPoint& AGlobalPos);
+  // The frames of the other open projects in the same window.
+  std::vector<TFrameAnalyze*> OtherProjectFrames() const;
   // Shows the rows behind the engine's temporary filter on the Data tab; Back returns to the
   // tab the drill-down started from, without the temporary filter.
   void ShowDrillData();

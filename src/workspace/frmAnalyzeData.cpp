@@ -8,6 +8,7 @@
 #include "KDXColumns.h"
 #include "KDXKdxFile.h"
 #include "KernelFin.h"
+#include "Parameter.h"
 #include "Project.h"
 
 #include <QHeaderView>
@@ -39,12 +40,29 @@ void TFrameAnalyze::FillData() {
   grdData->setColumnWidth(0, RowNumberColumnWidth(FDataModel->rowCount()));
 }
 
+QString TFrameAnalyze::DataColumnName(int ALogical) const {
+  if (const TParameter* parameter = FDataModel->ColumnParameter(ALogical))
+    return parameter->Name();
+  return FProject->Fin().InitialData().CellText(0, ALogical - 1);
+}
+
+std::vector<TDataColumnShown> TFrameAnalyze::ShownDataColumns() const {
+  std::vector<TDataColumnShown> columns;
+  if (!FProject || grdData->model() != FDataModel)
+    return columns;
+  const QHeaderView& header = *grdData->horizontalHeader();
+  for (int column = 1; column < FDataModel->columnCount(); ++column)
+    if (const TParameter* parameter = FDataModel->ColumnParameter(column))
+      columns.push_back({parameter->Name(), header.sectionSize(column),
+                         !header.isSectionHidden(column), header.visualIndex(column)});
+  return columns;
+}
+
 void TFrameAnalyze::ApplyDataColumnLayout() {
-  const TStringTable& table = FProject->Fin().InitialData();
-  QStringList titles;
-  for (int column = 0; column < table.ColumnCount(); ++column)
-    titles << table.CellText(0, column);
-  const TDataColumnLayout layout = PlaceDataColumns(titles, *FProject->KdxFile()->DataColumns());
+  QStringList names;
+  for (int column = 1; column < FDataModel->columnCount(); ++column)
+    names << DataColumnName(column);
+  const TDataColumnLayout layout = PlaceDataColumns(names, *FProject->KdxFile()->DataColumns());
   QHeaderView& header = *grdData->horizontalHeader();
   const QSignalBlocker blocker(header);
   for (int visual = 0; visual < int(layout.Order.size()); ++visual)
@@ -58,9 +76,6 @@ void TFrameAnalyze::ApplyDataColumnLayout() {
 void TFrameAnalyze::DataColumnMoved(int ALogical, int ANewVisual) {
   if (!FProject || ALogical < 1)
     return;
-  const TParameter* parameter = FDataModel->ColumnParameter(ALogical);
-  const QString title = FProject->Fin().InitialData().CellText(0, ALogical - 1);
-  RecordDataColumnMove(*FProject->KdxFile()->DataColumns(),
-                       title.isEmpty() && parameter ? parameter->Name() : title, ANewVisual);
+  RecordDataColumnMove(*FProject->KdxFile()->DataColumns(), DataColumnName(ALogical), ANewVisual);
   SetNeedSave(true);
 }

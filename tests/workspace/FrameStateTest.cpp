@@ -9,6 +9,7 @@
 #include "Parameter.h"
 #include "Project.h"
 #include "Ratio.h"
+#include "ViewRecord.h"
 
 #include <QSettings>
 
@@ -103,13 +104,13 @@ TEST_F(FrameStateTest, AViewKeepsTheTabTheSegmentTheChartAndTheRatioFlags) {
   saved.LeadersInRed = true;
   TRatio& ratio = *Fin().Ratios().front();
   saved.Ratio = &ratio;
-  TKDXView view;
+  TViewRecord view;
   saved.SaveView(*FProject, view);
   EXPECT_EQ(view.TabName, "tbCrossTable");
-  EXPECT_EQ(view.Cluster()->Name, segment->Name());
-  EXPECT_EQ(view.Cluster()->Parameter, "Stage");
+  EXPECT_EQ(view.ClusterName, segment->Name());
+  EXPECT_EQ(view.ClusterParameter, "Stage");
   EXPECT_EQ(view.ChartSelectedType, TSelectedType::Cluster);
-  EXPECT_EQ(view.RatioViews()->Count(), int(Fin().Ratios().size()));
+  EXPECT_EQ(view.RatioViews.size(), Fin().Ratios().size());
 
   TFrameState loaded;
   loaded.LoadView(*FProject, view);
@@ -123,10 +124,10 @@ TEST_F(FrameStateTest, AViewKeepsTheTabTheSegmentTheChartAndTheRatioFlags) {
 }
 
 TEST_F(FrameStateTest, AViewWhoseSegmentIsGoneSelectsTheFirstSegmentOfTheFirstColumn) {
-  TKDXView view;
+  TViewRecord view;
   view.TabName = QStringLiteral("Ratios");
-  view.Cluster()->Name = QStringLiteral("No such manager");
-  view.Cluster()->Parameter = QStringLiteral("Manager");
+  view.ClusterName = QStringLiteral("No such manager");
+  view.ClusterParameter = QStringLiteral("Manager");
   TFrameState state;
   state.LoadView(*FProject, view);
   EXPECT_EQ(state.ActiveTab, TAnalyzeTab::Ratios) << "a tab's caption names it too";
@@ -139,10 +140,10 @@ TEST_F(FrameStateTest, AViewSelectingAColumnKeepsItsSegmentAsTheLastOne) {
   TParameter& manager = Column("Manager");
   saved.Selection.Select(manager.Clusters().front());
   saved.Selection.Select(&manager);
-  TKDXView view;
+  TViewRecord view;
   saved.SaveView(*FProject, view);
   EXPECT_EQ(view.SelectedColumn, "Manager");
-  EXPECT_TRUE(view.Cluster()->Name.isEmpty());
+  EXPECT_TRUE(view.ClusterName.isEmpty());
 
   TFrameState loaded;
   loaded.LoadView(*FProject, view);

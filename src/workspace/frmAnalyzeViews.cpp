@@ -1,0 +1,103 @@
+// The analysis frame's views: its state written into a view of the project file and read back.
+
+#include "frmAnalyze.h"
+
+#include "KDXKdxFile.h"
+#include "KDXKernel.h"
+#include "KDXView.h"
+#include "KernelFin.h"
+#include "Project.h"
+
+#include <QComboBox>
+#include <QScopeGuard>
+#include <QTabWidget>
+
+#include <array>
+
+namespace {
+
+// The record's texts of the cross table's lists cbRows, cbColumns and cbRatios, in that order.
+constexpr std::array CrossTableTexts{&TViewRecord::CrossRows, &TViewRecord::CrossColumns,
+                                     &TViewRecord::CrossRatios};
+
+} // namespace
+
+void TFrameAnalyze::SaveView(TKDXView* AView) {
+  if (!FProject)
+    return;
+  TKDXKdxFile& kdxFile = *FProject->KdxFile();
+  TKDXView& view = AView ? *AView : *kdxFile.View();
+  TViewRecord record = ReadViewRecord(view);
+  FState.SaveView(*FProject, record);
+  SaveCrossTableChoice(record);
+  WriteViewRecord(record, view);
+  StoreDataColumns(*kdxFile.DataColumns(), ShownDataColumns());
+}
+
+void TFrameAnalyze::LoadView(const TKDXView* AView) {
+  if (!FProject || FState.ViewName.isEmpty())
+    return;
+  TKDXKdxFile& kdxFile = *FProject->KdxFile();
+  TKDXViews& views = *kdxFile.Views();
+  const TKDXView* view = AView ? AView : views.GetByName(FState.ViewName);
+  if (!view)
+    return;
+  if (view->Name != GlobalStringsEnglish.Automatic) {
+    const std::shared_ptr<TKDXView> working = kdxFile.View();
+    working->SetTrigger(KdxClone(*view->Trigger()));
+    QStringList chartRatios;
+    view->ChartRatios()->FillStringList(chartRatios);
+    working->ChartRatios()->FromStringList(chartRatios);
+  }
+  const TViewRecord record = ReadViewRecord(*view);
+  views.ActiveView = view->Name;
+  FState.LoadView(*FProject, record);
+  {
+    // Loading a view is no change of the user: the tab is set without its change running.
+    FIsTabChangingWithoutEvents = true;
+    const auto restore = qScopeGuard([this] { FIsTabChangingWithoutEvents = false; });
+    TabControl1->setCurrentIndex(int(FState.ActiveTab));
+  }
+  TFinance& fin = FProject->Fin();
+  FillFilterList();
+  FFilterList.SelectByName(record.Filter);
+  const std::shared_ptr<TFilter> filter = FFilterList.SelectedFilter();
+  RunEngineOperation([&fin, &filter] { ApplyChosenFilter(fin, filter); });
+  ShowFilterList();
+  if (const std::shared_ptr<TKDXKernel>& kernel = kdxFile.Kernel())
+    if (kernel->Rating() && kernel->Rating()->RatingType != TRatingType::None)
+      RunEngineOperation([this, &fin] { fin.CalcScoring(FState.RatioScoring); });
+  ShowActiveTab(false);
+  LoadCrossTableChoice(record);
+  RefreshAll();
+  views.ActiveView = GlobalStringsEnglish.Automatic;
+}
+
+void TFrameAnalyze::SaveCrossTableChoice(TViewRecord& ARecord) const {
+  const std::array lists{cbRows, cbColumns, cbRatios};
+  for (std::size_t i = 0; i < lists.size(); ++i)
+    if (lists[i]->currentIndex() >= 0)
+      ARecord.*CrossTableTexts[i] = lists[i]->currentText();
+}
+
+void TFrameAnalyze::LoadCrossTableChoice(const TViewRecord& ARecord) {
+  const std::array lists{cbRows, cbColumns, cbRatios};
+  for (std::size_t i = 0; i < lists.size(); ++i) {
+    const QString& text = ARecord.*CrossTableTexts[i];
+    if (const int index = text.isEmpty() ? -1 : lists[i]->findText(text); index >= 0)
+      lists[i]->setCurrentIndex(index);
+  }
+}
+
+void TFrameAnalyze::ViewChanged(const std::shared_ptr<TKDXView>& AView) {
+  if (!FProject || !AView)
+    return;
+  FState.ViewName = AView->Name;
+  LoadView(AView.get());
+}
+
+bool TFrameAnalyze::DeleteViewFromXml(const QString& AName) {
+  if (!FProject || AName == GlobalStringsEnglish.Automatic)
+    return false;
+  return FProject->KdxFile()->Views()->DeleteByName(AName);
+}

@@ -1,0 +1,287 @@
+#include "ViewSelectorItems.h"
+
+#include "KDXKdxFile.h"
+#include "KDXView.h"
+#include "KernelFin.h"
+#include "Ratio.h"
+#include "Project.h"
+#include "RecordingDesktop.h"
+#include "TabItemClose.h"
+#include "TimeMoneyOptions.h"
+#include "WorkspaceTestSupport.h"
+#include "fTimeMoney.h"
+#include "frmAnalyze.h"
+#include "frmSelectView.h"
+#include "ovConstants.h"
+#include "ovDataSourceReg.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QToolButton>
+#include <QTabWidget>
+
+namespace {
+
+std::shared_ptr<TKDXView> NamedView(const QString& AName) {
+  auto view = std::make_shared<TKDXView>();
+  view->Name = AName;
+  return view;
+}
+
+// A project file model with the working view and AExtra views more.
+std::unique_ptr<TKDXKdxFile> ProjectWithViews(int AExtra) {
+  auto kdxFile = std::make_unique<TKDXKdxFile>();
+  kdxFile->View();
+  for (int i = 1; i <= AExtra; ++i)
+    kdxFile->Views()->Add(NamedView(QStringLiteral("View %1").arg(i)));
+  return kdxFile;
+}
+
+TEST(ViewSelectorItemsTest, TheWorkingViewShowsTheDocumentNameInBoldTheOthersIndented) {
+  const std::unique_ptr<TKDXKdxFile> first = ProjectWithViews(1);
+  const std::unique_ptr<TKDXKdxFile> second = ProjectWithViews(3);
+  // A user view named like the document stays a view of its own.
+  second->Views()->Item(2)->Name = QStringLiteral("Deals.kdx");
+  std::vector<TViewSelectorItem> items = ViewSelectorItems(*first, QStringLiteral("Sales.kdx"));
+  for (TViewSelectorItem& item : ViewSelectorItems(*second, QStringLiteral("Deals.kdx")))
+    items.push_back(std::move(item));
+  ASSERT_EQ(items.size(), 6U);
+  int bold = 0;
+  for (const TViewSelectorItem& item : items) {
+    bold += item.Bold ? 1 : 0;
+    EXPECT_EQ(item.Indent, item.Bold ? 0 : ViewSelectorIndent) << item.Text.toStdString();
+  }
+  EXPECT_EQ(bold, 2);
+  EXPECT_EQ(items[0].Text, "Sales.kdx");
+  EXPECT_EQ(items[2].Text, "Deals.kdx");
+  EXPECT_EQ(items[2].View.lock(), second->View()) << "the bold item stands for the working view";
+  EXPECT_EQ(items[4].Text, "Deals.kdx");
+  EXPECT_EQ(items[4].View.lock(), second->Views()->Item(2));
+}
+
+TEST(ViewSelectorItemsTest, TheHeightHoldsFiveToFifteenRowsAndTheWidthTheWidestText) {
+  struct TCase {
+    int Items;
+    int Rows;
+  };
+  for (const TCase& c : {TCase{1, 5}, TCase{5, 5}, TCase{6, 6}, TCase{15, 15}, TCase{20, 15}})
+    EXPECT_EQ(ViewSelectorHeight(30, 20, c.Items), 30 + 20 * c.Rows + 27) << c.Items << " items";
+  EXPECT_EQ(ViewSelectorWidth(200, {100, 150}), 200);
+  EXPECT_EQ(ViewSelectorWidth(200, {100, 190}), 211);
+}
+
+// The main window with the program's opener over a copy of the example project.
+class MainFormViewsTest : public WorkspaceTest {
+protected:
+  void SetUp() override {
+    TDataManager::UnInitialize();
+    RegisterDataSources();
+    FPreviousOptions = SetTimeMoneyOptions(FOptions);
+  }
+  void TearDown() override {
+    FForm.reset();
+    SetTimeMoneyOptions(FPreviousOptions);
+    TDataManager::UnInitialize();
+  }
+
+  TMainForm& Form() {
+    if (!FForm) {
+      FForm = std::make_unique<TMainForm>(Settings(), CreateDocumentOpener(Settings()));
+      FForm->resize(1400, 900);
+      FForm->show();
+    }
+    return *FForm;
+  }
+  TFrameAnalyze& Open(const QString& AFileName) {
+    Form().OpenFile(AFileName, true);
+    return dynamic_cast<TFrameAnalyze&>(Form().CurFrame());
+  }
+  QString CopyInto(const QString& AFolder) {
+    QDir(Home()).mkpath(AFolder);
+    return CopyExampleProject(Home() + u'/' + AFolder);
+  }
+  template <typename T> T& Find(const char* AName) {
+    T* found = Form().findChild<T*>(QString::fromLatin1(AName));
+    if (!found)
+      throw Exception(QStringLiteral("No ") + QString::fromLatin1(AName));
+    return *found;
+  }
+  QComboBox& Views() { return Find<QComboBox>("cbeViews"); }
+  // The ribbon's box; the selector holds a copy of the same name.
+  QComboBox& SaveTo() {
+    return *Find<QWidget>("grViews").findChild<QComboBox*>(QStringLiteral("cbeViewSaveTo"));
+  }
+  QStringList Texts(const QComboBox& AList) {
+    QStringList texts;
+    for (int i = 0; i < AList.count(); ++i)
+      texts << AList.itemText(i);
+    return texts;
+  }
+  QStringList ViewNames(TFrameAnalyze& AFrame) {
+    QStringList names;
+    AFrame.Project()->KdxFile()->Views()->FillStringList(names);
+    return names;
+  }
+
+  std::shared_ptr<TfmTimeMoney> FOptions = std::make_shared<TfmTimeMoney>();
+  std::shared_ptr<ITimeMoneyOptions> FPreviousOptions;
+  TScopedRecordingDesktop FDesktop;
+  std::unique_ptr<TMainForm> FForm;
+};
+
+TEST_F(MainFormViewsTest, TheViewListsShowTheProjectsViewsWithTheWorkingViewTranslated) {
+  TFrameAnalyze& frame = Open(CopyInto(QStringLiteral("a")));
+  EXPECT_EQ(Texts(Views()),
+            (QStringList{GlobalStrings.Automatic, "Managers", "Sources", "Trend"}));
+  EXPECT_EQ(Texts(SaveTo()), Texts(Views()));
+  EXPECT_EQ(Views().currentIndex(), 0) << "the frame shows the working view";
+
+  // Choosing the third view loads it and makes it the target of "Save to:".
+  Views().setCurrentIndex(2);
+  emit Views().activated(2);
+  EXPECT_EQ(frame.LastViewName(), "Sources");
+  EXPECT_EQ(frame.ActiveTab(), TAnalyzeTab::Ratios);
+  EXPECT_EQ(SaveTo().currentIndex(), 2);
+  frame.SetActiveTab(TAnalyzeTab::CrossTable);
+  Find<QAction>("acSaveView").trigger();
+  EXPECT_EQ(frame.Project()->KdxFile()->Views()->GetByName(QStringLiteral("Sources"))->TabName,
+            "tbCrossTable");
+  EXPECT_FALSE(frame.NeedSave()) << "saved into the project file";
+}
+
+TEST_F(MainFormViewsTest, ANewViewTakesTheNameTheUserGivesMadeFree) {
+  TFrameAnalyze& frame = Open(CopyInto(QStringLiteral("a")));
+  FDesktop->AnswerInput(std::nullopt);
+  Find<QAction>("acNewView").trigger();
+  EXPECT_EQ(ViewNames(frame).size(), 4) << "a cancelled name makes no view";
+
+  FDesktop->AnswerInput(QStringLiteral("Managers"));
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  Find<QAction>("acNewView").trigger();
+  ASSERT_EQ(ViewNames(frame).size(), 5);
+  EXPECT_EQ(ViewNames(frame).back(), "Managers2");
+  EXPECT_EQ(frame.Project()->KdxFile()->Views()->Item(4)->TabName, "tbData");
+  EXPECT_EQ(frame.LastViewName(), "Managers2");
+  EXPECT_EQ(Views().currentText(), "Managers2");
+  EXPECT_TRUE(frame.NeedSave());
+}
+
+TEST_F(MainFormViewsTest, DeletingAViewUnderATranslatedInterfaceShowsTheWorkingView) {
+  Form();
+  const QString saved = GlobalStrings.Automatic;
+  GlobalStrings.Automatic = QStringLiteral("Автоматически");
+  const auto restore = qScopeGuard([&saved] { GlobalStrings.Automatic = saved; });
+  TFrameAnalyze& frame = Open(CopyInto(QStringLiteral("a")));
+  Views().setCurrentIndex(1);
+  emit Views().activated(1);
+  ASSERT_EQ(frame.ActiveTab(), TAnalyzeTab::Ratios);
+  Find<QAction>("acDeleteView").trigger();
+  EXPECT_EQ(ViewNames(frame), (QStringList{"Automatic", "Sources", "Trend"}));
+  EXPECT_EQ(frame.LastViewName(), "Automatic");
+  EXPECT_EQ(frame.ActiveTab(), TAnalyzeTab::Kanban) << "the working view was loaded";
+  EXPECT_EQ(Views().currentText(), "Автоматически");
+
+  // The working view itself is never deleted.
+  Views().setCurrentIndex(0);
+  Find<QAction>("acDeleteView").trigger();
+  EXPECT_EQ(ViewNames(frame).size(), 3);
+}
+
+TEST_F(MainFormViewsTest, SavingToAViewThatCannotBeWrittenReportsOnceAndKeepsTheChanges) {
+  const QString file = CopyInto(QStringLiteral("a"));
+  TFrameAnalyze& frame = Open(file);
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  ASSERT_TRUE(frame.NeedSave());
+  // The project file's place is taken by a folder: no write can replace it.
+  ASSERT_TRUE(QFile::remove(file));
+  ASSERT_TRUE(QDir().mkpath(file));
+  Find<QAction>("acSaveView").trigger();
+  EXPECT_EQ(FDesktop->Messages.size(), 1U);
+  EXPECT_TRUE(frame.NeedSave());
+  EXPECT_TRUE(Find<QTabWidget>("tbcAnalyze").tabText(0).endsWith(u'*'));
+
+  SaveTo().setCurrentIndex(-1);
+  FDesktop->Messages.clear();
+  Find<QAction>("acSaveView").trigger();
+  ASSERT_EQ(FDesktop->Messages.size(), 1U);
+  EXPECT_EQ(FDesktop->Messages.front().Text, GlobalStrings.NoViewsToSave);
+}
+
+TEST_F(MainFormViewsTest, TheSelectorListsEveryOpenProjectsViewsAndLoadsTheChosenOne) {
+  TFrameAnalyze& first = Open(CopyInto(QStringLiteral("a")));
+  TFrameAnalyze& second = Open(CopyInto(QStringLiteral("b")));
+  // A user view named like the document name.
+  auto namedLikeDocument = std::make_shared<TKDXView>();
+  namedLikeDocument->Name = second.DocumentName();
+  namedLikeDocument->TabName = QStringLiteral("tbData");
+  second.Project()->KdxFile()->Views()->Add(namedLikeDocument);
+  second.Project()->KdxFile()->View()->TabName = QStringLiteral("tbCrossTable");
+
+  Find<QPushButton>("UISelectView").click();
+  TSelectView& selector = Form().SelectView();
+  ASSERT_TRUE(selector.isVisible());
+  QListWidget& list = *selector.findChild<QListWidget*>(QStringLiteral("lbViews"));
+  ASSERT_EQ(list.count(), 9);
+  EXPECT_TRUE(list.item(0)->font().bold());
+  EXPECT_TRUE(list.item(4)->font().bold());
+  EXPECT_FALSE(list.item(1)->font().bold());
+
+  // The bold item of the second project loads its working view, not the view named like it.
+  selector.ChooseItem(4);
+  EXPECT_FALSE(selector.isVisible());
+  EXPECT_EQ(&Form().CurFrame(), &second);
+  EXPECT_EQ(second.ActiveTab(), TAnalyzeTab::CrossTable);
+
+  // An item of the first project activates its tab and loads the view.
+  Find<QPushButton>("UISelectView").click();
+  selector.ChooseItem(1);
+  EXPECT_EQ(&Form().CurFrame(), &first);
+  EXPECT_EQ(first.LastViewName(), "Managers");
+  EXPECT_EQ(first.ActiveTab(), TAnalyzeTab::Ratios);
+}
+
+TEST_F(MainFormViewsTest, ASelectorItemWhoseTabClosedDoesNothing) {
+  TFrameAnalyze& first = Open(CopyInto(QStringLiteral("a")));
+  Open(CopyInto(QStringLiteral("b")));
+  Find<QPushButton>("UISelectView").click();
+  TSelectView& selector = Form().SelectView();
+  int chosen = 0;
+  QObject::connect(&selector, &TSelectView::ViewChosen, &selector, [&chosen] { ++chosen; });
+  QTabWidget& tabs = Find<QTabWidget>("tbcAnalyze");
+  // The second tab closes while the list is open.
+  const QPointer<QWidget> closed = tabs.widget(1);
+  ASSERT_TRUE(qobject_cast<TTabItemClose*>(closed.data())->Close());
+  ASSERT_TRUE(ProcessEventsUntil([&closed] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return closed.isNull();
+  }));
+  selector.ChooseItem(5);
+  EXPECT_EQ(chosen, 0);
+  selector.ChooseItem(1);
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(first.LastViewName(), "Managers");
+}
+
+TEST_F(MainFormViewsTest, TheChartRatioMenuListsTheChartRatiosAndSetsTheChosenOne) {
+  TFrameAnalyze& frame = Open(CopyInto(QStringLiteral("a")));
+  QMenu& menu = Find<QMenu>("pmRates");
+  ASSERT_FALSE(menu.actions().isEmpty());
+  QAction* last = menu.actions().back();
+  last->trigger();
+  ASSERT_NE(frame.State().Ratio, nullptr);
+  EXPECT_EQ(frame.State().Ratio->Name(), last->text());
+  EXPECT_EQ(Find<QToolButton>("pbRates").text(), last->text());
+  int checked = 0;
+  for (const QAction* item : menu.actions())
+    checked += item->isChecked() ? 1 : 0;
+  EXPECT_EQ(checked, 1);
+  EXPECT_TRUE(last->isChecked());
+}
+
+} // namespace
