@@ -24,6 +24,7 @@ class TDataGridModel;
 class TKanbanBoard;
 class TPopupComboBox;
 class TProject;
+class TRatio;
 class TSettings;
 
 // The analysis workspace of one open project: the inner tabs Data, Kanban, Ratios and Cross
@@ -89,6 +90,10 @@ public:
   // Restores the frame from AView, or from the view named like the frame's current one.
   void LoadView(const TKDXView* AView = nullptr);
 
+  // "Filters, ratios": the editor of the project's filters, ratios, plans and views, on its
+  // views page or with the IF table of AColorIFs open; after "OK" the engine is rebuilt.
+  void OpenFiltersRatios(bool AViewsPage = false, const TRatio* AColorIFs = nullptr);
+
 private:
   void CreateComponents();
   QWidget* CreateTabs();
@@ -127,6 +132,8 @@ private:
   void TakeLayout();
   void DoChangeDocument();
   QString AskSaveFileName(const QString& ASuggested);
+  // Rebuilds the engine from the project model the editor changed.
+  void ApplyEditedCode();
 
   TSettings& FSettings;
   std::unique_ptr<TProject> FProject;
