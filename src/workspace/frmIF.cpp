@@ -44,7 +44,8 @@ TfrmIF::TfrmIF(QWidget* AParent) : QDialog(AParent) {
     headers << TranslateText(QString::fromLatin1(header));
   sgIF->setHorizontalHeaderLabels(headers);
   sgIF->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  sgIF->setEditTriggers(QAbstractItemView::AllEditTriggers);
+  sgIF->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 
   auto* evaluation = new TEditorDelegate(sgIF);
   evaluation->SetEntries([](const QModelIndex&) { return EvaluationEntries(); },
@@ -55,6 +56,11 @@ TfrmIF::TfrmIF(QWidget* AParent) : QDialog(AParent) {
                          });
   evaluation->SetPaint(&PaintEvaluation);
   sgIF->setItemDelegateForColumn(colEvaluation, evaluation);
+  // A click on an evaluation opens its drop-down.
+  connect(sgIF, &QTableWidget::cellClicked, this, [this](int ARow, int AColumn) {
+    if (AColumn == colEvaluation)
+      sgIF->editItem(&GridItem(*sgIF, ARow, AColumn));
+  });
 
   auto* ok = new QPushButton(TranslateText(QStringLiteral("OK")));
   ok->setObjectName(QStringLiteral("bOK"));
