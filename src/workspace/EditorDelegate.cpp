@@ -1,7 +1,6 @@
 #include "EditorDelegate.h"
 
 #include <QComboBox>
-#include <QTableWidget>
 #include <QTimer>
 
 QStringList TEditorDelegate::Entries(const QModelIndex& AIndex) const {
@@ -75,25 +74,4 @@ void TEditorDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOpt
                             const QModelIndex& AIndex) const {
   if (!FPaint || !FPaint(APainter, AOption, AIndex))
     QStyledItemDelegate::paint(APainter, AOption, AIndex);
-}
-
-QTableWidgetItem& GridItem(QTableWidget& AGrid, int ARow, int AColumn) {
-  if (QTableWidgetItem* item = AGrid.item(ARow, AColumn))
-    return *item;
-  auto* item = new QTableWidgetItem;
-  AGrid.setItem(ARow, AColumn, item);
-  return *item;
-}
-
-void SetGridText(QTableWidget& AGrid, int ARow, int AColumn, const QString& AText, bool AEditable) {
-  QTableWidgetItem& item = GridItem(AGrid, ARow, AColumn);
-  item.setText(AText);
-  const Qt::ItemFlags flags = item.flags() & ~Qt::ItemIsUserCheckable;
-  item.setFlags(AEditable ? flags | Qt::ItemIsEditable : flags & ~Qt::ItemIsEditable);
-}
-
-void SetGridCheck(QTableWidget& AGrid, int ARow, int AColumn, bool AChecked) {
-  QTableWidgetItem& item = GridItem(AGrid, ARow, AColumn);
-  item.setFlags((item.flags() | Qt::ItemIsUserCheckable) & ~Qt::ItemIsEditable);
-  item.setCheckState(AChecked ? Qt::Checked : Qt::Unchecked);
 }

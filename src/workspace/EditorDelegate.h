@@ -8,9 +8,6 @@
 #include <QStyledItemDelegate>
 #include <functional>
 
-class QTableWidget;
-class QTableWidgetItem;
-
 class TEditorDelegate final : public QStyledItemDelegate {
   Q_OBJECT
 
@@ -60,10 +57,3 @@ private:
   int FMinimumWidth = 100;
 };
 
-// The item of a cell, made when it has none. Refills reuse the items, so an item stays valid
-// while its change is handled.
-QTableWidgetItem& GridItem(QTableWidget& AGrid, int ARow, int AColumn);
-// A text cell, typed or not.
-void SetGridText(QTableWidget& AGrid, int ARow, int AColumn, const QString& AText, bool AEditable);
-// A check box cell.
-void SetGridCheck(QTableWidget& AGrid, int ARow, int AColumn, bool AChecked);

@@ -4,6 +4,7 @@
 #include "EditorEngine.h"
 #include "EditorFilters.h"
 #include "EditorStart.h"
+#include "EditorWidgets.h"
 #include "KDXKdxFile.h"
 #include "frmEditAsText.h"
 #include "frmIF.h"
@@ -48,15 +49,9 @@ void TfmFiltersRatiosPlan::CreateComponents() {
       SelectRatioRow(0, 0);
   });
 
-  const auto button = [this](const char* AName, const char* AText) {
-    auto* result = new QPushButton(TranslateText(QString::fromLatin1(AText)));
-    result->setObjectName(QString::fromLatin1(AName));
-    result->setAutoDefault(false);
-    return result;
-  };
-  bCancel = button("bCancel", "Cancel");
-  bHelp = button("bHelp", "Help");
-  bOK = button("bOK", "OK");
+  bCancel = EditorButton(QStringLiteral("bCancel"), QStringLiteral("Cancel"));
+  bHelp = EditorButton(QStringLiteral("bHelp"), QStringLiteral("Help"));
+  bOK = EditorButton(QStringLiteral("bOK"), QStringLiteral("OK"));
   connect(bCancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(bOK, &QPushButton::clicked, this, &TfmFiltersRatiosPlan::OkClick);
   connect(bHelp, &QPushButton::clicked, this, [] {

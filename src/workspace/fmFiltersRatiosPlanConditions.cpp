@@ -3,6 +3,7 @@
 #include "fmFiltersRatiosPlan.h"
 
 #include "EditorDelegate.h"
+#include "EditorWidgets.h"
 #include "frmEditAsText.h"
 #include "ovTranslate.h"
 
@@ -36,21 +37,14 @@ enum TConditionColumn {
 
 QWidget* TfmFiltersRatiosPlan::CreateConditionsGrid() {
   auto* area = new QWidget;
-  sgFilterParameters = new QTableWidget(0, 8);
-  sgFilterParameters->setObjectName(QStringLiteral("sgFilterParameters"));
+  sgFilterParameters = EditorGrid(QStringLiteral("sgFilterParameters"), 8);
   QStringList headers;
   for (const char* header : {"Parameter", "Segments", "Exclude", "Condition", "Value", "Date range",
                              "Include empty", "OR condition"})
     headers << TranslateText(QString::fromLatin1(header));
   sgFilterParameters->setHorizontalHeaderLabels(headers);
   sgFilterParameters->verticalHeader()->hide();
-  sgFilterParameters->setSelectionMode(QAbstractItemView::SingleSelection);
-  sgFilterParameters->setEditTriggers(QAbstractItemView::DoubleClicked |
-                                      QAbstractItemView::SelectedClicked |
-                                      QAbstractItemView::EditKeyPressed |
-                                      QAbstractItemView::AnyKeyPressed);
   QHeaderView* header = sgFilterParameters->horizontalHeader();
-  header->setSectionResizeMode(QHeaderView::Interactive);
   header->resizeSection(ccParameter, 160);
   header->resizeSection(ccSegments, 260);
   header->setStretchLastSection(true);
@@ -104,12 +98,8 @@ QWidget* TfmFiltersRatiosPlan::CreateSegmentsPanel() {
       lbSegments->item(i)->setHidden(
           !lbSegments->item(i)->text().contains(AText, Qt::CaseInsensitive));
   });
-  auto* asText = new QPushButton(TranslateText(QStringLiteral("Edit as text")));
-  asText->setObjectName(QStringLiteral("bEditAsText"));
-  asText->setAutoDefault(false);
-  auto* apply = new QPushButton(TranslateText(QStringLiteral("Apply")));
-  apply->setObjectName(QStringLiteral("bApply"));
-  apply->setAutoDefault(false);
+  QPushButton* asText = EditorButton(QStringLiteral("bEditAsText"), QStringLiteral("Edit as text"));
+  QPushButton* apply = EditorButton(QStringLiteral("bApply"), QStringLiteral("Apply"));
   connect(asText, &QPushButton::clicked, this, &TfmFiltersRatiosPlan::EditSegmentsAsText);
   connect(apply, &QPushButton::clicked, this, &TfmFiltersRatiosPlan::ApplySegmentsPanel);
   auto* buttons = new QHBoxLayout;

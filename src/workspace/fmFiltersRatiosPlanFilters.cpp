@@ -7,6 +7,7 @@
 #include "EditorFilters.h"
 #include "EditorNumbers.h"
 #include "EditorRenames.h"
+#include "EditorWidgets.h"
 #include "ovConstants.h"
 #include "ovTranslate.h"
 
@@ -25,13 +26,6 @@
 #include <QVBoxLayout>
 
 namespace {
-
-QPushButton* ToolButton(const QString& AName, const QString& AText) {
-  auto* button = new QPushButton(TranslateText(AText));
-  button->setObjectName(AName);
-  button->setAutoDefault(false);
-  return button;
-}
 
 QLineEdit* NumberBox(QObject* AFilter, const QString& AName) {
   auto* box = new QLineEdit;
@@ -76,10 +70,8 @@ QWidget* TfmFiltersRatiosPlan::CreateFiltersTab() {
                        FSession->ScoringBaseProbability, bool(AOption.state & QStyle::State_Selected));
     if (!look)
       return false;
-    APainter->fillRect(AOption.rect, QColor::fromRgba(look->Background));
-    APainter->setPen(QColor::fromRgba(look->Text));
-    APainter->drawText(AOption.rect.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                       AIndex.data().toString());
+    PaintCell(*APainter, AOption.rect, AIndex.data().toString(),
+              {QColor::fromRgba(look->Background), QColor::fromRgba(look->Text)});
     return true;
   });
   lbFilters->setItemDelegate(painter);
@@ -88,13 +80,13 @@ QWidget* TfmFiltersRatiosPlan::CreateFiltersTab() {
     (rbAllParameters->isChecked() ? rbUsedInFilter : rbAllParameters)->setChecked(true);
   });
 
-  QPushButton* del = ToolButton(QStringLiteral("bDeleteFilter"), QStringLiteral("Delete"));
-  QPushButton* add = ToolButton(QStringLiteral("bAddFilter"), QStringLiteral("Add"));
-  QPushButton* clear = ToolButton(QStringLiteral("bClearFilter"), QStringLiteral("Clear"));
-  QPushButton* rename = ToolButton(QStringLiteral("bRenameFilter"), QStringLiteral("Rename"));
-  QPushButton* copy = ToolButton(QStringLiteral("bCopyFilter"), QStringLiteral("Copy"));
-  QPushButton* up = ToolButton(QStringLiteral("bFilterUp"), QStringLiteral("▲"));
-  QPushButton* down = ToolButton(QStringLiteral("bFilterDown"), QStringLiteral("▼"));
+  QPushButton* del = EditorButton(QStringLiteral("bDeleteFilter"), QStringLiteral("Delete"));
+  QPushButton* add = EditorButton(QStringLiteral("bAddFilter"), QStringLiteral("Add"));
+  QPushButton* clear = EditorButton(QStringLiteral("bClearFilter"), QStringLiteral("Clear"));
+  QPushButton* rename = EditorButton(QStringLiteral("bRenameFilter"), QStringLiteral("Rename"));
+  QPushButton* copy = EditorButton(QStringLiteral("bCopyFilter"), QStringLiteral("Copy"));
+  QPushButton* up = EditorButton(QStringLiteral("bFilterUp"), QStringLiteral("▲"));
+  QPushButton* down = EditorButton(QStringLiteral("bFilterDown"), QStringLiteral("▼"));
   connect(add, &QPushButton::clicked, this, [this] { AddOrCopyFilter(false); });
   connect(copy, &QPushButton::clicked, this, [this] { AddOrCopyFilter(true); });
   connect(rename, &QPushButton::clicked, this, &TfmFiltersRatiosPlan::RenameFilterClick);

@@ -8,6 +8,7 @@
 #include "EditorPlans.h"
 #include "EditorRenames.h"
 #include "EditorViews.h"
+#include "EditorWidgets.h"
 #include "ovConstants.h"
 #include "ovTranslate.h"
 
@@ -23,37 +24,12 @@
 
 namespace {
 
-QPushButton* TabButton(const char* AName, const char* AText) {
-  auto* button = new QPushButton(TranslateText(QString::fromUtf8(AText)));
-  button->setObjectName(QString::fromLatin1(AName));
-  button->setAutoDefault(false);
-  return button;
-}
-
-QTableWidget* EditorGrid(const QString& AName, int AColumns) {
-  auto* grid = new QTableWidget(0, AColumns);
-  grid->setObjectName(AName);
-  grid->setSelectionMode(QAbstractItemView::SingleSelection);
-  grid->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-  grid->horizontalHeader()->setDefaultSectionSize(120);
-  return grid;
-}
-
 // The names of the fixed plan rows: bold black on white.
 bool PaintFixedPlanRow(QPainter* APainter, const QStyleOptionViewItem& AOption,
                        const QModelIndex& AIndex) {
   if (AIndex.column() != 0 || AIndex.row() >= FixedPlanRows)
     return false;
-  APainter->save();
-  APainter->fillRect(AOption.rect, Qt::white);
-  QFont font = AOption.font;
-  font.setBold(true);
-  APainter->setFont(font);
-  APainter->setPen(Qt::black);
-  APainter->drawText(AOption.rect.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     AIndex.data().toString());
-  APainter->restore();
+  PaintCell(*APainter, AOption.rect, AIndex.data().toString(), {Qt::white, Qt::black, true});
   return true;
 }
 
@@ -73,7 +49,7 @@ QWidget* TfmFiltersRatiosPlan::CreatePlansTab() {
   connect(sgPlans, &QTableWidget::itemChanged, this, &TfmFiltersRatiosPlan::PlanItemChanged);
   connect(sgPlans->horizontalHeader(), &QHeaderView::sectionClicked, this,
           &TfmFiltersRatiosPlan::PlanHeaderClicked);
-  QPushButton* clear = TabButton("bPlanClear", "Clear");
+  QPushButton* clear = EditorButton(QStringLiteral("bPlanClear"), QStringLiteral("Clear"));
   connect(clear, &QPushButton::clicked, this, [this] {
     if (!FSession || !FPlanParam || !FFin)
       return;
@@ -176,10 +152,10 @@ QWidget* TfmFiltersRatiosPlan::CreateViewsTab() {
   });
 
   auto* buttons = new QHBoxLayout;
-  QPushButton* add = TabButton("bViewAdd", "Add");
-  QPushButton* del = TabButton("bViewDelete", "Delete");
-  QPushButton* up = TabButton("bViewUp", "▲");
-  QPushButton* down = TabButton("bViewDown", "▼");
+  QPushButton* add = EditorButton(QStringLiteral("bViewAdd"), QStringLiteral("Add"));
+  QPushButton* del = EditorButton(QStringLiteral("bViewDelete"), QStringLiteral("Delete"));
+  QPushButton* up = EditorButton(QStringLiteral("bViewUp"), QStringLiteral("▲"));
+  QPushButton* down = EditorButton(QStringLiteral("bViewDown"), QStringLiteral("▼"));
   for (QPushButton* button : {add, del, up, down})
     buttons->addWidget(button);
   buttons->addStretch();

@@ -6,6 +6,7 @@
 #include "EditorDelegate.h"
 #include "EditorEngine.h"
 #include "EditorIFTable.h"
+#include "EditorWidgets.h"
 #include "frmIF.h"
 #include "ovConstants.h"
 #include "ovTranslate.h"
@@ -63,19 +64,13 @@ bool PaintColorCell(QPainter* APainter, const QStyleOptionViewItem& AOption,
 QWidget* TfmFiltersRatiosPlan::CreateRatiosTab() {
   auto* page = new QWidget;
   page->setObjectName(QStringLiteral("tiRatios"));
-  sgRatios = new QTableWidget(0, RatioColumnCount);
-  sgRatios->setObjectName(QStringLiteral("sgRatios"));
+  sgRatios = EditorGrid(QStringLiteral("sgRatios"), RatioColumnCount);
   QStringList headers;
   for (const char* header : RatioHeaders)
     headers << TranslateText(QString::fromLatin1(header));
   headers[int(TRatioColumn::PlanRatio)] =
       GlobalStrings.Plan + QStringLiteral(": ") + GlobalStrings.Ratio;
   sgRatios->setHorizontalHeaderLabels(headers);
-  sgRatios->setSelectionMode(QAbstractItemView::SingleSelection);
-  sgRatios->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                            QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-  sgRatios->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
-  sgRatios->horizontalHeader()->setDefaultSectionSize(110);
   sgRatios->horizontalHeader()->resizeSection(int(TRatioColumn::Name), 170);
 
   auto* delegate = new TEditorDelegate(sgRatios);
@@ -98,15 +93,9 @@ QWidget* TfmFiltersRatiosPlan::CreateRatiosTab() {
   connect(sgRatios, &QTableWidget::itemChanged, this, &TfmFiltersRatiosPlan::RatioItemChanged);
   connect(sgRatios, &QTableWidget::cellClicked, this, &TfmFiltersRatiosPlan::RatioCellClicked);
 
-  const auto button = [](const char* AName, const char* AText) {
-    auto* result = new QPushButton(TranslateText(QString::fromUtf8(AText)));
-    result->setObjectName(QString::fromLatin1(AName));
-    result->setAutoDefault(false);
-    return result;
-  };
   auto* buttons = new QHBoxLayout;
   const auto act = [&](const char* AName, const char* AText, auto AAction) {
-    QPushButton* pressed = button(AName, AText);
+    QPushButton* pressed = EditorButton(QString::fromLatin1(AName), QString::fromUtf8(AText));
     connect(pressed, &QPushButton::clicked, this, AAction);
     buttons->addWidget(pressed);
   };

@@ -1,6 +1,7 @@
 #include "frmIF.h"
 
 #include "EditorDelegate.h"
+#include "EditorWidgets.h"
 #include "ovTranslate.h"
 #include "ovTypes.h"
 
@@ -14,21 +15,15 @@
 
 namespace {
 
-// The evaluation's block: the cell grown by 3 units on every side, in its colour.
+// The evaluation's block: the whole cell in its colour, with its name.
 bool PaintEvaluation(QPainter* APainter, const QStyleOptionViewItem& AOption,
                      const QModelIndex& AIndex) {
   const QString text = AIndex.data(Qt::DisplayRole).toString();
   if (text.isEmpty())
     return false;
   const TEvaluation evaluation = ReadEvaluation(text);
-  APainter->save();
-  APainter->setClipRect(AOption.rect);
-  APainter->fillRect(AOption.rect.adjusted(-3, -3, 3, 3),
-                     QColor::fromRgba(EvaluationColor(evaluation)));
-  APainter->setPen(Qt::black);
-  APainter->drawText(AOption.rect.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft,
-                     EvaluationName(evaluation));
-  APainter->restore();
+  PaintCell(*APainter, AOption.rect, EvaluationName(evaluation),
+            {QColor::fromRgba(EvaluationColor(evaluation)), Qt::black});
   return true;
 }
 
@@ -37,15 +32,13 @@ bool PaintEvaluation(QPainter* APainter, const QStyleOptionViewItem& AOption,
 TfrmIF::TfrmIF(QWidget* AParent) : QDialog(AParent) {
   setObjectName(QStringLiteral("frmIF"));
   setWindowTitle(TranslateText(QStringLiteral("IF")));
-  sgIF = new QTableWidget(IFTableRows, 4);
-  sgIF->setObjectName(QStringLiteral("sgIF"));
+  sgIF = EditorGrid(QStringLiteral("sgIF"), 4);
+  sgIF->setRowCount(IFTableRows);
   QStringList headers;
   for (const char* header : {"From (included)", "To (not included)", "Value", "Color / Evaluation"})
     headers << TranslateText(QString::fromLatin1(header));
   sgIF->setHorizontalHeaderLabels(headers);
   sgIF->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
-  sgIF->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
-                        QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
 
   auto* evaluation = new TEditorDelegate(sgIF);
   evaluation->SetEntries([](const QModelIndex&) { return EvaluationEntries(); },
@@ -62,13 +55,9 @@ TfrmIF::TfrmIF(QWidget* AParent) : QDialog(AParent) {
       sgIF->editItem(&GridItem(*sgIF, ARow, AColumn));
   });
 
-  auto* ok = new QPushButton(TranslateText(QStringLiteral("OK")));
-  ok->setObjectName(QStringLiteral("bOK"));
-  ok->setDefault(true);
-  auto* cancel = new QPushButton(TranslateText(QStringLiteral("Cancel")));
-  cancel->setObjectName(QStringLiteral("bCancel"));
-  auto* clear = new QPushButton(TranslateText(QStringLiteral("Clear")));
-  clear->setObjectName(QStringLiteral("bClear"));
+  QPushButton* ok = EditorButton(QStringLiteral("bOK"), QStringLiteral("OK"));
+  QPushButton* cancel = EditorButton(QStringLiteral("bCancel"), QStringLiteral("Cancel"));
+  QPushButton* clear = EditorButton(QStringLiteral("bClear"), QStringLiteral("Clear"));
   connect(ok, &QPushButton::clicked, this, &QDialog::accept);
   connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(clear, &QPushButton::clicked, this, [this] { SetRows(EmptyIFGrid()); });
