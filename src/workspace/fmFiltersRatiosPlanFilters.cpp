@@ -23,6 +23,7 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSplitter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -76,6 +77,22 @@ QWidget* TfmFiltersRatiosPlan::CreateFiltersTab() {
   });
   lbFilters->setItemDelegate(painter);
   connect(lbFilters, &QListWidget::currentRowChanged, this, &TfmFiltersRatiosPlan::lbFiltersChange);
+  // A filter dragged to another place moves there in the model; the first one stays first.
+  lbFilters->setDragDropMode(QAbstractItemView::InternalMove);
+  connect(lbFilters->model(), &QAbstractItemModel::rowsMoved, this,
+          [this](const QModelIndex&, int AFrom, int, const QModelIndex&, int ABefore) {
+            const int to = ABefore > AFrom ? ABefore - 1 : ABefore;
+            const bool moved = FSession && MoveFilter(*FSession, AFrom, to);
+            QTimer::singleShot(0, this, [this, moved, to] {
+              if (!FSession)
+                return;
+              FillFilterList();
+              if (moved)
+                FFilterIndex = to;
+              SelectFilterItem(FFilterIndex);
+              FillFromFilter(FFilterIndex, false);
+            });
+          });
   connect(lbFilters, &QListWidget::itemDoubleClicked, this, [this] {
     (rbAllParameters->isChecked() ? rbUsedInFilter : rbAllParameters)->setChecked(true);
   });

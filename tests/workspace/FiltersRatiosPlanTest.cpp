@@ -310,4 +310,29 @@ TEST_F(FiltersRatiosPlanTest, SegmentsEditedAsTextAreTickedAndApplied) {
   EXPECT_EQ(Cell(conditions, stage, 1), QStringLiteral("Lost, New, won"));
 }
 
+TEST_F(FiltersRatiosPlanTest, ADraggedFilterMovesInTheModelButNeverBeforeTheFirst) {
+  Open();
+  auto& list = Child<QListWidget>(FForm, "lbFilters");
+  const auto names = [this] {
+    QStringList result;
+    FForm.Session()->Filters().FillStringList(result);
+    return result;
+  };
+  const auto items = [&list] {
+    QStringList result;
+    for (int i = 0; i < list.count(); ++i)
+      result << list.item(i)->text();
+    return result;
+  };
+  ASSERT_TRUE(list.model()->moveRow(QModelIndex(), 2, QModelIndex(), 1));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(names(), (QStringList{"All", "Lost", "Won"}));
+  EXPECT_EQ(items(), names());
+
+  ASSERT_TRUE(list.model()->moveRow(QModelIndex(), 1, QModelIndex(), 0));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(names(), (QStringList{"All", "Lost", "Won"}));
+  EXPECT_EQ(items(), names());
+}
+
 } // namespace
