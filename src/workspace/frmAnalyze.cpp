@@ -210,6 +210,7 @@ QWidget* TFrameAnalyze::CreateTabsPanel() {
   layout->addWidget(cbFilters);
   layout->addWidget(bFilters);
   ConnectFilterList(filterList);
+  connect(bFilters, &QPushButton::clicked, this, [this] { OpenFiltersRatios(); });
   return Panel1;
 }
 

@@ -30,6 +30,7 @@ class TFontTextMeasure;
 class TKanbanBoard;
 class TPopupComboBox;
 class TProject;
+class TRatio;
 class TRatiosTableModel;
 class TSettings;
 struct TInfoRow;
@@ -123,6 +124,10 @@ public:
   void LinkRatio(const QString& ADocumentName, const QString& ASubProject,
                  const QString& ARatioName);
 
+  // "Filters, ratios": the editor of the project's filters, ratios, plans and views, on its
+  // views page or with the IF table of AColorIFs open; after "OK" the engine is rebuilt.
+  void OpenFiltersRatios(bool AViewsPage = false, const TRatio* AColorIFs = nullptr);
+
 private:
   void CreateComponents();
   QWidget* CreateTabs();
@@ -189,6 +194,8 @@ private:
   void TakeLayout();
   void DoChangeDocument();
   QString AskSaveFileName(const QString& ASuggested);
+  // Rebuilds the engine from the project model the editor changed.
+  void ApplyEditedCode();
 
   TSettings& FSettings;
   std::unique_ptr<TProject> FProject;

@@ -15,6 +15,7 @@
 #include "DataColumnLayout.h"
 #include "DataRowSort.h"
 #include "fTimeMoney.h"
+#include "fmFiltersRatiosPlan.h"
 #include "ovConstants.h"
 #include "ovDataSourceReg.h"
 
@@ -430,6 +431,43 @@ TEST_F(AnalysisFrameDataTest, ChoosingAFilterOnTheDataTabRefillsTheGrid) {
   // The view's own row count tells that the grid was told of the new rows.
   EXPECT_EQ(DataGrid(frame).verticalHeader()->count(), int(fin.InitialDataFiltered().size()));
   EXPECT_LT(DataGrid(frame).verticalHeader()->count(), int(fin.InitialData().RowCount()) - 1);
+}
+
+// Presses "Filters" and, in the editor, adds a ratio and presses AButton.
+void EditThroughTheFrame(TFrameAnalyze& AFrame, const char* AButton) {
+  bool updating = false;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
+    auto* editor = qobject_cast<TfmFiltersRatiosPlan*>(QApplication::activeModalWidget());
+    if (!editor)
+      return;
+    poll->stop();
+    poll->deleteLater();
+    updating = AFrame.Project()->Fin().IsUpdating();
+    editor->findChild<QPushButton*>(QStringLiteral("bRatioAdd"))->click();
+    editor->findChild<QPushButton*>(QString::fromLatin1(AButton))->click();
+  });
+  poll->start(5);
+  AFrame.findChild<QPushButton*>(QStringLiteral("bFilters"))->click();
+  EXPECT_TRUE(updating) << "the engine is marked as updating while the editor is open";
+  EXPECT_FALSE(AFrame.Project()->Fin().IsUpdating());
+}
+
+TEST_F(AnalysisFrameTest, TheEditorsOkRebuildsTheEngineFromTheEditedProject) {
+  TFrameAnalyze& frame = Open(Example());
+  ASSERT_EQ(frame.Project()->Fin().FindRatio(GlobalStrings.NewRatio), nullptr);
+  EditThroughTheFrame(frame, "bOK");
+  EXPECT_NE(frame.Project()->Fin().FindRatio(GlobalStrings.NewRatio), nullptr);
+  EXPECT_TRUE(frame.NeedSave());
+  EXPECT_TRUE(frame.FiguresShown());
+  EXPECT_TRUE(FDesktop->Messages.empty()) << FDesktop->Messages.front().Text.toStdString();
+}
+
+TEST_F(AnalysisFrameTest, TheEditorsCancelLeavesTheEngineAndTheUnsavedFlag) {
+  TFrameAnalyze& frame = Open(Example());
+  EditThroughTheFrame(frame, "bCancel");
+  EXPECT_EQ(frame.Project()->Fin().FindRatio(GlobalStrings.NewRatio), nullptr);
+  EXPECT_FALSE(frame.NeedSave());
 }
 
 } // namespace

@@ -8,8 +8,6 @@ namespace {
 
 // Segments the editor appends from the column while the plan has no more of them.
 constexpr int PlanSegmentsFromColumn = 50;
-// "Total" and "Default": fixed rows of every plan.
-constexpr int FixedPlanRows = 2;
 
 std::shared_ptr<TKDXPlanSegment> NewSegment(const QString& AName) {
   auto segment = std::make_shared<TKDXPlanSegment>();

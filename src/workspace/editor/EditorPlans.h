@@ -9,6 +9,9 @@
 #include <QStringList>
 #include <vector>
 
+// The first rows of a plan ("Total" and "Default"): their names stay and "Clear" keeps them.
+constexpr int FixedPlanRows = 2;
+
 struct TPlanGrid {
   QStringList Headers;           // "Name", then the plan's figures
   std::vector<QStringList> Rows; // one per plan segment: its name, then its values
