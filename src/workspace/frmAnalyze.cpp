@@ -472,6 +472,10 @@ void TFrameAnalyze::CreateBoard() {
   connect(FBoard, &TKanbanBoard::DrillDownRequested, this, [this] { ShowDrillData(); });
   connect(FBoard, &TKanbanBoard::RefreshRequested, this, &TFrameAnalyze::RefreshAll);
   connect(FBoard, &TKanbanBoard::NeedsSave, this, [this] { SetNeedSave(true); });
+  connect(FBoard, &TKanbanBoard::HintRequested, this, [this](TCluster* ASegment, const QRect&) {
+    RunEngineOperation([&] { FShownHint = BoardCellHint(FProject->Fin(), *ASegment); });
+  });
+  connect(FBoard, &TKanbanBoard::HintHidden, this, [this] { FShownHint.reset(); });
 }
 
 void TFrameAnalyze::DrawChart() {

@@ -6,10 +6,16 @@
 #include "FrameState.h"
 #include "BoardCellState.h"
 #include "ChartModel.h"
+#include "BoardHint.h"
+#include "GridText.h"
+
+#include <QImage>
 
 #include <functional>
 #include <memory>
+#include <optional>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -89,6 +95,25 @@ public:
   // Restores the frame from AView, or from the view named like the frame's current one.
   void LoadView(const TKDXView* AView = nullptr);
 
+  // Grid text and the clipboard. The grid the active tab shows: the ratios table, the data grid,
+  // the cross table, the AI grid or the board; none before it has a model.
+  const QAbstractItemModel* GetActiveGrid() const;
+  // The active grid as text; empty when it has no columns.
+  QString ActiveGridToString(const TGridTextOptions& AOptions) const;
+  // The data grid's shown columns, in their shown order, with the record-address templates of
+  // the project's first document.
+  QString DataGridToText(const TGridTextOptions& AOptions) const;
+  void CopyCell();
+  void CopyActiveGrid();
+  void CopyPropertiesGrid();
+  void CopyChart();
+  // The shown board hint as text; nothing while no hint is shown.
+  void CopyHint();
+  // A picture of the chart as it stands.
+  QImage ChartPicture() const;
+  // A text summary of the frame for the test run over a folder of projects.
+  void DumpFormSummary(QStringList& AStrings) const;
+
 private:
   void CreateComponents();
   QWidget* CreateTabs();
@@ -143,6 +168,8 @@ private:
   TBoardSelection FBoardSelection;
   TKanbanBoard* FBoard = nullptr;
   TChartModel FChart;
+  // The board hint while it is shown.
+  std::optional<TBoardHint> FShownHint;
 
 protected:
   void resizeEvent(QResizeEvent* AEvent) override;
