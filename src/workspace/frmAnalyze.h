@@ -30,6 +30,7 @@ class TDataGridModel;
 class TKanbanBoard;
 class TPopupComboBox;
 class TProject;
+class TPropertiesArr;
 class TSettings;
 
 // The analysis workspace of one open project: the inner tabs Data, Kanban, Ratios and Cross
@@ -114,6 +115,23 @@ public:
   // A text summary of the frame for the test run over a folder of projects.
   void DumpFormSummary(QStringList& AStrings) const;
 
+  // The HTML report's part of this frame. The analysed periods of the engine, the base period
+  // when periods are compared.
+  struct TReportPeriods {
+    QString CurrentStart, CurrentEnd;
+    std::optional<std::pair<QString, QString>> Base;
+  };
+  TReportPeriods ReportPeriods() const;
+  // The view sections: AOnlyCurrent the working view's, otherwise those of the project's views
+  // as the all-tabs report takes them. The frame's state is saved into its working view first;
+  // the frame and the working view come back afterwards, also on failure. AFirstEvaluation gets
+  // the evaluation text of the first Ratios view when it is still empty; AStep runs before each
+  // view and may raise to cancel.
+  QString ReportSections(bool AOnlyCurrent, QString& AFirstEvaluation,
+                         const std::function<void()>& AStep);
+  // The report's picture of the chart; ChartPicture until another one is set.
+  void SetReportPicture(std::function<QImage()> APicture) { FReportPicture = std::move(APicture); }
+
 private:
   void CreateComponents();
   QWidget* CreateTabs();
@@ -151,6 +169,10 @@ private:
   void ApplyLayout();
   void TakeLayout();
   void DoChangeDocument();
+  QString ReportSection(const TKDXView& AView, bool AAllTabs, QString& AFirstEvaluation);
+  QString ReportTable();
+  // The ratios table of the Ratios tab's parameter; false without one.
+  bool ReportRatiosTable(TPropertiesArr& ATable);
   QString AskSaveFileName(const QString& ASuggested);
 
   TSettings& FSettings;
@@ -170,6 +192,7 @@ private:
   TChartModel FChart;
   // The board hint while it is shown.
   std::optional<TBoardHint> FShownHint;
+  std::function<QImage()> FReportPicture;
 
 protected:
   void resizeEvent(QResizeEvent* AEvent) override;

@@ -1,5 +1,6 @@
 #include "HtmlReport.h"
 
+#include "Base64Lines.h"
 #include "ovConstants.h"
 
 #include <QBuffer>
@@ -14,19 +15,6 @@ QString WithEntities(QString AText) {
   return AText.replace(QStringLiteral("₽"), QStringLiteral("&#8381;"))
       .replace(QStringLiteral("▲"), QStringLiteral("&#9650;"))
       .replace(QStringLiteral("▼"), QStringLiteral("&#9660;"));
-}
-
-QString Base64Lines(const QByteArray& AData) {
-  constexpr qsizetype LineLength = 76;
-  const QByteArray base64 = AData.toBase64();
-  QByteArray lines;
-  lines.reserve(base64.size() + base64.size() / LineLength * 2);
-  for (qsizetype i = 0; i < base64.size(); i += LineLength) {
-    if (i > 0)
-      lines += "\r\n";
-    lines += base64.mid(i, LineLength);
-  }
-  return QString::fromLatin1(lines);
 }
 
 } // namespace
@@ -120,5 +108,5 @@ QString PictureHtml(const QImage& APicture) {
   APicture.save(&buffer, "PNG");
   return QStringLiteral("<img style=\"display:block;\" id=\"base64image\" "
                         "src=\"data:image/png;base64,") +
-         Base64Lines(png) + QStringLiteral("\" alt=\"Chart\" />");
+         QString::fromLatin1(Base64Lines(png)) + QStringLiteral("\" alt=\"Chart\" />");
 }

@@ -1,5 +1,6 @@
 #include "MailSender.h"
 
+#include "Base64Lines.h"
 #include "ovException.h"
 
 #include <QHostAddress>
@@ -60,16 +61,6 @@ QByteArray EncodedWords(const QString& AText) {
   }
   flush();
   return words;
-}
-
-QByteArray Base64Lines(const QByteArray& AData) {
-  constexpr qsizetype LineLength = 76;
-  const QByteArray base64 = AData.toBase64();
-  QByteArray lines;
-  lines.reserve(base64.size() + base64.size() / LineLength * 2 + 2);
-  for (qsizetype i = 0; i < base64.size(); i += LineLength)
-    lines += base64.mid(i, LineLength) + "\r\n";
-  return lines;
 }
 
 void InitCurl() {
@@ -161,7 +152,7 @@ QByteArray MailText(const TMailMessage& AMessage) {
   text += "MIME-Version: 1.0\r\n";
   text += "Content-Type: text/html; charset=utf-8\r\n";
   text += "Content-Transfer-Encoding: base64\r\n\r\n";
-  text += Base64Lines(AMessage.HtmlBody.toUtf8());
+  text += Base64Lines(AMessage.HtmlBody.toUtf8()) + "\r\n";
   return text;
 }
 
