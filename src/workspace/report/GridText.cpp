@@ -4,6 +4,8 @@
 
 #include <QAbstractItemModel>
 
+#include <algorithm>
+
 namespace {
 
 bool HyperlinkFormulas = true;
@@ -151,50 +153,144 @@ QString GridToText(const QAbstractItemModel& AGrid, const TGridTextOptions& AOpt
   return text;
 }
 
-QString RecordLinkField(const QString& AUrlTemplate, int64_t AIdentifier) {
-  const QString identifier = QString::number(AIdentifier);
-  if (!AUrlTemplate.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) &&
-      !AUrlTemplate.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive))
-    return identifier;
-  QString address = AUrlTemplate;
-  address.replace(QStringLiteral("%d"), identifier).replace(u'"', QStringLiteral("\"\""));
-  return QStringLiteral("=HYPERLINK(\"") + address + QStringLiteral("\"; \"") + identifier +
-         QStringLiteral("\")");
+namespace {
+
+bool IsWebAddress(const QString& ATemplate) {
+  return ATemplate.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) ||
+         ATemplate.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive);
 }
+
+QString CleanedDataField(QStringView AText, const TGridTextOptions& AOptions) {
+  const QString field = PlainDataField(AText.toString(), AOptions.Separator);
+  return AOptions.GuardFormulas ? GuardedField(field) : field;
+}
+
+// The text being written: appends copy straight into a buffer that grows by doubling.
+class TTextBuffer {
+public:
+  void Reserve(qsizetype ASize) {
+    if (ASize > FText.size())
+      FText.resize(ASize);
+  }
+  void Append(QStringView AText) {
+    const qsizetype length = AText.size();
+    if (FSize + length > FText.size())
+      FText.resize(std::max(FText.size() * 2, FSize + length + 1024));
+    std::copy_n(AText.utf16(), length, reinterpret_cast<char16_t*>(FText.data()) + FSize);
+    FSize += length;
+  }
+  void Append(QChar AChar) { Append(QStringView(&AChar, 1)); }
+  qsizetype Size() const { return FSize; }
+  QString Take() {
+    FText.truncate(FSize);
+    return std::move(FText);
+  }
+
+private:
+  QString FText;
+  qsizetype FSize = 0;
+};
+
+// Writes one data column: each distinct value is looked at once, and only values that need
+// cleaning are kept in their written form.
+class TDataColumnWriter {
+public:
+  TDataColumnWriter(const TStringTable& AData, const TDataTextColumn& AColumn,
+                    const TGridTextOptions& AOptions, bool ALinks)
+      : FOptions(AOptions), FLinks(ALinks) {
+    if (AColumn.DataIndex < 0 || AColumn.DataIndex >= AData.ColumnCount())
+      return;
+    FColumn = &AData.Column(AColumn.DataIndex);
+    FStates.assign(FColumn->DistinctCount(), Unknown);
+    FWritten.resize(FColumn->DistinctCount());
+    FTemplate = AColumn.UrlTemplate;
+    if (IsWebAddress(FTemplate))
+      FLinkParts = QString(FTemplate).replace(u'"', QStringLiteral("\"\"")).split(
+          QStringLiteral("%d"));
+  }
+
+  void Write(TTextBuffer& AText, qsizetype ARow) {
+    if (!FColumn || ARow <= 0 || ARow >= FColumn->Size())
+      return;
+    const TStringColumn::TId id = FColumn->Id(ARow);
+    const QStringView value = FColumn->Value(id);
+    int64_t identifier = 0;
+    if (!FTemplate.isEmpty() && ParseIdentifier(value, identifier)) {
+      WriteIdentifier(AText, identifier);
+      return;
+    }
+    uint8_t& state = FStates[id];
+    if (state == Unknown) {
+      state = IsWrittenAsIs(value, FOptions.Separator, FOptions.GuardFormulas) ? AsIs : Cleaned;
+      if (state == Cleaned)
+        FWritten[id] = CleanedDataField(value, FOptions);
+    }
+    AText.Append(state == AsIs ? value : QStringView(FWritten[id]));
+  }
+
+private:
+  enum : uint8_t { Unknown, AsIs, Cleaned };
+
+  void WriteIdentifier(TTextBuffer& AText, int64_t AIdentifier) const {
+    const QString number = QString::number(AIdentifier);
+    if (!FLinks || FLinkParts.isEmpty()) {
+      AText.Append(number);
+      return;
+    }
+    AText.Append(u"=HYPERLINK(\"");
+    for (qsizetype part = 0; part < FLinkParts.size(); ++part) {
+      if (part > 0)
+        AText.Append(number);
+      AText.Append(FLinkParts[part]);
+    }
+    AText.Append(u"\"; \"");
+    AText.Append(number);
+    AText.Append(u"\")");
+  }
+
+  const TGridTextOptions& FOptions;
+  const bool FLinks;
+  const TStringColumn* FColumn = nullptr;
+  QString FTemplate;
+  QStringList FLinkParts; // the address around its "%d" placeholders, for an http(s) template
+  std::vector<uint8_t> FStates;
+  std::vector<QString> FWritten;
+};
+
+} // namespace
 
 QString DataGridToText(const TStringTable& AData, const std::vector<int32_t>& ARows,
                        const std::vector<TDataTextColumn>& AColumns,
                        const TGridTextOptions& AOptions) {
-  QString text;
   if (ARows.empty() || AColumns.empty())
-    return text;
+    return {};
   const bool links = UseHyperlinkFormulas();
-  const auto appendField = [&](QStringView AField, const QString& AUrlTemplate) {
-    int64_t identifier = 0;
-    if (!AUrlTemplate.isEmpty() && ParseIdentifier(AField, identifier)) {
-      text += links ? RecordLinkField(AUrlTemplate, identifier) : QString::number(identifier);
-    } else if (IsWrittenAsIs(AField, AOptions.Separator, AOptions.GuardFormulas)) {
-      text += AField;
-    } else {
-      const QString field = PlainDataField(AField.toString(), AOptions.Separator);
-      text += AOptions.GuardFormulas ? GuardedField(field) : field;
-    }
-    text += AOptions.Separator;
-  };
-  // Room for the rows of a typical width, so that the text grows a few times only.
-  text.reserve(qsizetype(ARows.size()) * qsizetype(AColumns.size()) * 8);
-  for (const TDataTextColumn& column : AColumns)
-    appendField(column.Name, {});
-  text += LineEnd;
-  const qsizetype rowCount = AData.RowCount();
-  for (const int32_t row : ARows) {
-    for (const TDataTextColumn& column : AColumns) {
-      const bool inside = row > 0 && row < rowCount && column.DataIndex >= 0 &&
-                          column.DataIndex < AData.ColumnCount();
-      appendField(inside ? AData.Cell(row, column.DataIndex) : QStringView(),
-                  column.UrlTemplate);
-    }
-    text += LineEnd;
+  TTextBuffer text;
+  for (const TDataTextColumn& column : AColumns) {
+    text.Append(IsWrittenAsIs(column.Name, AOptions.Separator, AOptions.GuardFormulas)
+                    ? column.Name
+                    : CleanedDataField(column.Name, AOptions));
+    text.Append(AOptions.Separator);
   }
-  return text;
+  text.Append(LineEnd);
+  std::vector<TDataColumnWriter> writers;
+  writers.reserve(AColumns.size());
+  for (const TDataTextColumn& column : AColumns)
+    writers.emplace_back(AData, column, AOptions, links);
+  const auto writeRow = [&](int32_t ARow) {
+    for (TDataColumnWriter& writer : writers) {
+      writer.Write(text, ARow);
+      text.Append(AOptions.Separator);
+    }
+    text.Append(LineEnd);
+  };
+  // Room for all rows as long as the first ones, so that the text grows once at most.
+  const std::size_t sample = std::min<std::size_t>(ARows.size(), 1000);
+  for (std::size_t i = 0; i < sample; ++i)
+    writeRow(ARows[i]);
+  text.Reserve(qsizetype(double(text.Size()) * double(ARows.size()) / double(sample) * 1.05) +
+               64);
+  for (std::size_t i = sample; i < ARows.size(); ++i)
+    writeRow(ARows[i]);
+  return text.Take();
 }

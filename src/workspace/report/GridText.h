@@ -61,13 +61,11 @@ struct TDataTextColumn {
   QString UrlTemplate;
 };
 
-// `=HYPERLINK("address"; "id")` for a template that is an http(s) address; the identifier as a
-// plain integer otherwise.
-QString RecordLinkField(const QString& AUrlTemplate, int64_t AIdentifier);
-
 // The data grid: a header line of the column names, then a line per row of ARows (indexes into
 // AData), written straight from the raw table. A column with a template writes whole numbers as
-// record links while UseHyperlinkFormulas is on, as plain integers otherwise. Indexes outside
+// record links while UseHyperlinkFormulas is on: `=HYPERLINK("address"; "id")`, the template's
+// "%d" replaced literally and its double quotes doubled; a template that is no http(s) address,
+// or UseHyperlinkFormulas off, writes plain integers. Indexes outside
 // the raw table read nothing. Empty without rows or columns.
 QString DataGridToText(const TStringTable& AData, const std::vector<int32_t>& ARows,
                        const std::vector<TDataTextColumn>& AColumns,
