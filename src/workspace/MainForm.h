@@ -84,6 +84,20 @@ public:
   void ListToCRMCommand();
   void MultiCommand() {}
 
+  // The HTML report of what the open projects show: AOnlyCurrent the current project's working
+  // view, otherwise every view of every document tab (the tabs switch while it is built, and
+  // the active tab comes back). FHeader := AHeader, or the current document's name; it gets the
+  // first Ratios view's evaluation. Raises EAbort when the user cancels.
+  QString BuildHtmlReport(const QString& AHeader, bool AOnlyCurrent);
+  // Builds the report of the current view, writes it and opens it in the browser; a failed
+  // write opens nothing.
+  void OpenReportInBrowser(bool AOnlyCurrent);
+  // Mails the report of every tab to ARecipients (asked for when empty); true when it went.
+  // A failure is shown with its reason; ASilent leaves out the success message.
+  bool SendReportByMail(bool ASilent, const QString& ARecipients, const QString& AHeader);
+  // The certificate authorities mail trusts instead of the system's; for tests only.
+  void SetMailCaFile(const QString& ACaFile) { FMailCaFile = ACaFile; }
+
 protected:
   void closeEvent(QCloseEvent* AEvent) override;
   void changeEvent(QEvent* AEvent) override;
@@ -143,6 +157,7 @@ private:
   bool FIsLastRowsURLLoaded = false;
   bool FExtRep = false;
   std::vector<TViewItem> FViewItems;
+  QString FMailCaFile;
 
   // Components; tests find them by their object names.
   QWidget* layMenu;

@@ -482,6 +482,10 @@ void TFrameAnalyze::CreateBoard() {
   connect(&FBoard->Grid(), &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
     ShowGridMenu(FBoard->Grid().viewport()->mapToGlobal(APos));
   });
+  connect(FBoard, &TKanbanBoard::HintRequested, this, [this](TCluster* ASegment, const QRect&) {
+    RunEngineOperation([&] { FShownHint = BoardCellHint(FProject->Fin(), *ASegment); });
+  });
+  connect(FBoard, &TKanbanBoard::HintHidden, this, [this] { FShownHint.reset(); });
 }
 
 void TFrameAnalyze::DrawChart() {

@@ -8,11 +8,17 @@
 #include "ChartModel.h"
 #include "DataColumnLayout.h"
 #include "ViewRecord.h"
+#include "BoardHint.h"
+#include "GridText.h"
+
+#include <QImage>
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
 class QLineEdit;
@@ -30,6 +36,7 @@ class TFontTextMeasure;
 class TKanbanBoard;
 class TPopupComboBox;
 class TProject;
+class TPropertiesArr;
 class TRatio;
 class TRatiosTableModel;
 class TSettings;
@@ -128,6 +135,42 @@ public:
   // views page or with the IF table of AColorIFs open; after "OK" the engine is rebuilt.
   void OpenFiltersRatios(bool AViewsPage = false, const TRatio* AColorIFs = nullptr);
 
+  // Grid text and the clipboard. The grid the active tab shows: the ratios table, the data grid,
+  // the cross table, the AI grid or the board; none before it has a model.
+  const QAbstractItemModel* GetActiveGrid() const;
+  // The active grid as text; empty when it has no columns.
+  QString ActiveGridToString(const TGridTextOptions& AOptions) const;
+  // The data grid's shown columns, in their shown order, with the record-address templates of
+  // the project's first document.
+  QString DataGridToText(const TGridTextOptions& AOptions) const;
+  void CopyCell();
+  void CopyActiveGrid();
+  void CopyPropertiesGrid();
+  void CopyChart();
+  // The shown board hint as text; nothing while no hint is shown.
+  void CopyHint();
+  // A picture of the chart as it stands.
+  QImage ChartPicture() const;
+  // A text summary of the frame for the test run over a folder of projects.
+  void DumpFormSummary(QStringList& AStrings) const;
+
+  // The HTML report's part of this frame. The analysed periods of the engine, the base period
+  // when periods are compared.
+  struct TReportPeriods {
+    QString CurrentStart, CurrentEnd;
+    std::optional<std::pair<QString, QString>> Base;
+  };
+  TReportPeriods ReportPeriods() const;
+  // The view sections: AOnlyCurrent the working view's, otherwise those of the project's views
+  // as the all-tabs report takes them. The frame's state is saved into its working view first;
+  // the frame and the working view come back afterwards, also on failure. AFirstEvaluation gets
+  // the evaluation text of the first Ratios view when it is still empty; AStep runs before each
+  // view and may raise to cancel.
+  QString ReportSections(bool AOnlyCurrent, QString& AFirstEvaluation,
+                         const std::function<void()>& AStep);
+  // The report's picture of the chart; ChartPicture until another one is set.
+  void SetReportPicture(std::function<QImage()> APicture) { FReportPicture = std::move(APicture); }
+
 private:
   void CreateComponents();
   QWidget* CreateTabs();
@@ -193,6 +236,10 @@ private:
   void ApplyLayout();
   void TakeLayout();
   void DoChangeDocument();
+  QString ReportSection(const TKDXView& AView, bool AAllTabs, QString& AFirstEvaluation);
+  QString ReportTable();
+  // The ratios table of the Ratios tab's parameter; false without one.
+  bool ReportRatiosTable(TPropertiesArr& ATable);
   QString AskSaveFileName(const QString& ASuggested);
   // Rebuilds the engine from the project model the editor changed.
   void ApplyEditedCode();
@@ -220,6 +267,9 @@ private:
   std::unique_ptr<TFontTextMeasure> FRatiosMeasure;
   bool FIsComboUpdating = false;
   bool FIsRatiosLayouting = false;
+  // The board hint while it is shown.
+  std::optional<TBoardHint> FShownHint;
+  std::function<QImage()> FReportPicture;
 
 protected:
   void resizeEvent(QResizeEvent* AEvent) override;

@@ -21,6 +21,13 @@ TBoardHint BoardCellHint(const TFinance& AFin, TCluster& ASegment) {
   return hint;
 }
 
+QString BoardHintText(const TBoardHint& AHint) {
+  QString text = AHint.Header + QStringLiteral("\r\n");
+  for (const TBoardHintLine& line : AHint.Lines)
+    text += line.Name + u'\t' + line.Value + QStringLiteral("\r\n");
+  return text;
+}
+
 TBoardHintPlacement PlaceBoardHint(const TBoardHintSituation& ASituation) {
   const QRectF& cell = ASituation.Cell;
   TBoardHintPlacement placement;

@@ -29,6 +29,9 @@ struct TBoardHint {
 constexpr int BoardHintHeaderLength = 90;
 
 TBoardHint BoardCellHint(const TFinance& AFin, TCluster& ASegment);
+// The hint for the clipboard: the header, then a line per hint line with its name, a TAB and
+// its value; every line ends with CR LF.
+QString BoardHintText(const TBoardHint& AHint);
 
 struct TBoardHintPlacement {
   QPointF TopLeft;

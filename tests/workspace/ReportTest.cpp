@@ -1,0 +1,179 @@
+#include "DataGridModel.h"
+#include "FakeSmtpServer.h"
+#include "KDXKdxFile.h"
+#include "KDXView.h"
+#include "KernelFin.h"
+#include "MainForm.h"
+#include "Parameter.h"
+#include "Project.h"
+#include "RecordingDesktop.h"
+#include "TimeMoneyOptions.h"
+#include "WorkspaceTestSupport.h"
+#include "fTimeMoney.h"
+#include "frmAnalyze.h"
+#include "ovConstants.h"
+#include "ovDataSourceReg.h"
+#include "ovSettings.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QTabWidget>
+#include <QTableView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The main window with the example project open.
+class ReportTest : public WorkspaceTest {
+protected:
+  void SetUp() override {
+    TDataManager::UnInitialize();
+    RegisterDataSources();
+    FPreviousOptions = SetTimeMoneyOptions(FOptions);
+    FForm = std::make_unique<TMainForm>(Settings(), CreateDocumentOpener(Settings()));
+    FForm->resize(1200, 800);
+    FForm->show();
+    FForm->OpenFile(CopyExampleProject(Home()), true);
+    FFrame = &dynamic_cast<TFrameAnalyze&>(FForm->CurFrame());
+  }
+  void TearDown() override {
+    FForm.reset();
+    SetTimeMoneyOptions(FPreviousOptions);
+    TDataManager::UnInitialize();
+  }
+
+  TKDXView& WorkingView() { return *FFrame->Project()->KdxFile()->View(); }
+
+  std::shared_ptr<TfmTimeMoney> FOptions = std::make_shared<TfmTimeMoney>();
+  std::shared_ptr<ITimeMoneyOptions> FPreviousOptions;
+  TScopedRecordingDesktop FDesktop;
+  std::unique_ptr<TMainForm> FForm;
+  TFrameAnalyze* FFrame = nullptr;
+};
+
+TEST_F(ReportTest, TheDataGridCopiesAsOneTextWithRecordLinesAndOnlyTheShownColumns) {
+  FFrame->SetActiveTab(TAnalyzeTab::Data);
+  auto* grid = FFrame->findChild<QTableView*>(QStringLiteral("grdData"));
+  grid->setColumnHidden(3, true); // "Closed"
+  FFrame->CopyActiveGrid();
+  ASSERT_EQ(FDesktop->Clipboard.size(), 1u);
+  const QString text = FDesktop->Clipboard.back().toString();
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  EXPECT_EQ(lines.size() - 1, qsizetype(FFrame->Project()->Fin().InitialDataFiltered().size()) + 1);
+  // The header names the shown columns in their shown order.
+  QString header;
+  const QHeaderView& columns = *grid->horizontalHeader();
+  const auto& model = dynamic_cast<const TDataGridModel&>(*grid->model());
+  for (int visual = 0; visual < columns.count(); ++visual) {
+    const int logical = columns.logicalIndex(visual);
+    if (logical > 0 && !grid->isColumnHidden(logical))
+      header += model.ColumnParameter(logical)->Name() + u'\t';
+  }
+  EXPECT_EQ(lines.front(), header);
+  EXPECT_FALSE(header.contains(QStringLiteral("Closed")));
+  EXPECT_TRUE(header.contains(QStringLiteral("Manager\t")));
+  EXPECT_TRUE(text.endsWith(QStringLiteral("\t\r\n")));
+
+  grid->setCurrentIndex(grid->model()->index(0, 0));
+  FFrame->CopyCell();
+  const int32_t firstRow = FFrame->Project()->Fin().InitialDataFiltered().front();
+  EXPECT_EQ(FDesktop->Clipboard.back().toString(), QString::number(firstRow));
+}
+
+TEST_F(ReportTest, CopyingAHintWhileNoneIsShownLeavesTheClipboardAlone) {
+  FFrame->CopyHint();
+  EXPECT_TRUE(FDesktop->Clipboard.empty());
+}
+
+TEST_F(ReportTest, TheCurrentViewsReportLeavesTheFrameAndItsWorkingViewAsTheyWere) {
+  FFrame->SetActiveTab(TAnalyzeTab::Data);
+  FFrame->SetNeedSave(false);
+  const QString html = FForm->BuildHtmlReport({}, true);
+  EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html> <html> <head><meta charset=\"utf-8\">")));
+  EXPECT_TRUE(html.contains(QStringLiteral("700px;\">Deals </span>")));
+  EXPECT_TRUE(html.contains(QStringLiteral("<th style=")));
+  EXPECT_FALSE(html.contains(QStringLiteral("HYPERLINK")));
+  EXPECT_TRUE(html.endsWith(QStringLiteral("</body> </html>")));
+  EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Data);
+  EXPECT_EQ(WorkingView().TabName, QStringLiteral("tbData"));
+  EXPECT_FALSE(FFrame->NeedSave());
+}
+
+TEST_F(ReportTest, TheMailedReportTakesEveryViewAndNamesTheFirstEvaluation) {
+  FFrame->SetActiveTab(TAnalyzeTab::Kanban);
+  const QString html = FForm->BuildHtmlReport({}, false);
+  EXPECT_TRUE(html.contains(QStringLiteral("<b>Managers </b>")));
+  EXPECT_TRUE(html.contains(QStringLiteral("<b>Sources </b>")));
+  EXPECT_TRUE(html.contains(QStringLiteral("Project file: Deals.kdx")));
+  EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Kanban);
+  EXPECT_EQ(WorkingView().TabName, QStringLiteral("tbFullPivot"));
+}
+
+TEST_F(ReportTest, TheReportOpensFromAPrivateFolder) {
+  FForm->OpenReportInBrowser(true);
+  ASSERT_EQ(FDesktop->OpenedUrls.size(), 1u);
+  const QString fileName = FDesktop->OpenedUrls.front().toLocalFile();
+  EXPECT_EQ(QFileInfo(fileName).fileName(), QStringLiteral("CorvexReport.html"));
+  EXPECT_FALSE(QFileInfo(QFileInfo(fileName).path()).permissions() & QFile::ReadOther);
+  QFile file(fileName);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(file.readAll().startsWith("<!DOCTYPE html>"));
+}
+
+TEST_F(ReportTest, MailNeedsItsSettings) {
+  EXPECT_FALSE(FForm->SendReportByMail(true, QStringLiteral("anna@example.org"), {}));
+  ASSERT_EQ(FDesktop->Messages.size(), 1u);
+  EXPECT_TRUE(FDesktop->Messages.front().Text.contains(GlobalStrings.SetUpEmail));
+}
+
+class ReportMailTest : public ReportTest {
+protected:
+  static void SetUpTestSuite() { Certificates = std::make_unique<TTestCertificates>(); }
+  static void TearDownTestSuite() { Certificates.reset(); }
+
+  void UseServer(TFakeSmtpServer::TMode AMode, bool APassThrough) {
+    Server = std::make_unique<TFakeSmtpServer>(AMode, Certificates->ServerCert,
+                                               Certificates->ServerKey);
+    Settings().SetHost(QStringLiteral("127.0.0.1"));
+    Settings().SetPort(Server->Port());
+    Settings().SetEMail(QStringLiteral("reports@example.org"));
+    Settings().SetPassword(QStringLiteral("mail-Pa55word"));
+    Settings().SetPassThrough(APassThrough);
+    FForm->SetMailCaFile(Certificates->CaFile);
+  }
+
+  static inline std::unique_ptr<TTestCertificates> Certificates;
+  std::unique_ptr<TFakeSmtpServer> Server;
+};
+
+TEST_F(ReportMailTest, TheReportGoesToTheRecipientsTheUserEnters) {
+  UseServer(TFakeSmtpServer::TMode::ImplicitTls, false);
+  FDesktop->AnswerInput(QStringLiteral("anna@example.org; boris@example.net"));
+  EXPECT_TRUE(FForm->SendReportByMail(false, {}, QStringLiteral("Weekly")));
+  const TFakeSmtpServer::TRecord record = Server->Record();
+  EXPECT_EQ(record.Recipients, QStringList({"anna@example.org", "boris@example.net"}));
+  EXPECT_TRUE(record.Data.contains("\r\nSubject: Weekly "));
+  ASSERT_EQ(FDesktop->Messages.size(), 1u);
+  EXPECT_EQ(FDesktop->Messages.front().Text, GlobalStrings.EMailsSuccess);
+}
+
+TEST_F(ReportMailTest, AFailedSendIsReportedWithItsReasonAndNoPassword) {
+  UseServer(TFakeSmtpServer::TMode::PlainNoStartTls, true);
+  EXPECT_FALSE(FForm->SendReportByMail(true, QStringLiteral("anna@example.org"), {}));
+  ASSERT_EQ(FDesktop->Messages.size(), 1u);
+  EXPECT_EQ(FDesktop->Messages.front().Kind, TMessageKind::mkError);
+  EXPECT_TRUE(FDesktop->Messages.front().Text.startsWith(GlobalStrings.EMailsError + u'\n'));
+  EXPECT_FALSE(FDesktop->Messages.front().Text.contains(QStringLiteral("mail-Pa55word")));
+  EXPECT_TRUE(Server->Record().AuthPassword.isEmpty());
+}
+
+TEST_F(ReportMailTest, CancellingTheRecipientsSendsNothing) {
+  UseServer(TFakeSmtpServer::TMode::ImplicitTls, false);
+  FDesktop->AnswerInput(std::nullopt);
+  EXPECT_FALSE(FForm->SendReportByMail(false, {}, {}));
+  EXPECT_TRUE(Server->Record().Commands.isEmpty());
+  EXPECT_TRUE(FDesktop->Messages.empty());
+}
+
+} // namespace
