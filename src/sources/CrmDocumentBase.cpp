@@ -67,37 +67,6 @@ private:
   int FAttachedLimit = 0;
 };
 
-// A result as the document shows it: without the columns of one name, and with the titles
-// given for the others.
-class TShownCursor final : public IQueryCursor {
-public:
-  TShownCursor(IQueryCursor& ACursor, const QString& AHiddenName,
-               const std::vector<QString>& ATitles)
-      : FCursor(ACursor) {
-    for (int i = 0; i < FCursor.FieldCount(); ++i) {
-      TQueryField field = FCursor.Field(i);
-      if (field.Name == AHiddenName)
-        continue;
-      if (std::size_t(i) < ATitles.size() && !ATitles[std::size_t(i)].isEmpty())
-        field.DisplayLabel = ATitles[std::size_t(i)];
-      FShown.push_back(i);
-      FFields.push_back(std::move(field));
-    }
-  }
-  int FieldCount() const override { return int(FShown.size()); }
-  const TQueryField& Field(int AIndex) const override { return FFields.at(std::size_t(AIndex)); }
-  void SetDisplayLabel(int AIndex, const QString& ALabel) override {
-    FFields.at(std::size_t(AIndex)).DisplayLabel = ALabel;
-  }
-  bool Next() override { return FCursor.Next(); }
-  QString Text(int AIndex) const override { return FCursor.Text(FShown.at(std::size_t(AIndex))); }
-
-private:
-  IQueryCursor& FCursor;
-  std::vector<int> FShown;
-  std::vector<TQueryField> FFields;
-};
-
 // "#RRGGBB" as an opaque colour; 0 for anything else.
 TAlphaColor StatusColor(const QString& AText) {
   if (AText.size() != 7 || !AText.startsWith(u'#'))
@@ -147,6 +116,35 @@ QString FailureClassAndMessage(std::exception_ptr AFailure, QString& AMessage) {
 }
 
 } // namespace
+
+// A result as the document shows it: without the columns of one name, each of the others with
+// the title and kind the document gives it.
+class TCrmDocumentBase::TShownCursor final : public IQueryCursor {
+public:
+  TShownCursor(IQueryCursor& ACursor, const QString& AHiddenName) : FCursor(ACursor) {
+    for (int i = 0; i < FCursor.FieldCount(); ++i) {
+      if (FCursor.Field(i).Name == AHiddenName)
+        continue;
+      FShown.push_back(i);
+      FFields.push_back(FCursor.Field(i));
+    }
+  }
+  int FieldCount() const override { return int(FShown.size()); }
+  const TQueryField& Field(int AIndex) const override { return FFields.at(std::size_t(AIndex)); }
+  TQueryField& EditField(int AIndex) { return FFields.at(std::size_t(AIndex)); }
+  // The column of the underlying result that shown column AIndex is.
+  int SourceIndex(int AIndex) const { return FShown.at(std::size_t(AIndex)); }
+  void SetDisplayLabel(int AIndex, const QString& ALabel) override {
+    EditField(AIndex).DisplayLabel = ALabel;
+  }
+  bool Next() override { return FCursor.Next(); }
+  QString Text(int AIndex) const override { return FCursor.Text(SourceIndex(AIndex)); }
+
+private:
+  IQueryCursor& FCursor;
+  std::vector<int> FShown;
+  std::vector<TQueryField> FFields;
+};
 
 TCrmDocumentBase::TCrmDocumentBase(TSettings& ASettings)
     : FSettings(ASettings), FCachePath(ASettings.UserDocumentsProgramPathNew() + "Cache/"),
@@ -244,6 +242,7 @@ void TCrmDocumentBase::OpenAccountCache(const QString& AAccount) {
       QFileInfo(file).isSymLink())
     throw Exception(QStringLiteral("The cache file %1 is outside the cache folder").arg(file));
   FCache.Close();
+  RegisterSQLEmbeddedFunctions();
   try {
     FCache.Open(file);
     CheckCacheVersion();
@@ -287,6 +286,13 @@ bool TCrmDocumentBase::ClearCache() {
 }
 
 bool TCrmDocumentBase::NeedDailyRefresh(const QString& AKey) {
+  const bool due = IsDailyRefreshDue(AKey);
+  if (due && !FDailyRefreshDue.contains(AKey))
+    FDailyRefreshDue << AKey;
+  return due;
+}
+
+bool TCrmDocumentBase::IsDailyRefreshDue(const QString& AKey) const {
   if (FIsFullUpdate || FSettings.IsFullUpdate())
     return true;
   if (!TableExists(FCache, SystemTable))
@@ -307,6 +313,14 @@ bool TCrmDocumentBase::NeedDailyRefresh(const QString& AKey) {
 void TCrmDocumentBase::MarkDailyRefreshed(const QString& AKey) {
   CreateSystemTable(FCache);
   StoreSystemValue(FCache, AKey, DateTimeToQDateTime(Clock().Now()).toString(Qt::ISODate));
+}
+
+void TCrmDocumentBase::WalkEnded(bool ASucceeded) {
+  const QStringList due = std::exchange(FDailyRefreshDue, {});
+  if (!ASucceeded || !FCache.IsOpen())
+    return;
+  for (const QString& key : due)
+    MarkDailyRefreshed(key);
 }
 
 // ---- Queries ----------------------------------------------------------------------------------
@@ -359,13 +373,32 @@ bool TCrmDocumentBase::ExecSQLAndFillGridArray(const QString& ASQL) {
       return false;
     const TReadOnlyQueryScope readOnly(FCache.Handle());
     const std::unique_ptr<IQueryCursor> cursor = OpenSQL(ASQL);
-    TShownCursor shown(*cursor, EmptyUserFieldsMacro, FieldTitlesOf(ASQL));
+    TShownCursor shown(*cursor, EmptyUserFieldsMacro);
+    TranslateDataSetFields(shown, ASQL);
     DoFillArrayFromDataSet(shown);
   } catch (Exception& e) {
     e.SetMessage(e.Message() + QStringLiteral(" SQL:\r\n") + ASQL);
     throw;
   }
   return true;
+}
+
+void TCrmDocumentBase::TranslateDataSetFields(TShownCursor& ACursor, const QString& ASQL) {
+  const std::vector<QString> titles = FieldTitlesOf(ASQL);
+  TGridArrayWrapper& table = GetDataObj();
+  // The columns are described anew: no title or kind of an earlier result stays.
+  Data().Clear();
+  GetColumnTypes().Clear();
+  for (int i = 0; i < ACursor.FieldCount(); ++i) {
+    TQueryField& field = ACursor.EditField(i);
+    const std::size_t source = std::size_t(ACursor.SourceIndex(i));
+    const QString& title = source < titles.size() ? titles[source] : QString();
+    table.MapField(i, !title.isEmpty()                ? title
+                      : !field.DisplayLabel.isEmpty() ? field.DisplayLabel
+                                                      : field.Name);
+    field.DisplayLabel = table.ColumnParams()[i].Title;
+    field.Kind = GetColumnTypes()[i];
+  }
 }
 
 std::vector<QString> TCrmDocumentBase::FieldTitlesOf(const QString& ASQL) const {

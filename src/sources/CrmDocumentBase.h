@@ -7,6 +7,7 @@
 
 #include "CrmFieldTitles.h"
 #include "CrmReportTemplates.h"
+#include "CrmScoringDocument.h"
 #include "CrmTablesLoader.h"
 #include "SQLtoTables.h"
 #include "UserFieldsManager.h"
@@ -18,7 +19,10 @@
 
 class TSettings;
 
-class TCrmDocumentBase : public TOnlineDocumentBase, public ICrmDocument, public TCrmTablesLoader {
+class TCrmDocumentBase : public TOnlineDocumentBase,
+                         public ICrmDocument,
+                         public ICrmScoringDocument,
+                         public TCrmTablesLoader {
 public:
   // The caches live under ASettings' documents path, in "Cache".
   explicit TCrmDocumentBase(TSettings& ASettings);
@@ -48,8 +52,9 @@ public:
   virtual void StepStateConnected();
   // Forgets the connection state.
   virtual void Reset() {}
-  // Makes the program's SQL functions and JsonValue(json, path) available on the cache; the
-  // base constructor runs the base's registration, a connector's own runs in its constructor.
+  // Makes the program's SQL functions and JsonValue(json, path) available on the cache. The
+  // base constructor runs the base's registration; opening an account cache runs the
+  // connector's, before the connection opens, so its own functions reach the cache.
   virtual void RegisterSQLEmbeddedFunctions();
   // A progress text of the load.
   void StatusMessage(const QString& AMessage, int AProgress) {
@@ -79,8 +84,10 @@ public:
   static QString AccountFileName(const QString& AAccount);
 
   // Whether the once-a-day tables of AKey are due: never loaded, loaded on an earlier calendar
-  // day, or a full update. MarkDailyRefreshed records a successful load.
+  // day, or a full update. A key answered due is marked refreshed when the next outermost
+  // table walk succeeds, and stays due when it fails.
   bool NeedDailyRefresh(const QString& AKey);
+  // Records a load of AKey's tables now.
   void MarkDailyRefreshed(const QString& AKey);
 
   // --- Queries -------------------------------------------------------------------------------
@@ -93,10 +100,16 @@ public:
   // Loads what ASQL needs and answers it with the user-field macro filled in.
   QString PrepareSQL(const QString& ASQL);
   // Runs ASQL over the cache, read-only, into the document's table; the constant column of an
-  // empty user-field macro is left out. A failure's message gets " SQL:", CR LF and ASQL.
+  // empty user-field macro is left out, and the others are titled and typed from their labels.
+  // A failure's message gets " SQL:", CR LF and ASQL.
   bool ExecSQLAndFillGridArray(const QString& ASQL);
   // Adds the cache's statuses missing from the status funnel.
   void SetStatusesFunnel() override;
+  // The funnel the cache's statuses filled, as scoring reads it.
+  using TDocument::StatusesFunnel;
+  const std::map<QString, TStatusInfo>& StatusesFunnel() const override {
+    return TDocument::StatusesFunnel();
+  }
 
   // --- User fields ---------------------------------------------------------------------------
   TUserFieldsManager& UFManager() { return FUserFieldsManager; }
@@ -141,14 +154,24 @@ protected:
   TDateTime GetLastTime(const QString&) override { return 0; }
   void SetUpdateSince(TDateTime) override {}
   void FillUsers() override { FUsers.clear(); }
+  // Marks the daily keys answered due, after a walk that succeeded; forgets them either way.
+  void WalkEnded(bool ASucceeded) override;
 
 private:
+  // A query result as the document shows it.
+  class TShownCursor;
+
   // Whether the current template is the scoring report and the document of that type.
   bool IsScoringReportOf(const QString& ATypeName) const;
   // The scoring evaluation field, selected, in the project's user fields once.
   void AddScoringUserField(const QString& AName, const QString& ATableName,
                            const QString& AFromTableName);
   void DropAllTables();
+  bool IsDailyRefreshDue(const QString& AKey) const;
+  // Describes the result's columns in the document's table from their labels (the title of the
+  // field a column comes from, else its name): localized title, kind, field and table; the
+  // result then shows the title and carries the kind.
+  void TranslateDataSetFields(TShownCursor& ACursor, const QString& ASQL);
   // By result column of ASQL: the title of the field it comes from, empty without one.
   std::vector<QString> FieldTitlesOf(const QString& ASQL) const;
   void CheckCacheVersion();
@@ -163,6 +186,8 @@ private:
   TCrmReportTemplates FReportTemplates;
   TUserFieldsManager FUserFieldsManager{FCache};
   std::map<QString, QString> FLinkedUserFields;
+  // The daily keys answered due since the last walk ended.
+  QStringList FDailyRefreshDue;
   std::mutex FAsyncLock;
   std::exception_ptr FAsyncException;
 };

@@ -46,12 +46,26 @@ void TCrmTablesLoader::DoLoadTables(const QStringList& ATables) {
     ~TLeave() { --Depth; }
   } leave{depth};
 
+  if (depth > 1) {
+    WalkTables(ATables, depth);
+    return;
+  }
+  try {
+    WalkTables(ATables, depth);
+  } catch (...) {
+    WalkEnded(false);
+    throw;
+  }
+  WalkEnded(true);
+}
+
+void TCrmTablesLoader::WalkTables(const QStringList& ATables, int32_t ADepth) {
   for (const QString& table : ATables) {
     if (IsCanceled())
       throw EAbort();
     LoadTable(table);
   }
-  if (depth == 1)
+  if (ADepth == 1)
     FTableRegService.Handlers().InvokePlanned();
   if (TOvLog* log = TOvLog::Instance())
     log->Trace(QStringLiteral("TCrmDocumentBase.DoLoadTables success"));
@@ -114,7 +128,8 @@ void TCrmTablesLoader::RecordLoad(const QString& ATableName) {
   CreateTableOfType(*FSkipUpdateCache, TUpdateRec::StaticMetaClass(), SkipUpdateTable, false);
   TSQLiteStatement record(
       *FSkipUpdateCache,
-      QStringLiteral("INSERT OR REPLACE INTO SkipUpdate (TableName, LastUpdateTime) VALUES (?, ?)"));
+      QStringLiteral(
+          "INSERT OR REPLACE INTO SkipUpdate (TableName, LastUpdateTime) VALUES (?, ?)"));
   record.Bind(1, ATableName);
   record.Bind(2, NowText());
   record.Execute();

@@ -26,7 +26,8 @@ public:
   // without registration is reported to the user and passed over; a table that started once is
   // not loaded again. A table loaded less than 30 minutes ago is not loaded again outside a
   // full update. A failure marks the table Failed and propagates; a cancel raises EAbort and
-  // leaves the table that was loading and those after it to a later walk.
+  // leaves the table that was loading and those after it to a later walk. The outermost walk
+  // ends with WalkEnded, however it ends.
   virtual void DoLoadTables(const QStringList& ATables);
 
 protected:
@@ -44,8 +45,12 @@ protected:
   virtual void SetStatusesFunnel() = 0;
   // A full update loads every table whatever its last load time.
   virtual bool IsFullUpdate() const = 0;
+  // The outermost walk has ended: ASucceeded when every table it was given loaded (or was
+  // current), False when a table failed or the walk was cancelled.
+  virtual void WalkEnded(bool /*ASucceeded*/) {}
 
 private:
+  void WalkTables(const QStringList& ATables, int32_t ADepth);
   void LoadTable(const QString& ATableName);
   // Whether the cached table was loaded less than 30 minutes ago and no full update is asked
   // for.

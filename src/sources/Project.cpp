@@ -1,6 +1,7 @@
 #include "Project.h"
 
 #include "CrmDocumentBase.h"
+#include "CrmScoringDocument.h"
 #include "ExcelParameters.h"
 #include "FileNameParts.h"
 #include "FinanceDataLoader.h"
@@ -243,6 +244,8 @@ TFinStatus TProject::LoadEngine(const std::shared_ptr<IDocument>& ADocument, boo
   // Aliases of the project file (time and money columns) resolve through the document's table.
   FDataDocument = ADocument;
   FFin->SetDataWrapper(&ADocument->GetDataObj());
+  // Scoring reads the funnel of the CRM the rows came from.
+  FFin->SetCrmDocument(dynamic_cast<const ICrmScoringDocument*>(ADocument.get()));
   // The document's and the engine's warnings of this load are told once it has ended, however
   // it ends.
   const TWarningsReport report(*this);

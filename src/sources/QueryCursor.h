@@ -3,6 +3,7 @@
 // A query result as the database documents read it.
 
 #include "ovSQLiteFDefs.h"
+#include "ovTypes.h"
 
 #include <QString>
 
@@ -12,6 +13,8 @@ struct TQueryField {
   // The title to show; empty when the field has none of its own.
   QString DisplayLabel;
   TDataFieldType DataType = TDataFieldType::dfUnknown;
+  // The kind the source gives the column; ftUnknown leaves it to the table's rules.
+  TFieldType Kind = TFieldType::ftUnknown;
 };
 
 // An open query result, read forward once.

@@ -156,10 +156,14 @@ void TCustomBase::DoFillArrayFromDataSet(IQueryCursor& ACursor) {
   kinds.Clear();
   kinds.SetCount(count);
 
-  // Kinds by the columns' field paths (CRM queries set them), then by titles and data types.
+  // Kinds the source gives, then by the columns' field paths (CRM queries set both), then by
+  // titles and data types.
   const TColumnList& params = table.ColumnParams();
-  for (int i = 0; i < count; ++i)
-    kinds.SetItem(i, FieldPathToFieldType(params[i].Path()));
+  for (int i = 0; i < count; ++i) {
+    const TFieldType given = ACursor.Field(i).Kind;
+    kinds.SetItem(i,
+                  given != TFieldType::ftUnknown ? given : FieldPathToFieldType(params[i].Path()));
+  }
   std::vector<QString> titles(static_cast<std::size_t>(count));
   // Fields of another type class are Boolean when every value is "Y", "N" or empty.
   std::vector<bool> yesNo(static_cast<std::size_t>(count), false);

@@ -179,6 +179,7 @@ public:
 
   // The CRM status funnel by status name; empty for other sources.
   std::map<QString, TStatusInfo>& StatusesFunnel() { return FStatusesFunnel; }
+  const std::map<QString, TStatusInfo>& StatusesFunnel() const { return FStatusesFunnel; }
 
   // Why the last load gave False, for the user; empty when the kind says nothing more.
   const QString& LoadError() const { return FLoadError; }

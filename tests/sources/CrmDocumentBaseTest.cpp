@@ -502,6 +502,95 @@ TEST_F(CrmDocumentBaseTest, ColumnsTakeTheTitlesOfTheFieldsTheyComeFrom) {
   }
 }
 
+TEST_F(CrmDocumentBaseTest, ColumnLabelsGiveLocalizedTitlesFieldsTablesAndKinds) {
+  const auto document = NewDocument();
+  document->OpenAccountCache(Account);
+  document->PrepareSQL(LeadsQuery);
+  TGridArrayWrapper& table = document->GetDataObj();
+  table.SetAliasIsFieldPath(true);
+  table.SetHiddenTablePrefix("Leads");
+  document->FieldTitles().SetTitle("Leads.responsible_user_id", "Contacts:OwnerName");
+  ASSERT_TRUE(document->ExecSQLAndFillGridArray(
+      "select l.id as [Leads:ID], l.id as [Deals:ID], l.price as [Contacts:DealPrice #ftMoney], "
+      "l.name as [LeadName], l.responsible_user_id from Leads l order by l.id"));
+  EXPECT_EQ(TableTitles(document->GetData()),
+            QStringList(
+                {"ID", "Deals: ID", "Contacts: Deal Price", "Lead Name", "Contacts: Owner Name"}));
+  const struct {
+    int Column;
+    const char* Table;
+    const char* Field;
+    TFieldType Kind;
+  } cases[] = {
+      {0, "Leads", "ID", TFieldType::ftIndexLeads},
+      {1, "Deals", "ID", TFieldType::ftIndexDeals},
+      {2, "Contacts", "DealPrice", TFieldType::ftMoney},
+      // A text column gets no kind of its own.
+      {3, "", "LeadName", TFieldType::ftUnknown},
+      {4, "Contacts", "OwnerName", TFieldType::ftInteger},
+  };
+  for (const auto& c : cases) {
+    const TUserFieldColumn& column = table.ColumnParams()[c.Column];
+    EXPECT_EQ(column.Table, c.Table) << c.Column;
+    EXPECT_EQ(column.Name, c.Field) << c.Column;
+    EXPECT_EQ(document->GetColumnTypes()[c.Column], c.Kind) << c.Column;
+  }
+  EXPECT_EQ(document->GetData().Cell(1, 2).toString(), "");
+  EXPECT_EQ(document->GetData().Cell(3, 3).toString(), "Third");
+
+  // The next query's columns keep nothing of the last one's.
+  ASSERT_TRUE(document->ExecSQLAndFillGridArray("select l.name, l.id from Leads l"));
+  EXPECT_EQ(TableTitles(document->GetData()), QStringList({"name", "id"}));
+  EXPECT_EQ(table.ColumnParams()[0].Table, "");
+  EXPECT_EQ(document->GetColumnTypes()[0], TFieldType::ftString);
+  EXPECT_EQ(document->GetColumnTypes()[1], TFieldType::ftInteger);
+}
+
+TEST_F(CrmDocumentBaseTest, ADailyKeyIsMarkedWhenTheWalkThatAskedForItSucceeds) {
+  const auto document = NewDocument();
+  document->OpenAccountCache(Account);
+  const auto marks = [&] {
+    return CacheRows(document->Cache(),
+                     "select [KEY], VALUE from System where [KEY] <> 'Version' order by [KEY]");
+  };
+  document->TableRegService().AddOrSetValue("Leads", [&] {
+    EXPECT_TRUE(document->NeedDailyRefresh("Leads.LastUpdated"));
+    throw Exception("leads failed");
+  });
+  document->TableRegService().AddOrSetValue("Users", [&] {
+    EXPECT_TRUE(document->NeedDailyRefresh("Users.LastUpdated"));
+    EXPECT_TRUE(marks().isEmpty());
+    // A walk inside the walk leaves the mark to the outer one.
+    document->DoLoadTables({"Contacts"});
+    EXPECT_TRUE(marks().isEmpty());
+  });
+
+  EXPECT_EQ(MessageOf([&] { document->DoLoadTables({"Leads"}); }), "leads failed");
+  EXPECT_TRUE(marks().isEmpty());
+  // The key of the failed walk is not marked by a later one.
+  document->DoLoadTables({"Users"});
+  EXPECT_EQ(marks(), QStringList({"Users.LastUpdated/2026-01-31T23:00:00"}));
+  EXPECT_FALSE(document->NeedDailyRefresh("Users.LastUpdated"));
+  EXPECT_TRUE(document->NeedDailyRefresh("Leads.LastUpdated"));
+
+  // A cancelled walk marks nothing either.
+  document->TableRegService().AddOrSetValue("CustomFields", [&] {
+    EXPECT_TRUE(document->NeedDailyRefresh("CustomFields.LastUpdated"));
+    throw EAbort();
+  });
+  EXPECT_THROW(document->DoLoadTables({"CustomFields"}), EAbort);
+  EXPECT_EQ(marks(), QStringList({"Users.LastUpdated/2026-01-31T23:00:00"}));
+}
+
+TEST_F(CrmDocumentBaseTest, OpeningTheCacheRegistersTheConnectorsOwnFunctions) {
+  const auto document = NewDocument(3);
+  EXPECT_EQ(document->FunctionRegistrations, 0);
+  document->OpenAccountCache(Account);
+  EXPECT_EQ(document->FunctionRegistrations, 1);
+  EXPECT_EQ(CacheRows(document->Cache(), "select TestCrmCacheVersion(), StripTags('<b>x</b>')"),
+            QStringList({"3/x"}));
+}
+
 TEST_F(CrmDocumentBaseTest, ThePathOfTheDocumentOpensNoFile) {
   const TScopedRecordingDesktop desktop;
   const auto document = NewDocument();

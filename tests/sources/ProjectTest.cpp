@@ -1,5 +1,6 @@
 #include "Project.h"
 #include "FileSizeLimit.h"
+#include "KDXFilter.h"
 #include "KDXKernel.h"
 #include "KDXRatio.h"
 #include "OpenFileDialog.h"
@@ -779,6 +780,44 @@ TEST_F(ProjectLoad, UpdateFinanceAdoptsTheCrmDocumentsCurrentReportTemplate) {
   EXPECT_EQ(project.KdxFile()->DataSources(), report->DataSources());
   EXPECT_TRUE(project.KdxFile()->IsFromFile);
   EXPECT_EQ(project.Fin().Timons().size(), 2u);
+}
+
+TEST_F(ProjectLoad, ScoringOfACrmDocumentReadsItsFunnelAndRecordIds) {
+  TTemporarySettings settings;
+  settings->SetCachePath(FDir.path());
+  const auto document = std::make_shared<TTestCrmDocument>(*settings);
+  document->OpenAccountCache("portal");
+  document->Cache().Exec(
+      "CREATE TABLE Deals(ID INTEGER, Date TEXT, Status TEXT, Amount REAL);"
+      "INSERT INTO Deals VALUES (501, '2023-02-01', 'Talks', 10), (502, '2023-02-02', 'Won', 7),"
+      "(503, '2023-02-03', 'Talks', 4), (504, '2023-02-03', 'Waiting', 2);"
+      "CREATE TABLE Statuses(name TEXT, sort INTEGER, Phase TEXT, color TEXT);"
+      "INSERT INTO Statuses VALUES ('Talks', 20, 'Opened', '#00ff00'), ('Won', 90, 'Won', ''),"
+      "('Waiting', 10, 'Opened', '');");
+  document->SetStatusesFunnel();
+  ASSERT_TRUE(document->ExecSQLAndFillGridArray("select ID, Date, Status, Amount from Deals"));
+  TProject project;
+  project.AddDocument(document);
+  ASSERT_EQ(project.UpdateFinance(true), TFinStatus::FinOk);
+  TFinance& fin = project.Fin();
+  EXPECT_EQ(fin.CrmDocument(), document.get());
+
+  TKDXKernel& kernel = *project.KdxFile()->Kernel();
+  kernel.Rating()->RatingType = TRatingType::SCORING;
+  kernel.ScoringFirst = true;
+  kernel.ScoringBaseProbability = 20;
+  fin.ReadUserFilters();
+  fin.CalcScoring(nullptr);
+  // The open status gets a filter of its own; the open one of sort 10 and the won one do not.
+  QStringList made;
+  for (const TKDXFilter& filter : project.KdxFile()->Filters()->All())
+    if (filter.AutoAdded)
+      made << filter.Name;
+  EXPECT_EQ(made, QStringList({"Talks"}));
+  QList<int32_t> ids;
+  for (const TTimon& timon : fin.Timons())
+    ids << timon.Scoring().ID;
+  EXPECT_EQ(ids, QList<int32_t>({501, 502, 503, 504}));
 }
 
 TEST_F(ProjectLoad, CancelledOptionsLeaveAnEmptyEngine) {

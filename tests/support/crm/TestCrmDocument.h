@@ -7,6 +7,7 @@
 #include "CrmDocumentBase.h"
 #include "KDXDataSource.h"
 #include "TestCrmPages.h"
+#include "ovSQLiteFuncManager.h"
 
 #include <functional>
 
@@ -28,6 +29,17 @@ public:
     if (OnSilentLoad)
       OnSilentLoad();
     return true;
+  }
+
+  // The base's functions and TestCrmCacheVersion(), which answers the scheme version.
+  void RegisterSQLEmbeddedFunctions() override {
+    TCrmDocumentBase::RegisterSQLEmbeddedFunctions();
+    ++FunctionRegistrations;
+    TSQLiteFuncManager::RegisterFunction(
+        QStringLiteral("TestCrmCacheVersion"), 0,
+        [version = FCacheVersion](const TSQLFuncArgs&, TSQLFuncResult& AResult) {
+          AResult.SetInt64(version);
+        });
   }
 
   // The tables the table descriptions list for the query, the field definitions first.
@@ -56,6 +68,7 @@ public:
 
   std::function<void()> OnSilentLoad;
   bool FullUpdateSeen = false;
+  int FunctionRegistrations = 0;
 
 private:
   QString FClassName = QStringLiteral("TTestCrm");
