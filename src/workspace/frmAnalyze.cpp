@@ -456,22 +456,19 @@ void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
 
 void TFrameAnalyze::CreateBoard() {
   delete FBoard;
-  FBoardSelection = {};
-  FBoard = new TKanbanBoard(FProject->Fin(), FBoardSelection, tbFullPivot);
+  FBoard = new TKanbanBoard(FProject->Fin(), FState.Selection, tbFullPivot);
   FBoard->setObjectName(QStringLiteral("sgAnalysis"));
   tbFullPivot->layout()->addWidget(FBoard);
   FBoard->SetMessageShower([this](const QString& AText) { ShowError(AText); });
-  connect(FBoard, &TKanbanBoard::SegmentSelected, this, [this](TCluster* ASegment) {
-    FState.Selection.Select(ASegment);
-    DrawChart();
-  });
-  connect(FBoard, &TKanbanBoard::ParameterActivated, this, [this](TParameter* AParameter) {
-    FState.Selection.Select(AParameter);
-    DrawChart();
-  });
+  FBoard->SetReloadingCheck([this] { return FProject && FProject->IsReLoading(); });
+  // The board has set the selection already.
+  connect(FBoard, &TKanbanBoard::SegmentSelected, this, &TFrameAnalyze::DrawChart);
+  connect(FBoard, &TKanbanBoard::ParameterActivated, this, &TFrameAnalyze::DrawChart);
   connect(FBoard, &TKanbanBoard::DrillDownRequested, this, [this] { ShowDrillData(); });
   connect(FBoard, &TKanbanBoard::RefreshRequested, this, &TFrameAnalyze::RefreshAll);
   connect(FBoard, &TKanbanBoard::NeedsSave, this, [this] { SetNeedSave(true); });
+  connect(FBoard, &TKanbanBoard::HintRequested, this, &TFrameAnalyze::ShowBoardHint);
+  connect(FBoard, &TKanbanBoard::HintHidden, this, &TFrameAnalyze::HideBoardHint);
 }
 
 void TFrameAnalyze::DrawChart() {

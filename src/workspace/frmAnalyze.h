@@ -21,6 +21,7 @@ class QTableWidget;
 class QToolButton;
 class TChartView;
 class TDataGridModel;
+class THintFrame;
 class TKanbanBoard;
 class TPopupComboBox;
 class TProject;
@@ -139,9 +140,13 @@ private:
   TDataGridModel* FDataModel = nullptr;
   TFilterList FFilterList;
   TAnalyzeTab FBackTab = TAnalyzeTab::Kanban;
-  // The board of the loaded project and the selection it paints.
-  TBoardSelection FBoardSelection;
+  // The board of the loaded project; it paints and changes the frame's selection.
   TKanbanBoard* FBoard = nullptr;
+  // The hint of the board cell under the mouse, next to the cell (ACell: in the board's
+  // viewport).
+  THintFrame* FHint = nullptr;
+  void ShowBoardHint(TCluster* ASegment, const QRect& ACell);
+  void HideBoardHint();
   TChartModel FChart;
 
 protected:

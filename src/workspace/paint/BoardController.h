@@ -38,13 +38,12 @@ enum class TCustomizePeriodResult { Nothing, Added, Impossible };
 
 class TBoardController {
 public:
-  TBoardController(TFinance& AFin, TBoardSelection& ASelection, bool AIsBars = false)
+  TBoardController(TFinance& AFin, TFrameSelection& ASelection, bool AIsBars = false)
       : FFin(&AFin), FSelection(&ASelection), FIsBars(AIsBars) {}
 
   TFinance& Fin() const { return *FFin; }
-  TBoardSelection& Selection() const { return *FSelection; }
+  TFrameSelection& Selection() const { return *FSelection; }
   void SetIsBars(bool AValue) { FIsBars = AValue; }
-  bool IsColActive() const { return FIsColActive; }
 
   TParameter* ParameterAt(int AColumn) const;
   TCluster* SegmentAt(int AColumn, int ARow) const;
@@ -89,9 +88,8 @@ public:
 
 private:
   TFinance* FFin;
-  TBoardSelection* FSelection;
+  TFrameSelection* FSelection;
   bool FIsBars;
-  bool FIsColActive = false;
   TDateTime FDayPeriodFrom = 0;
   TDateTime FDayPeriodTo = 0;
 };
