@@ -224,7 +224,7 @@ void TKanbanBoard::ActivateCell() {
 void TKanbanBoard::ActivateColumn(int AColumn) {
   const int current = FGrid->currentIndex().column();
   TCluster* first = FController.SegmentAt(AColumn, 0);
-  if (!FController.ActivateColumn(AColumn))
+  if (!FController.ActivateColumn(AColumn, AColumn != current))
     return;
   FIsDoNotOnSelectCell = true;
   const int row = AColumn == current ? std::max(0, FGrid->currentIndex().row()) : 0;

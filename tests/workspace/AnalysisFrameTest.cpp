@@ -174,9 +174,10 @@ TEST_F(AnalysisFrameTest, TheBoardPaintsAndChangesTheFramesOneSelection) {
   EXPECT_EQ(frame.State().Selection.SelectedCluster(), column->Clusters()[1]);
   EXPECT_EQ(frame.SelectedParam(), column);
 
+  // Another column: its first segment becomes the last selected one.
   emit board->Grid().horizontalHeader()->sectionClicked(2);
   EXPECT_EQ(frame.SelectedParam(), model.Parameter(2));
-  EXPECT_EQ(frame.State().Selection.SelectedCell(), column->Clusters()[1]);
+  EXPECT_EQ(frame.State().Selection.SelectedCell(), model.Parameter(2)->Clusters().front());
 }
 
 TEST_F(AnalysisFrameTest, TheMouseOnABoardCellShowsItsHintBesideTheCell) {

@@ -66,10 +66,15 @@ TEST_F(BoardControllerTest, ThePeriodColumnsUserPeriodCellOpensThePeriodChoice) 
 }
 
 TEST_F(BoardControllerTest, ActivatingAColumnSelectsItsParameterAndADateColumnTheWhole) {
+  TCluster* stage = Engine.Fin->Parameters()[2]->Clusters().back();
+  Selection.Select(stage);
   ASSERT_TRUE(Board.ActivateColumn(1));
   EXPECT_TRUE(Selection.IsColActive());
   EXPECT_EQ(Selection.SelectedType(), TSelectedType::Parameter);
   EXPECT_EQ(Selection.SelectedParam(), &Manager());
+  EXPECT_EQ(Selection.SelectedCell(), stage); // the same column: the last segment stays
+  ASSERT_TRUE(Board.ActivateColumn(1, true));
+  EXPECT_EQ(Selection.SelectedCell(), Manager().Clusters().front());
   EXPECT_FALSE(Board.ActivateColumn(-1));
   EXPECT_FALSE(Board.ActivateColumn(5));
   if (!Engine.Fin->ParameterTime()->Clusters().empty()) {

@@ -82,11 +82,13 @@ void TBoardController::SelectSegment(TCluster& ASegment) {
   }
 }
 
-bool TBoardController::ActivateColumn(int AColumn) {
+bool TBoardController::ActivateColumn(int AColumn, bool ANewColumn) {
   TParameter* parameter = ParameterAt(AColumn);
   if (!parameter || parameter->Clusters().empty())
     return false;
   FSelection->SetColActive(true);
+  if (ANewColumn)
+    FSelection->Select(parameter->Clusters().front());
   if (parameter->ParameterType() == TParameterType::ptDate)
     FSelection->Select(&FFin->All());
   else
