@@ -25,7 +25,7 @@ namespace {
 
 struct TBoardScene {
   std::unique_ptr<TProject> Project;
-  TBoardSelection Selection;
+  TFrameSelection Selection;
   std::unique_ptr<TKanbanBoard> Board;
   QImage Screen{1600, 900, QImage::Format_ARGB32_Premultiplied};
 

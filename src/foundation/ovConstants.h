@@ -515,6 +515,8 @@ struct TMessageAddresses {
   QString HelpFiltersRatios =
       QStringLiteral("corvex-analytics.com/help/filters-and-custom-parameters");
   QString VideoChannel = QStringLiteral("corvex-analytics.com/video/tutorial");
+  // Why a data file opened without project keeps only its last rows (a Russian page).
+  QString HelpRowsLimit = QStringLiteral("corvex-analytics.com/help/rows-limit");
 };
 TMessageAddresses& MessageAddresses();
 

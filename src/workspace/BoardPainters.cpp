@@ -7,7 +7,8 @@
 #include <QPainter>
 
 bool IsBoardPaintable(const TBoardContext& AContext) {
-  return AContext.Fin && !AContext.Fin->IsLoading() && !AContext.Fin->IsUpdating();
+  return AContext.Fin && !AContext.Fin->IsLoading() && !AContext.Fin->IsUpdating() &&
+         !(AContext.IsReLoading && AContext.IsReLoading());
 }
 
 TBoardDelegate::TBoardDelegate(const TBoardContext& AContext, const TBoardModel& AModel,
@@ -45,14 +46,14 @@ void TBoardHeaderView::paintSection(QPainter* APainter, const QRect& ARect,
   const TParameter* parameter = FModel.Parameter(ALogicalIndex);
   if (!parameter || !IsBoardPaintable(FContext))
     return;
-  const TBoardSelection* selection = FContext.Selection;
+  const TFrameSelection* selection = FContext.Selection;
   TBoardHeaderState header;
   header.Bounds = ARect;
   header.Text = FModel.HeaderText(ALogicalIndex);
   header.IsPeriodColumn = IsBoardPeriodColumn(ALogicalIndex, header.Text);
   header.IsSelectedParameter = ALogicalIndex > 0 && selection &&
-                               selection->Type() == TSelectedType::Parameter &&
-                               selection->Parameter == parameter;
+                               selection->SelectedType() == TSelectedType::Parameter &&
+                               selection->SelectedParam() == parameter;
   header.Settings = TTextSettings{.Family = FMeasure.Base().family(), .Size = 13, .Bold = true,
                                   .Align = Qt::AlignCenter};
   header.Background = BoardColours::HeaderBackground;

@@ -1,7 +1,7 @@
 #pragma once
 
 // The board's cell delegate and header: each reads the cell's state, builds its paint plan and
-// paints it. Nothing is painted while the engine loads or updates.
+// paints it. Nothing is painted while the engine loads or updates or the project reloads.
 
 #include "BoardCellState.h"
 #include "TextMeasure.h"

@@ -74,11 +74,20 @@ public:
     // A data file opened directly must be saved as a project to keep its settings.
     frame->SetNeedSave(!fromProjectFile);
     if (!fromProjectFile && rowLimitReached)
-      ShowWarning(FormatText(GlobalStrings.LastRowsLoaded, {LoadedRowsLimit}));
+      TellRowsLimit();
     return frame;
   }
 
 private:
+  // A Russian interface also opens the help page on the limit, once per run.
+  void TellRowsLimit() {
+    ShowWarning(FormatText(GlobalStrings.LastRowsLoaded, {LoadedRowsLimit}));
+    if (FSettings.IsRussian() && !FRowsLimitHelpShown) {
+      FRowsLimitHelpShown = true;
+      ShellOpen(QStringLiteral("https://") + MessageAddresses().HelpRowsLimit);
+    }
+  }
+
   // The frames that show the engines whose ratios AFrame's engine uses show them again.
   void RefreshSubProjectFrames(const TFrameAnalyze& AFrame) {
     std::erase_if(FFrames, [](const QPointer<TFrameAnalyze>& AOther) { return AOther.isNull(); });
@@ -89,6 +98,7 @@ private:
   }
 
   TSettings& FSettings;
+  bool FRowsLimitHelpShown = false;
   // The frames this opener made, while their tabs live.
   std::vector<QPointer<TFrameAnalyze>> FFrames;
 };

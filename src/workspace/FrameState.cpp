@@ -50,54 +50,6 @@ std::optional<TAnalyzeTab> AnalyzeTabByName(const QString& AName) {
   return std::nullopt;
 }
 
-// --- TFrameSelection ----------------------------------------------------------------------------
-
-void TFrameSelection::Clear() {
-  FSelectedObject = std::monostate();
-}
-
-void TFrameSelection::Select(TParameter* AParameter) {
-  if (AParameter)
-    FSelectedObject = AParameter;
-  else
-    Clear();
-}
-
-void TFrameSelection::Select(TCluster* ACluster) {
-  if (!ACluster) {
-    Clear();
-    return;
-  }
-  FSelectedObject = ACluster;
-  FSelectedCell = ACluster;
-}
-
-void TFrameSelection::Reset() {
-  Clear();
-  FSelectedCell = nullptr;
-}
-
-TSelectedType TFrameSelection::SelectedType() const {
-  if (std::holds_alternative<TCluster*>(FSelectedObject))
-    return TSelectedType::Cluster;
-  if (std::holds_alternative<TParameter*>(FSelectedObject))
-    return TSelectedType::Parameter;
-  return TSelectedType::None;
-}
-
-TParameter* TFrameSelection::SelectedParam() const {
-  if (TCluster* cluster = SelectedCluster())
-    return cluster->Parameter();
-  if (auto* const* parameter = std::get_if<TParameter*>(&FSelectedObject))
-    return *parameter;
-  return nullptr;
-}
-
-TCluster* TFrameSelection::SelectedCluster() const {
-  auto* const* cluster = std::get_if<TCluster*>(&FSelectedObject);
-  return cluster ? *cluster : nullptr;
-}
-
 // --- TFrameState --------------------------------------------------------------------------------
 
 TChartStyle TFrameState::ChartStyle() const {
@@ -219,10 +171,9 @@ void TFrameState::LoadView(TProject& AProject, const TViewRecord& ARecord) {
   // tab's parameter) is, and the segment stays the last selected one.
   Selection.Reset();
   Selection.Select(cell);
-  IsColActive = ARecord.ChartSelectedType == TSelectedType::Parameter;
+  Selection.SetColActive(ARecord.ChartSelectedType == TSelectedType::Parameter);
   if (ARecord.ChartSelectedType != TSelectedType::Cluster)
-    if (TParameter* column = RatiosParam ? RatiosParam : Selection.SelectedParam())
-      Selection.Select(column);
+    Selection.Select(RatiosParam ? RatiosParam : Selection.SelectedParam());
 
   TRatio* chartRatio = nullptr;
   for (const std::shared_ptr<TRatio>& ratio : fin.Ratios()) {

@@ -4,12 +4,12 @@
 // view of the frame shares, the chart choices, the small predicates the main window asks, and
 // how that state is written into a view of the project file and read back.
 
+#include "FrameSelection.h"
 #include "KdxTypes.h"
 #include "ovConstants.h"
 
 #include <QString>
 #include <optional>
-#include <variant>
 
 class TCluster;
 class TFinance;
@@ -27,29 +27,6 @@ OV_ENUM(TAnalyzeTab, uint8_t, Data, Kanban, Ratios, CrossTable, Robot, Filters, 
 QString AnalyzeTabName(TAnalyzeTab ATab);
 std::optional<TAnalyzeTab> AnalyzeTabByName(const QString& AName);
 
-// The selection: nothing, a parameter (a whole board column) or a segment.
-class TFrameSelection {
-public:
-  void Clear();
-  void Select(TParameter* AParameter);
-  // Also remembered as the last selected segment.
-  void Select(TCluster* ACluster);
-  // Forgets everything, the last selected segment too (the engine was rebuilt).
-  void Reset();
-
-  TSelectedType SelectedType() const;
-  // The selected parameter, or the selected segment's parameter; none when nothing is selected.
-  TParameter* SelectedParam() const;
-  // The selected segment; none when a parameter or nothing is selected.
-  TCluster* SelectedCluster() const;
-  // The last selected segment, kept while a parameter is selected.
-  TCluster* SelectedCell() const { return FSelectedCell; }
-
-private:
-  std::variant<std::monostate, TParameter*, TCluster*> FSelectedObject;
-  TCluster* FSelectedCell = nullptr;
-};
-
 struct TFrameState {
   TAnalyzeTab ActiveTab = TAnalyzeTab::Kanban;
   TFrameSelection Selection;
@@ -58,8 +35,6 @@ struct TFrameState {
   // The ratio the chart shows, and the one scoring values use.
   TRatio* Ratio = nullptr;
   TRatio* RatioScoring = nullptr;
-  // The whole board column is the focus rather than one cell.
-  bool IsColActive = false;
   TChartStyle DiagramParameterType = TChartStyle::CompareHistogram;
   TChartStyle DiagramClusterType = TChartStyle::Line;
   TChartStyle DrawChartStyle = TChartStyle::None;

@@ -30,12 +30,26 @@ constexpr TOthersButton OthersButtons[] = {
 
 QString ColorName(TAlphaColor AColor) { return QColor::fromRgba(AColor).name(); }
 
+// The board's grid: its content reaches 700 past the last column, room to widen it or to drop
+// a column after it.
+class TBoardGrid final : public QTableView {
+public:
+  using QTableView::QTableView;
+
+protected:
+  void updateGeometries() override {
+    QTableView::updateGeometries();
+    const int content = horizontalHeader()->length() + BoardLayout::ContentExtraWidth;
+    horizontalScrollBar()->setRange(0, std::max(0, content - viewport()->width()));
+  }
+};
+
 } // namespace
 
-TKanbanBoard::TKanbanBoard(TFinance& AFin, TBoardSelection& ASelection, QWidget* AParent)
+TKanbanBoard::TKanbanBoard(TFinance& AFin, TFrameSelection& ASelection, QWidget* AParent)
     : QWidget(AParent), FFin(AFin), FSelection(ASelection), FController(AFin, ASelection),
       FMeasure(std::make_unique<TFontTextMeasure>(QFontDatabase::systemFont(QFontDatabase::FixedFont))),
-      FModel(new TBoardModel(*FMeasure, this)), FGrid(new QTableView(this)) {
+      FModel(new TBoardModel(*FMeasure, this)), FGrid(new TBoardGrid(this)) {
   FContext.Fin = &FFin;
   FContext.Selection = &FSelection;
   FContext.Figures = &FFigures;
@@ -88,10 +102,11 @@ TKanbanBoard::TKanbanBoard(TFinance& AFin, TBoardSelection& ASelection, QWidget*
   connect(FHeader, &QHeaderView::sectionClicked, this, &TKanbanBoard::OnHeaderClick);
   connect(FHeader, &QHeaderView::sectionMoved, this, &TKanbanBoard::OnColumnMoved);
   connect(FHeader, &QHeaderView::sectionResized, this, &TKanbanBoard::OnColumnResized);
-  connect(FGrid->horizontalScrollBar(), &QScrollBar::valueChanged, this,
-          [this] { UpdateCellOthersPanel(); });
-  connect(FGrid->verticalScrollBar(), &QScrollBar::valueChanged, this,
-          [this] { UpdateCellOthersPanel(); });
+  for (QScrollBar* bar : {FGrid->horizontalScrollBar(), FGrid->verticalScrollBar()})
+    connect(bar, &QScrollBar::valueChanged, this, [this] {
+      emit HintHidden();
+      UpdateCellOthersPanel();
+    });
 }
 
 TKanbanBoard::~TKanbanBoard() = default;
@@ -107,6 +122,15 @@ void TKanbanBoard::SetSettings(const TBoardSettings& ASettings) {
 
 void TKanbanBoard::SetMessageShower(std::function<void(const QString&)> AShower) {
   FShowMessage = std::move(AShower);
+}
+
+void TKanbanBoard::SetReloadingCheck(std::function<bool()> AIsReLoading) {
+  FContext.IsReLoading = std::move(AIsReLoading);
+}
+
+void TKanbanBoard::hideEvent(QHideEvent* AEvent) {
+  emit HintHidden();
+  QWidget::hideEvent(AEvent);
 }
 
 void TKanbanBoard::BuildOthersPanel() {
@@ -143,6 +167,8 @@ void TKanbanBoard::BuildOthersPanel() {
 }
 
 void TKanbanBoard::FillFullPivot() {
+  if (FContext.IsReLoading && FContext.IsReLoading())
+    return;
   FGrid->verticalHeader()->setDefaultSectionSize(FContext.IsBars ? BoardLayout::RowHeightBars
                                                                  : BoardLayout::RowHeight);
   FAllowColumnResizeForSave = true;
@@ -165,7 +191,7 @@ void TKanbanBoard::FillFullPivot() {
     FGrid->setColumnHidden(c, FModel->IsColumnHidden(c));
   }
   FGrid->setUpdatesEnabled(true);
-  if (!FController.IsColActive())
+  if (!FSelection.IsColActive())
     ActivateCell();
   UpdateCellOthersPanel();
 }
@@ -188,7 +214,7 @@ void TKanbanBoard::ActivateCell() {
     ActivateColumn(FOthersColumn);
     return;
   }
-  const QPoint cell = FController.CellOf(FSelection.Cluster);
+  const QPoint cell = FController.CellOf(FSelection.SelectedCluster());
   if (cell.x() < 0)
     return;
   SelectBoardCell(cell.x(), cell.y());
@@ -198,16 +224,16 @@ void TKanbanBoard::ActivateCell() {
 void TKanbanBoard::ActivateColumn(int AColumn) {
   const int current = FGrid->currentIndex().column();
   TCluster* first = FController.SegmentAt(AColumn, 0);
-  if (!FController.ActivateColumn(AColumn))
+  if (!FController.ActivateColumn(AColumn, AColumn != current))
     return;
   FIsDoNotOnSelectCell = true;
   const int row = AColumn == current ? std::max(0, FGrid->currentIndex().row()) : 0;
   FGrid->setCurrentIndex(FModel->index(row, AColumn));
   FIsDoNotOnSelectCell = false;
-  if (FSelection.Parameter)
-    emit ParameterActivated(FSelection.Parameter);
+  if (FSelection.SelectedType() == TSelectedType::Parameter)
+    emit ParameterActivated(FSelection.SelectedParam());
   else
-    emit SegmentSelected(FSelection.Cluster);
+    emit SegmentSelected(FSelection.SelectedCluster());
   emit ChartRequested(first);
   FGrid->viewport()->update();
   FHeader->viewport()->update();
@@ -233,6 +259,7 @@ void TKanbanBoard::SelectCell(int AColumn, int ARow) {
   }
   TCluster& segment = *FController.SegmentAt(AColumn, ARow);
   FController.SelectSegment(segment);
+  emit HintHidden();
   emit SegmentSelected(&segment);
   FGrid->viewport()->update();
   FHeader->viewport()->update();
@@ -338,7 +365,7 @@ void TKanbanBoard::CustomizePeriod(bool ATryLast, TDateTime AToDay, TDateTime AF
   const int last = int(FFin.Parameters().front()->Clusters().size()) - 1;
   if (last >= 0) {
     FGrid->setCurrentIndex(FModel->index(last, 0));
-    emit ChartRequested(FSelection.Cluster);
+    emit ChartRequested(FSelection.SelectedCluster());
   }
 }
 

@@ -38,12 +38,14 @@ struct TBoardSettings {
 class TKanbanBoard final : public QWidget {
   Q_OBJECT
 public:
-  TKanbanBoard(TFinance& AFin, TBoardSelection& ASelection, QWidget* AParent = nullptr);
+  TKanbanBoard(TFinance& AFin, TFrameSelection& ASelection, QWidget* AParent = nullptr);
   ~TKanbanBoard() override;
 
   void SetSettings(const TBoardSettings& ASettings);
   // Shows a message to the user (the impossible-period message); a message box by default.
   void SetMessageShower(std::function<void(const QString&)> AShower);
+  // While AIsReLoading answers true the board neither refills nor paints.
+  void SetReloadingCheck(std::function<bool()> AIsReLoading);
 
   void FillFullPivot();
   void ActivateCell();
@@ -75,12 +77,14 @@ signals:
   void RefreshRequested();
   void PeriodChoiceRequested();
   // The mouse rests on a segment's cell (its rectangle in the grid's viewport): the frame
-  // shows its hint (BoardCellHint, PlaceBoardHint); and the hint goes.
+  // shows its hint (BoardCellHint, PlaceBoardHint); and the hint goes (the mouse left the
+  // cells, a cell was selected, the board scrolled or was hidden).
   void HintRequested(TCluster* ASegment, const QRect& ACell);
   void HintHidden();
 
 protected:
   bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+  void hideEvent(QHideEvent* AEvent) override;
 
 private:
   void SelectCell(int AColumn, int ARow);
@@ -95,7 +99,7 @@ private:
   void ForgetColumn(int AColumn);
 
   TFinance& FFin;
-  TBoardSelection& FSelection;
+  TFrameSelection& FSelection;
   TBoardController FController;
   TBoardSettings FSettings;
   TBoardFigureCache FFigures;

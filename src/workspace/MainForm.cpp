@@ -260,6 +260,9 @@ bool TMainForm::RunSelfTests() {
 }
 
 bool TMainForm::OpenFile(const QString& AFileName, bool NoUser) {
+  if (IsLessonExample(AFileName, FSettings) && ActiveTabByFileName(AFileName))
+    if (auto* tab = qobject_cast<TTabItemClose*>(tbcAnalyze->currentWidget()))
+      OnCloseTab(*tab);
   FQueueLoadDocuments.OpenFile(AFileName, NoUser);
   return true;
 }

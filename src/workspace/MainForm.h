@@ -46,7 +46,7 @@ public:
   ~TMainForm() override;
 
   // Queues a file for opening (the project's sub-projects open first, each in a tab); always
-  // true.
+  // true. The lesson example is always opened fresh: its open tab closes without asking.
   bool OpenFile(const QString& AFileName, bool NoUser);
   bool LoadDocument(const QString& AFileName) { return OpenFile(AFileName, false); }
   // A later start of the program handed AFileName over: the window comes to the front and opens

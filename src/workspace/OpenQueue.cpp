@@ -2,6 +2,7 @@
 
 #include "Project.h"
 #include "ovDataSourceTypes.h"
+#include "ovSettings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -16,6 +17,16 @@ QString CanonicalFileName(const QString& AFileName) {
   const QFileInfo info(AFileName);
   const QString canonical = info.canonicalFilePath();
   return canonical.isEmpty() ? QDir::cleanPath(info.absoluteFilePath()) : canonical;
+}
+
+QString LessonExampleFileName(const TSettings& ASettings) {
+  return ASettings.InitialDir() +
+         (ASettings.IsRussianOnly() ? QStringLiteral("Сделки.kdx") : QStringLiteral("Deals.kdx"));
+}
+
+bool IsLessonExample(const QString& AFileName, const TSettings& ASettings) {
+  return !AFileName.isEmpty() &&
+         CanonicalFileName(AFileName) == CanonicalFileName(LessonExampleFileName(ASettings));
 }
 
 bool CanDropFile(const QString& AFileName) {

@@ -71,3 +71,11 @@ QString CanonicalFileName(const QString& AFileName);
 bool CanDropFile(const QString& AFileName);
 // The dropped names to open, in drop order: those that are existing files.
 QStringList DroppedFilesToOpen(const QStringList& ANames);
+
+class TSettings;
+// The lesson example: the example project of the interface's language in the examples folder
+// ("Deals.kdx", "Сделки.kdx" for a Russian interface).
+QString LessonExampleFileName(const TSettings& ASettings);
+// Whether AFileName is the lesson example itself, by its full path: a project of that name in
+// another folder is not.
+bool IsLessonExample(const QString& AFileName, const TSettings& ASettings);

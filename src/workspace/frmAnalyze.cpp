@@ -460,21 +460,18 @@ void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
 
 void TFrameAnalyze::CreateBoard() {
   delete FBoard;
-  FBoardSelection = {};
-  FBoard = new TKanbanBoard(FProject->Fin(), FBoardSelection, tbFullPivot);
+  FBoard = new TKanbanBoard(FProject->Fin(), FState.Selection, tbFullPivot);
   FBoard->setObjectName(QStringLiteral("sgAnalysis"));
   tbFullPivot->layout()->addWidget(FBoard);
   FBoard->SetMessageShower([this](const QString& AText) { ShowError(AText); });
-  connect(FBoard, &TKanbanBoard::SegmentSelected, this, [this](TCluster* ASegment) {
-    FState.Selection.Select(ASegment);
+  FBoard->SetReloadingCheck([this] { return FProject && FProject->IsReLoading(); });
+  // The board has set the selection already.
+  auto selectionChanged = [this] {
     DrawChart();
     FillInfoTable();
-  });
-  connect(FBoard, &TKanbanBoard::ParameterActivated, this, [this](TParameter* AParameter) {
-    FState.Selection.Select(AParameter);
-    DrawChart();
-    FillInfoTable();
-  });
+  };
+  connect(FBoard, &TKanbanBoard::SegmentSelected, this, selectionChanged);
+  connect(FBoard, &TKanbanBoard::ParameterActivated, this, selectionChanged);
   connect(FBoard, &TKanbanBoard::DrillDownRequested, this, [this] { ShowDrillData(); });
   connect(FBoard, &TKanbanBoard::RefreshRequested, this, &TFrameAnalyze::RefreshAll);
   connect(FBoard, &TKanbanBoard::NeedsSave, this, [this] { SetNeedSave(true); });
@@ -482,10 +479,8 @@ void TFrameAnalyze::CreateBoard() {
   connect(&FBoard->Grid(), &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
     ShowGridMenu(FBoard->Grid().viewport()->mapToGlobal(APos));
   });
-  connect(FBoard, &TKanbanBoard::HintRequested, this, [this](TCluster* ASegment, const QRect&) {
-    RunEngineOperation([&] { FShownHint = BoardCellHint(FProject->Fin(), *ASegment); });
-  });
-  connect(FBoard, &TKanbanBoard::HintHidden, this, [this] { FShownHint.reset(); });
+  connect(FBoard, &TKanbanBoard::HintRequested, this, &TFrameAnalyze::ShowBoardHint);
+  connect(FBoard, &TKanbanBoard::HintHidden, this, &TFrameAnalyze::HideBoardHint);
 }
 
 void TFrameAnalyze::DrawChart() {

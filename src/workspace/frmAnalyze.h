@@ -8,7 +8,6 @@
 #include "ChartModel.h"
 #include "DataColumnLayout.h"
 #include "ViewRecord.h"
-#include "BoardHint.h"
 #include "GridText.h"
 
 #include <QImage>
@@ -33,6 +32,7 @@ class QToolButton;
 class TChartView;
 class TDataGridModel;
 class TFontTextMeasure;
+class THintFrame;
 class TKanbanBoard;
 class TPopupComboBox;
 class TProject;
@@ -259,16 +259,18 @@ private:
   // drill-down (the filter list), so Back refills the tab it returns to.
   bool FBackInProcess = false;
   bool FBackChanged = false;
-  // The board of the loaded project and the selection it paints.
-  TBoardSelection FBoardSelection;
+  // The board of the loaded project; it paints and changes the frame's selection.
   TKanbanBoard* FBoard = nullptr;
+  // The hint of the board cell under the mouse, next to the cell (ACell: in the board's
+  // viewport).
+  THintFrame* FHint = nullptr;
+  void ShowBoardHint(TCluster* ASegment, const QRect& ACell);
+  void HideBoardHint();
   TChartModel FChart;
   TRatiosTableModel* FRatiosModel = nullptr;
   std::unique_ptr<TFontTextMeasure> FRatiosMeasure;
   bool FIsComboUpdating = false;
   bool FIsRatiosLayouting = false;
-  // The board hint while it is shown.
-  std::optional<TBoardHint> FShownHint;
   std::function<QImage()> FReportPicture;
 
 protected:

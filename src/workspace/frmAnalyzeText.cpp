@@ -4,6 +4,7 @@
 
 #include "ChartView.h"
 #include "DataGridModel.h"
+#include "HintFrame.h"
 #include "KanbanBoard.h"
 #include "KernelFin.h"
 #include "Parameter.h"
@@ -109,8 +110,8 @@ void TFrameAnalyze::CopyChart() {
 }
 
 void TFrameAnalyze::CopyHint() {
-  if (FShownHint)
-    CopyToClipboard(BoardHintText(*FShownHint));
+  if (FHint && FHint->isVisible())
+    CopyToClipboard(FHint->ToClipboardString(u'\t'));
 }
 
 QImage TFrameAnalyze::ChartPicture() const {

@@ -5,6 +5,9 @@
 #include "KDXView.h"
 #include "ChartView.h"
 #include "KanbanBoard.h"
+#include "BoardHint.h"
+#include "Cluster.h"
+#include "HintFrame.h"
 #include "KernelFin.h"
 #include "Parameter.h"
 #include "Project.h"
@@ -13,6 +16,7 @@
 #include "TimeMoneyOptions.h"
 #include "WorkspaceTestSupport.h"
 #include "DataColumnLayout.h"
+#include "OpenQueue.h"
 #include "DataRowSort.h"
 #include "fTimeMoney.h"
 #include "fmFiltersRatiosPlan.h"
@@ -21,7 +25,12 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QPointer>
 #include <QTableView>
 #include <QHeaderView>
 #include <QPushButton>
@@ -148,6 +157,59 @@ TEST_F(AnalysisFrameTest, TheExampleBoardShowsEveryColumnAndDrillsIntoTheDataTab
   EXPECT_EQ(fin.FilterTemp(), nullptr);
 }
 
+TEST_F(AnalysisFrameTest, TheBoardPaintsAndChangesTheFramesOneSelection) {
+  TFrameAnalyze& frame = Open(Example());
+  auto* board = frame.findChild<TKanbanBoard*>(QStringLiteral("sgAnalysis"));
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->Context().Selection, &frame.State().Selection);
+  // The working view selects the first column: the board paints it so.
+  const auto first = ReadBoardCellState(board->Context(), 0, 0, QRectF(), {}, 0);
+  ASSERT_TRUE(first.has_value());
+  EXPECT_TRUE(first->IsSelectedParameterColumn);
+
+  const TBoardModel& model = board->Model();
+  TParameter* column = model.Parameter(1);
+  ASSERT_GT(column->Clusters().size(), 1u);
+  board->Grid().setCurrentIndex(model.index(1, 1));
+  EXPECT_EQ(frame.SelectedType(), TSelectedType::Cluster);
+  EXPECT_EQ(frame.State().Selection.SelectedCluster(), column->Clusters()[1]);
+  EXPECT_EQ(frame.SelectedParam(), column);
+
+  // Another column: its first segment becomes the last selected one.
+  emit board->Grid().horizontalHeader()->sectionClicked(2);
+  EXPECT_EQ(frame.SelectedParam(), model.Parameter(2));
+  EXPECT_EQ(frame.State().Selection.SelectedCell(), model.Parameter(2)->Clusters().front());
+}
+
+TEST_F(AnalysisFrameTest, TheMouseOnABoardCellShowsItsHintBesideTheCell) {
+  TFrameAnalyze& frame = Open(Example());
+  auto* board = frame.findChild<TKanbanBoard*>(QStringLiteral("sgAnalysis"));
+  ASSERT_NE(board, nullptr);
+  QTableView& grid = board->Grid();
+  QWidget& viewport = *grid.viewport();
+  const QRect cell = grid.visualRect(board->Model().index(1, 1));
+  QMouseEvent move(QEvent::MouseMove, cell.center(), viewport.mapToGlobal(cell.center()),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(&viewport, &move);
+
+  auto* hint = frame.findChild<THintFrame*>(QStringLiteral("FHint"));
+  ASSERT_NE(hint, nullptr);
+  ASSERT_TRUE(hint->isVisible());
+  TCluster& segment = *board->Model().Parameter(1)->Clusters()[1];
+  EXPECT_EQ(hint->Content().Header, segment.Name().left(90));
+  EXPECT_EQ(hint->Content().Rows.size(), BoardCellHint(frame.Project()->Fin(), segment).Rows.size());
+  EXPECT_FALSE(hint->Content().Rows.empty());
+  // Right of the cell, at the height of its top, moved onto the screen where it passes it.
+  const QPoint beside = viewport.mapToGlobal(cell.topRight()) + QPoint(1, 0);
+  const QRect screen = hint->screen()->availableGeometry();
+  EXPECT_EQ(hint->pos(), KeepOnScreen(QRect(beside, hint->size()), screen));
+  EXPECT_TRUE(screen.contains(hint->geometry()));
+
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(&viewport, &leave);
+  EXPECT_FALSE(hint->isVisible());
+}
+
 TEST_F(AnalysisFrameTest, LeavingTheDataTabRemovesTheTemporaryFilterAndHidesBack) {
   TFrameAnalyze& frame = Open(Example());
   frame.SetActiveTab(TAnalyzeTab::Data);
@@ -208,6 +270,46 @@ TEST_F(AnalysisFrameTest, ADataFileOfExactlyTheRowLimitTellsThatOnlyTheLastRowsL
                       FDesktop->Messages.back().Text == QStringLiteral("Last 150000 rows loaded.");
     EXPECT_EQ(told, rows == 150000) << rows << " rows";
   }
+  EXPECT_TRUE(FDesktop->OpenedUrls.empty()); // the help page is for a Russian interface
+}
+
+TEST_F(AnalysisFrameTest, ARussianInterfaceOpensTheRowLimitHelpOncePerRun) {
+  QByteArray text = "Date;Manager\n";
+  for (int i = 0; i < 150000; ++i)
+    text += QByteArray("2023-02-") + QByteArray::number(i % 28 + 10) + (i % 2 ? ";Ann\n" : ";Bob\n");
+  Settings().SetLanguage(QStringLiteral("Русский"));
+  for (const char* name : {"first.csv", "second.csv"}) {
+    const QString path = Home() + u'/' + QString::fromLatin1(name);
+    WriteBytes(path, text);
+    Open(path);
+  }
+  ASSERT_EQ(Tabs().count(), 3);
+  ASSERT_EQ(FDesktop->OpenedUrls.size(), 1u);
+  EXPECT_EQ(FDesktop->OpenedUrls[0].toString(),
+            QStringLiteral("https://") + MessageAddresses().HelpRowsLimit);
+}
+
+TEST_F(AnalysisFrameTest, TheLessonExampleIsOpenedFreshByItsFullPath) {
+  // The lesson example in the examples folder, and a project of the same name elsewhere.
+  const QString lesson = LessonExampleFileName(Settings());
+  ASSERT_TRUE(QDir().mkpath(QFileInfo(lesson).path()));
+  const QString copy = CopyExampleProject(QFileInfo(lesson).path());
+  ASSERT_TRUE(IsLessonExample(copy, Settings()));
+  const QString other = Example();
+  ASSERT_FALSE(IsLessonExample(other, Settings()));
+
+  QPointer<TFrameAnalyze> first = &Open(lesson);
+  first->SetNeedSave(true);
+  TFrameAnalyze& reopened = Open(lesson);
+  EXPECT_FALSE(reopened.NeedSave()); // closed without asking and read again
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_EQ(Tabs().count(), 2);
+
+  TFrameAnalyze* elsewhere = &Open(other);
+  EXPECT_EQ(Tabs().count(), 3);
+  EXPECT_EQ(&Open(other), elsewhere); // only activated
+  EXPECT_EQ(Tabs().count(), 3);
 }
 
 TEST_F(AnalysisFrameTest, OnlyAnOpeningWithTheUserAsksAboutAnAmountThatIsNoNumber) {

@@ -51,6 +51,26 @@ TEST_F(FrameStateTest, TheSelectionIsNothingAColumnOrASegmentAndRemembersTheLast
   EXPECT_EQ(selection.SelectedCell(), nullptr);
 }
 
+TEST_F(FrameStateTest, AParameterThatGoesAwayLeavesNoReferenceInTheSelection) {
+  TParameter& manager = Column("Manager");
+  TParameter& stage = Column("Stage");
+  TFrameSelection selection;
+  selection.Select(manager.Clusters().front());
+  selection.SetAllConv(40);
+  selection.Select(&stage);
+  // Forgetting another parameter keeps everything.
+  selection.Forget(*Fin().ParameterTime());
+  EXPECT_EQ(selection.SelectedParam(), &stage);
+  EXPECT_EQ(selection.SelectedCell(), manager.Clusters().front());
+  // The last selected segment's parameter goes: the segment and its bar share go with it.
+  selection.Forget(manager);
+  EXPECT_EQ(selection.SelectedParam(), &stage);
+  EXPECT_EQ(selection.SelectedCell(), nullptr);
+  EXPECT_EQ(selection.AllConv(), 0);
+  selection.Forget(stage);
+  EXPECT_EQ(selection.SelectedType(), TSelectedType::None);
+}
+
 TEST_F(FrameStateTest, OnlyColumnsThatAreNeitherTheDateNorTheSumCanBeHidden) {
   TFrameState state;
   const int manager = ColumnIndex(Column("Manager"));
@@ -149,7 +169,7 @@ TEST_F(FrameStateTest, AViewSelectingAColumnKeepsItsSegmentAsTheLastOne) {
   loaded.LoadView(*FProject, view);
   EXPECT_EQ(loaded.Selection.SelectedType(), TSelectedType::Parameter);
   EXPECT_EQ(loaded.Selection.SelectedParam(), &manager);
-  EXPECT_TRUE(loaded.IsColActive);
+  EXPECT_TRUE(loaded.Selection.IsColActive());
 }
 
 // --- Layout values ------------------------------------------------------------------------------

@@ -41,7 +41,7 @@ protected:
 
   TScopedRecordingDesktop Desktop;
   std::unique_ptr<TProject> Project;
-  TBoardSelection Selection;
+  TFrameSelection Selection;
   std::unique_ptr<TKanbanBoard> Board;
 };
 

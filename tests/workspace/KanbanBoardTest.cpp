@@ -1,4 +1,5 @@
 #include "BoardCellPlan.h"
+#include "BoardPainters.h"
 #include "Cluster.h"
 #include "EngineFixture.h"
 #include "KanbanBoard.h"
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
@@ -54,7 +56,7 @@ protected:
   }
 
   TFixtureEngine Engine;
-  TBoardSelection Selection;
+  TFrameSelection Selection;
   std::unique_ptr<TKanbanBoard> Board;
   std::vector<QString> Messages;
 };
@@ -83,7 +85,7 @@ TEST_F(KanbanBoardTest, ColumnWidthsStartAt350OrTheStoredWidthAndUserWidthsSurvi
   EXPECT_EQ(header.sectionSize(2), 350); // kept: the column was already on the board
 
   // A new board takes the stored width.
-  TBoardSelection selection;
+  TFrameSelection selection;
   TKanbanBoard fresh(*Engine.Fin, selection);
   fresh.FillFullPivot();
   EXPECT_EQ(fresh.Grid().horizontalHeader()->sectionSize(2), 222);
@@ -101,7 +103,7 @@ TEST_F(KanbanBoardTest, SelectingACellSelectsItsSegmentAndDoubleClickDrillsDown)
   TCluster* segment = Manager().Clusters()[2];
   ASSERT_FALSE(selected.empty());
   EXPECT_EQ(selected.back(), segment);
-  EXPECT_EQ(Selection.Cluster, segment);
+  EXPECT_EQ(Selection.SelectedCluster(), segment);
   ASSERT_EQ(drilled.size(), 1u);
   EXPECT_EQ(drilled[0], segment);
   EXPECT_TRUE(Engine.Fin->FilterTemp());
@@ -111,7 +113,7 @@ TEST_F(KanbanBoardTest, DoubleClickingTheWholeDrillsWithoutATemporaryFilter) {
   std::vector<TCluster*> drilled;
   QObject::connect(Board.get(), &TKanbanBoard::DrillDownRequested,
                    [&](TCluster* ASegment) { drilled.push_back(ASegment); });
-  Selection.Cluster = &Engine.Fin->All();
+  Selection.Select(&Engine.Fin->All());
   Board->Controller().DrillDown(1, 4);
   EXPECT_FALSE(Engine.Fin->FilterTemp());
 }
@@ -184,11 +186,11 @@ TEST_F(KanbanBoardTest, TheWeekdayColumnComesAndGoesWithNothingLeftReferringToIt
   ASSERT_GE(column, 0);
   EXPECT_EQ(Engine.Fin->Parameters()[std::size_t(column)]->Clusters().size(), 7u);
   Board->ActivateColumn(column);
-  ASSERT_EQ(Selection.Parameter, Engine.Fin->Parameters()[std::size_t(column)]);
+  ASSERT_EQ(Selection.SelectedParam(), Engine.Fin->Parameters()[std::size_t(column)]);
 
   Board->WeekDaysCol();
   EXPECT_EQ(Engine.Fin->Parameters().size(), before);
-  EXPECT_NE(Selection.Parameter ? Selection.Parameter->Name() : QString(), GlobalStrings.WeekDays);
+  EXPECT_NE(Selection.SelectedParam() ? Selection.SelectedParam()->Name() : QString(), GlobalStrings.WeekDays);
   EXPECT_EQ(Grid().model()->columnCount(), int(before));
   Grid().viewport()->grab(); // paints without reaching the column that went away
 }
@@ -212,12 +214,63 @@ TEST_F(KanbanBoardTest, HoverFollowsTheMouseAndEndsWhenItLeaves) {
   EXPECT_EQ(hidden, 1);
 }
 
+TEST_F(KanbanBoardTest, TheHintGoesWhenACellIsSelectedTheBoardScrollsOrIsHidden) {
+  int hidden = 0;
+  QObject::connect(Board.get(), &TKanbanBoard::HintHidden, [&] { ++hidden; });
+  Grid().setCurrentIndex(Grid().model()->index(3, 1));
+  EXPECT_EQ(hidden, 1);
+  ASSERT_GT(Grid().horizontalScrollBar()->maximum(), 0);
+  Grid().horizontalScrollBar()->setValue(Grid().horizontalScrollBar()->maximum());
+  EXPECT_EQ(hidden, 2);
+  Board->hide();
+  EXPECT_GT(hidden, 2);
+}
+
+TEST_F(KanbanBoardTest, TheContentReaches700PastTheLastColumn) {
+  const auto settle = [] {
+    for (int i = 0; i < 3; ++i)
+      QCoreApplication::processEvents();
+  };
+  const auto contentWidth = [this] {
+    return Grid().horizontalScrollBar()->maximum() + Grid().viewport()->width();
+  };
+  settle();
+  EXPECT_EQ(contentWidth(), Grid().horizontalHeader()->length() + 700);
+  // Forty columns, and a column widened afterwards.
+  for (int i = 0; i < 35; ++i)
+    Engine.Fin->AddWeekParam();
+  Board->FillFullPivot();
+  Grid().horizontalHeader()->resizeSection(1, 900);
+  settle();
+  ASSERT_GE(Grid().model()->columnCount(), 40);
+  EXPECT_EQ(contentWidth(), Grid().horizontalHeader()->length() + 700);
+  // Scrolled to the end, the last column's right edge stands 700 left of the viewport's.
+  Grid().horizontalScrollBar()->setValue(Grid().horizontalScrollBar()->maximum());
+  const int last = Grid().model()->columnCount() - 1;
+  EXPECT_EQ(Grid().columnViewportPosition(last) + Grid().columnWidth(last),
+            Grid().viewport()->width() - 700);
+}
+
+TEST_F(KanbanBoardTest, WhileTheProjectReloadsTheBoardNeitherRefillsNorPaints) {
+  bool reloading = true;
+  Board->SetReloadingCheck([&reloading] { return reloading; });
+  const int columns = Grid().model()->columnCount();
+  Engine.Fin->AddWeekParam();
+  Board->FillFullPivot();
+  EXPECT_EQ(Grid().model()->columnCount(), columns);
+  EXPECT_FALSE(IsBoardPaintable(Board->Context()));
+  reloading = false;
+  EXPECT_TRUE(IsBoardPaintable(Board->Context()));
+  Board->FillFullPivot();
+  EXPECT_EQ(Grid().model()->columnCount(), columns + 1);
+}
+
 TEST_F(KanbanBoardTest, ARightButtonReleaseSelectsTheCellUnderIt) {
   const QPoint at = Grid().visualRect(Grid().model()->index(4, 1)).center();
   QMouseEvent release(QEvent::MouseButtonRelease, at, Grid().viewport()->mapToGlobal(at),
                       Qt::RightButton, Qt::NoButton, Qt::NoModifier);
   QApplication::sendEvent(Grid().viewport(), &release);
-  EXPECT_EQ(Selection.Cluster, Manager().Clusters()[4]);
+  EXPECT_EQ(Selection.SelectedCluster(), Manager().Clusters()[4]);
 }
 
 } // namespace
@@ -245,7 +298,7 @@ TEST_F(KanbanBoardTest, AHeaderClickSelectsTheColumnsParameter) {
   emit Grid().horizontalHeader()->sectionClicked(2);
   ASSERT_EQ(activated.size(), 1u);
   EXPECT_EQ(activated[0], Engine.Fin->Parameters()[2]);
-  EXPECT_EQ(Selection.Type(), TSelectedType::Parameter);
+  EXPECT_EQ(Selection.SelectedType(), TSelectedType::Parameter);
   EXPECT_EQ(Grid().currentIndex().column(), 2);
 }
 

@@ -38,7 +38,7 @@ protected:
 
   TFixtureEngine Engine;
   std::map<QString, TStatusInfo> Funnel{{"Won", {.Sort = 2, .Phase = TCrmStatusPhase::Won}}};
-  TBoardSelection Selection;
+  TFrameSelection Selection;
   TBoardContext Context;
 };
 
@@ -84,7 +84,7 @@ TEST_F(BoardCellStateTest, RatioValuesAreTheEnginesTextsOfTheBoardRatios) {
 }
 
 TEST_F(BoardCellStateTest, SelectionHoverAndFlagsComeFromTheFrame) {
-  Selection.Parameter = Engine.Fin->Parameters()[1];
+  Selection.Select(Engine.Fin->Parameters()[1]);
   Context.Hover = QPoint(1, 0);
   const TBoardCellState state = State(1, 0, {.Selected = true});
   EXPECT_TRUE(state.IsSelectedParameterColumn);
@@ -93,14 +93,14 @@ TEST_F(BoardCellStateTest, SelectionHoverAndFlagsComeFromTheFrame) {
   EXPECT_FALSE(State(2, 0).IsSelectedParameterColumn);
   EXPECT_FALSE(State(2, 0).Hover);
   // A selected segment makes the selection a segment's: no column is the selected parameter.
-  Selection.Cluster = Engine.Fin->Parameters()[2]->Clusters()[0];
+  Selection.Select(Engine.Fin->Parameters()[2]->Clusters()[0]);
   EXPECT_FALSE(State(1, 0).IsSelectedParameterColumn);
 }
 
 TEST_F(BoardCellStateTest, BarsAreReadOnlyInBarModeAndAgainstTheSelectedSegment) {
   EXPECT_FALSE(State(1, 0).Bar.has_value());
   Context.IsBars = true;
-  Selection.AllConv = 40;
+  Selection.SetAllConv(40);
   const TBoardCellState parameterOnly = State(1, 0);
   ASSERT_TRUE(parameterOnly.Bar.has_value());
   EXPECT_EQ(parameterOnly.Bar->Percentage, 0);
@@ -108,7 +108,7 @@ TEST_F(BoardCellStateTest, BarsAreReadOnlyInBarModeAndAgainstTheSelectedSegment)
   EXPECT_EQ(parameterOnly.Bar->AllConv, 40);
 
   TCluster* won = Engine.Fin->Parameters()[2]->Clusters()[std::size_t(RowOf(2, "Won"))];
-  Selection.Cluster = won;
+  Selection.Select(won);
   const TBoardCellState ann = State(1, RowOf(1, "Ann"));
   ASSERT_TRUE(ann.Bar.has_value());
   // Ann has one of the two won deals.
@@ -157,9 +157,9 @@ TEST_F(BoardFigureCacheTest, KeepsFiguresUntilTheEngineTheScoringOrTheBarsChange
 
   // Bars against another segment are read again.
   Context.IsBars = true;
-  Selection.Cluster = &won;
+  Selection.Select(&won);
   const double percentage = State(1, ann).Bar->Percentage;
-  Selection.Cluster = Engine.Fin->Parameters()[2]->Clusters()[std::size_t(RowOf(2, "New"))];
+  Selection.Select(Engine.Fin->Parameters()[2]->Clusters()[std::size_t(RowOf(2, "New"))]);
   EXPECT_NE(State(1, ann).Bar->Percentage, percentage);
 }
 

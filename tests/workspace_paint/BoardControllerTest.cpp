@@ -32,7 +32,7 @@ protected:
   }
 
   TFixtureEngine Engine;
-  TBoardSelection Selection;
+  TFrameSelection Selection;
   TBoardController Board{*Engine.Fin, Selection};
 };
 
@@ -43,8 +43,8 @@ TEST_F(BoardControllerTest, ChoosingACellSelectsItsSegmentOnce) {
   EXPECT_EQ(Board.ChooseCell(1, segments, {}, {}), TBoardCellChoice::ActivateColumn);
   EXPECT_EQ(Board.ChooseCell(1, 0, {}, {}), TBoardCellChoice::SelectSegment);
   Board.SelectSegment(*Manager().Clusters()[0]);
-  EXPECT_EQ(Selection.Type(), TSelectedType::Cluster);
-  EXPECT_EQ(Selection.Parameter, &Manager());
+  EXPECT_EQ(Selection.SelectedType(), TSelectedType::Cluster);
+  EXPECT_EQ(Selection.SelectedParam(), &Manager());
   EXPECT_EQ(Board.ChooseCell(1, 0, {}, {}), TBoardCellChoice::Unchanged);
   // After a column activation the same segment is chosen again.
   ASSERT_TRUE(Board.ActivateColumn(1));
@@ -66,15 +66,20 @@ TEST_F(BoardControllerTest, ThePeriodColumnsUserPeriodCellOpensThePeriodChoice) 
 }
 
 TEST_F(BoardControllerTest, ActivatingAColumnSelectsItsParameterAndADateColumnTheWhole) {
+  TCluster* stage = Engine.Fin->Parameters()[2]->Clusters().back();
+  Selection.Select(stage);
   ASSERT_TRUE(Board.ActivateColumn(1));
-  EXPECT_TRUE(Board.IsColActive());
-  EXPECT_EQ(Selection.Type(), TSelectedType::Parameter);
-  EXPECT_EQ(Selection.Parameter, &Manager());
+  EXPECT_TRUE(Selection.IsColActive());
+  EXPECT_EQ(Selection.SelectedType(), TSelectedType::Parameter);
+  EXPECT_EQ(Selection.SelectedParam(), &Manager());
+  EXPECT_EQ(Selection.SelectedCell(), stage); // the same column: the last segment stays
+  ASSERT_TRUE(Board.ActivateColumn(1, true));
+  EXPECT_EQ(Selection.SelectedCell(), Manager().Clusters().front());
   EXPECT_FALSE(Board.ActivateColumn(-1));
   EXPECT_FALSE(Board.ActivateColumn(5));
   if (!Engine.Fin->ParameterTime()->Clusters().empty()) {
     ASSERT_TRUE(Board.ActivateColumn(0));
-    EXPECT_EQ(Selection.Cluster, &Engine.Fin->All());
+    EXPECT_EQ(Selection.SelectedCluster(), &Engine.Fin->All());
   }
 }
 
@@ -92,7 +97,7 @@ TEST_F(BoardControllerTest, DoubleClickFiltersByTheSegmentButNotByTheWhole) {
   EXPECT_TRUE(Engine.Fin->FilterTemp());
   Engine.Fin->RemoveFilterTemp();
 
-  Selection.Cluster = &Engine.Fin->All();
+  Selection.Select(&Engine.Fin->All());
   EXPECT_EQ(Board.DrillDown(1, 3), &Engine.Fin->All());
   EXPECT_FALSE(Engine.Fin->FilterTemp());
 
@@ -139,7 +144,7 @@ TEST_F(BoardControllerTest, TimeAndMoneyColumnsCannotBeHidden) {
   ASSERT_TRUE(Board.HideColumn(1));
   EXPECT_EQ(std::count(Engine.Fin->Parameters().begin(), Engine.Fin->Parameters().end(), manager),
             0);
-  EXPECT_EQ(Selection.Type(), TSelectedType::None); // nothing refers to the hidden column
+  EXPECT_EQ(Selection.SelectedType(), TSelectedType::None); // nothing refers to the hidden column
   EXPECT_FALSE(Board.HideColumn(0));
 }
 
@@ -155,7 +160,7 @@ TEST_F(BoardControllerTest, AUserPeriodNeedsItsEndNotBeforeItsStart) {
   EXPECT_FALSE(Engine.Fin->Parameters()[0]->Clusters().empty());
 
   TFixtureEngine untimed;
-  TBoardSelection selection;
+  TFrameSelection selection;
   TBoardController board(*untimed.Fin, selection);
   EXPECT_EQ(board.CustomizePeriod(false, to, from), TCustomizePeriodResult::Nothing);
 }

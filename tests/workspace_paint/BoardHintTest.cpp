@@ -13,19 +13,19 @@ TEST(BoardHintTest, OneLinePerHintRatioWithTheBoardRatiosBold) {
   LoadFixture(*engine.Fin, {{"2024-01-02", QString(100, u'A'), "New", "100", ""},
                             {"2024-01-03", "Bob", "Won", "200", ""}});
   TCluster& segment = *engine.Fin->Parameters()[1]->Clusters()[0];
-  const TBoardHint hint = BoardCellHint(*engine.Fin, segment);
+  const THintContent hint = BoardCellHint(*engine.Fin, segment);
   EXPECT_EQ(hint.Header, segment.Name().left(90));
   std::vector<const TRatio*> expected;
   for (const auto& ratio : engine.Fin->Ratios())
     if (ratio->IsShowInControl(TRatioControl::rcFullPivotHint))
       expected.push_back(ratio.get());
-  ASSERT_EQ(hint.Lines.size(), expected.size());
+  ASSERT_EQ(hint.Rows.size(), expected.size());
   ASSERT_FALSE(expected.empty());
   for (std::size_t i = 0; i < expected.size(); ++i) {
-    EXPECT_EQ(hint.Lines[i].Name, expected[i]->Name());
-    EXPECT_EQ(hint.Lines[i].Value, segment.CalculateRatio(*expected[i], false));
-    EXPECT_EQ(hint.Lines[i].Bold, expected[i]->IsShowInControl(TRatioControl::rcFullPivot));
-    EXPECT_EQ(hint.Lines[i].PeriodType, expected[i]->RatioPeriod());
+    EXPECT_EQ(hint.Rows[i].Name, expected[i]->Name());
+    EXPECT_EQ(hint.Rows[i].Value, segment.CalculateRatio(*expected[i], false));
+    EXPECT_EQ(hint.Rows[i].Bold, expected[i]->IsShowInControl(TRatioControl::rcFullPivot));
+    EXPECT_EQ(hint.Rows[i].PeriodType, expected[i]->RatioPeriod());
   }
 }
 

@@ -60,11 +60,11 @@ std::optional<TBoardBar> ReadBar(const TBoardContext& AContext, TCluster& AClust
   if (!AContext.IsBars)
     return std::nullopt;
   TBoardBar bar;
-  const TBoardSelection* selection = AContext.Selection;
+  const TFrameSelection* selection = AContext.Selection;
   if (selection) {
-    bar.AllConv = selection->AllConv;
-    if (selection->Cluster)
-      ACluster.CalcBar(selection->Cluster, bar.ValueText, nullptr, bar.Percentage);
+    bar.AllConv = selection->AllConv();
+    if (TCluster* selected = selection->SelectedCluster())
+      ACluster.CalcBar(selected, bar.ValueText, nullptr, bar.Percentage);
   }
   return bar;
 }
@@ -81,13 +81,13 @@ TBoardFigures ReadBoardFigures(const TBoardContext& AContext, TCluster& ASegment
 }
 
 TBoardFigureCache::TStamp TBoardFigureCache::StampOf(const TBoardContext& AContext) {
-  const TBoardSelection* selection = AContext.Selection;
+  const TFrameSelection* selection = AContext.Selection;
   return TStamp{.Generation = AContext.Fin->Generation(),
                 .Scoring = AContext.RatioScoring,
                 .RatingType = AContext.RatingType,
                 .IsBars = AContext.IsBars,
-                .BarAgainst = selection ? selection->Cluster : nullptr,
-                .AllConv = selection ? selection->AllConv : 0};
+                .BarAgainst = selection ? selection->SelectedCluster() : nullptr,
+                .AllConv = selection ? selection->AllConv() : 0};
 }
 
 const TBoardFigures& TBoardFigureCache::Of(const TBoardContext& AContext, TCluster& ASegment,
@@ -129,10 +129,10 @@ std::optional<TBoardCellState> ReadBoardCellState(const TBoardContext& AContext,
   state.Selected = AFlags.Selected;
   state.Focused = AFlags.Focused;
   state.RowSelected = AFlags.RowSelected;
-  const TBoardSelection* selection = AContext.Selection;
+  const TFrameSelection* selection = AContext.Selection;
   state.IsSelectedParameterColumn = selection &&
-                                    selection->Type() == TSelectedType::Parameter &&
-                                    selection->Parameter == &parameter;
+                                    selection->SelectedType() == TSelectedType::Parameter &&
+                                    selection->SelectedParam() == &parameter;
   if (parameter.IsStages() && AContext.StatusesFunnel) {
     const auto found = AContext.StatusesFunnel->find(cluster.Name());
     if (found != AContext.StatusesFunnel->end())

@@ -4,9 +4,11 @@
 // the project's settings) together with the segment's figures from the engine's caches.
 
 #include "BoardCellPlan.h"
+#include "FrameSelection.h"
 #include "KdxTypes.h"
 
 #include <QPoint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <unordered_map>
@@ -15,18 +17,6 @@ class TCluster;
 class TFinance;
 class TParameter;
 class TRatio;
-
-// The frame's selection as the board reads and writes it.
-struct TBoardSelection {
-  TParameter* Parameter = nullptr; // the selected parameter, when one is
-  TCluster* Cluster = nullptr; // the selected segment, when one is
-  double AllConv = 0; // the whole table's bar percentage against the selected segment
-
-  TSelectedType Type() const {
-    return Cluster ? TSelectedType::Cluster
-                   : Parameter ? TSelectedType::Parameter : TSelectedType::None;
-  }
-};
 
 class TBoardFigureCache;
 
@@ -37,9 +27,11 @@ struct TBoardContext {
   bool IsBars = false;
   const std::map<QString, TStatusInfo>* StatusesFunnel = nullptr;
   TRatio* RatioScoring = nullptr;
-  const TBoardSelection* Selection = nullptr;
+  const TFrameSelection* Selection = nullptr;
   QPoint Hover{-1, -1}; // column and row under the mouse
   TBoardFigureCache* Figures = nullptr; // none: every read computes the figures afresh
+  // The project reloads its data: the engine is not to be read meanwhile.
+  std::function<bool()> IsReLoading;
 };
 
 // A segment's figures on the board: its ratio texts, its scoring value, its bar.

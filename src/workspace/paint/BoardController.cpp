@@ -63,7 +63,7 @@ TBoardCellChoice TBoardController::ChooseCell(int AColumn, int ARow, const QStri
   TCluster* segment = SegmentAt(AColumn, ARow);
   if (!segment)
     return TBoardCellChoice::ActivateColumn;
-  if (!FIsColActive && FSelection->Cluster == segment)
+  if (!FSelection->IsColActive() && FSelection->SelectedCluster() == segment)
     return TBoardCellChoice::Unchanged;
   if (parameter == FFin->ParameterTime() && !ACustomizeCaption.isEmpty() &&
       ACellText.trimmed() == ACustomizeCaption)
@@ -72,33 +72,33 @@ TBoardCellChoice TBoardController::ChooseCell(int AColumn, int ARow, const QStri
 }
 
 void TBoardController::SelectSegment(TCluster& ASegment) {
-  FIsColActive = false;
-  FSelection->Cluster = &ASegment;
-  FSelection->Parameter = ASegment.Parameter();
+  FSelection->SetColActive(false);
+  FSelection->Select(&ASegment);
   if (FIsBars) {
     QString text;
-    FFin->All().CalcBar(&ASegment, text, nullptr, FSelection->AllConv);
+    double allConv = 0;
+    FFin->All().CalcBar(&ASegment, text, nullptr, allConv);
+    FSelection->SetAllConv(allConv);
   }
 }
 
-bool TBoardController::ActivateColumn(int AColumn) {
+bool TBoardController::ActivateColumn(int AColumn, bool ANewColumn) {
   TParameter* parameter = ParameterAt(AColumn);
   if (!parameter || parameter->Clusters().empty())
     return false;
-  FIsColActive = true;
-  if (parameter->ParameterType() == TParameterType::ptDate) {
-    FSelection->Cluster = &FFin->All();
-    FSelection->Parameter = nullptr;
-  } else {
-    FSelection->Cluster = nullptr;
-    FSelection->Parameter = parameter;
-  }
+  FSelection->SetColActive(true);
+  if (ANewColumn)
+    FSelection->Select(parameter->Clusters().front());
+  if (parameter->ParameterType() == TParameterType::ptDate)
+    FSelection->Select(&FFin->All());
+  else
+    FSelection->Select(parameter);
   return true;
 }
 
 TCluster* TBoardController::DrillDown(int AColumn, int ARow) {
-  FIsColActive = true;
-  TCluster* segment = FSelection->Cluster;
+  FSelection->SetColActive(true);
+  TCluster* segment = FSelection->SelectedCluster();
   if (!segment && ARow == 0)
     segment = SegmentAt(AColumn, 0);
   if (!segment)
@@ -112,13 +112,15 @@ bool TBoardController::HasOthersPanel(int AColumn) const {
   const TParameter* parameter = ParameterAt(AColumn);
   if (!parameter || parameter == FFin->ParameterTime() || parameter->Clusters().empty())
     return false;
-  const TParameter* selected = FSelection->Parameter;
+  const TParameter* selected = FSelection->SelectedParam();
   return !selected || (selected->PeriodClustersType() == TPeriodClustersType::None &&
                        !selected->IsStages());
 }
 
 void TBoardController::ChangeVisibleSegments(int ADelta, int APanelColumn) {
-  TParameter* parameter = FSelection->Parameter ? FSelection->Parameter : ParameterAt(APanelColumn);
+  TParameter* parameter = FSelection->SelectedParam();
+  if (!parameter)
+    parameter = ParameterAt(APanelColumn);
   if (!parameter)
     return;
   if (ADelta == BoardOthers::Default) {
@@ -174,10 +176,5 @@ TCustomizePeriodResult TBoardController::CustomizePeriod(bool ATryLast, TDateTim
 }
 
 void TBoardController::Forget(const TParameter& AParameter) {
-  if (FSelection->Parameter == &AParameter ||
-      (FSelection->Cluster && FSelection->Cluster->Parameter() == &AParameter)) {
-    FSelection->Parameter = nullptr;
-    FSelection->Cluster = nullptr;
-    FSelection->AllConv = 0;
-  }
+  FSelection->Forget(AParameter);
 }

@@ -38,13 +38,12 @@ enum class TCustomizePeriodResult { Nothing, Added, Impossible };
 
 class TBoardController {
 public:
-  TBoardController(TFinance& AFin, TBoardSelection& ASelection, bool AIsBars = false)
+  TBoardController(TFinance& AFin, TFrameSelection& ASelection, bool AIsBars = false)
       : FFin(&AFin), FSelection(&ASelection), FIsBars(AIsBars) {}
 
   TFinance& Fin() const { return *FFin; }
-  TBoardSelection& Selection() const { return *FSelection; }
+  TFrameSelection& Selection() const { return *FSelection; }
   void SetIsBars(bool AValue) { FIsBars = AValue; }
-  bool IsColActive() const { return FIsColActive; }
 
   TParameter* ParameterAt(int AColumn) const;
   TCluster* SegmentAt(int AColumn, int ARow) const;
@@ -57,9 +56,10 @@ public:
                               const QString& ACustomizeCaption) const;
   // The segment becomes the selection; in bar mode the whole's bar against it is computed.
   void SelectSegment(TCluster& ASegment);
-  // The column's parameter becomes the selection (a date parameter selects the whole);
-  // false when the column has no segment.
-  bool ActivateColumn(int AColumn);
+  // The column's parameter becomes the selection (a date parameter selects the whole); on
+  // another column than the current one (ANewColumn), its first segment becomes the last
+  // selected one. False when the column has no segment.
+  bool ActivateColumn(int AColumn, bool ANewColumn = false);
   // The segment a double click drills into: the selected one, or row 0's when none is
   // selected and the row is 0. Adds the engine's temporary filter unless it is the whole.
   TCluster* DrillDown(int AColumn, int ARow);
@@ -89,9 +89,8 @@ public:
 
 private:
   TFinance* FFin;
-  TBoardSelection* FSelection;
+  TFrameSelection* FSelection;
   bool FIsBars;
-  bool FIsColActive = false;
   TDateTime FDayPeriodFrom = 0;
   TDateTime FDayPeriodTo = 0;
 };

@@ -5,27 +5,18 @@
 #include "KernelFin.h"
 #include "Ratio.h"
 
-TBoardHint BoardCellHint(const TFinance& AFin, TCluster& ASegment) {
-  TBoardHint hint;
+THintContent BoardCellHint(const TFinance& AFin, TCluster& ASegment) {
+  THintContent hint;
   hint.Header = ASegment.Name().left(BoardHintHeaderLength);
   for (const std::shared_ptr<TRatio>& ratio : AFin.Ratios()) {
     if (!ratio->IsShowInControl(TRatioControl::rcFullPivotHint))
       continue;
-    hint.Lines.push_back(TBoardHintLine{
-        .Name = ratio->Name(),
-        .Value = ASegment.CalculateRatio(*ratio, false),
-        .RateType = ratio->RatioType(),
-        .PeriodType = ratio->RatioPeriod(),
-        .Bold = ratio->IsShowInControl(TRatioControl::rcFullPivot)});
+    THintData& line = hint.Rows.emplace_back(ratio->Name(), ASegment.CalculateRatio(*ratio, false));
+    line.RateType = ratio->RatioType();
+    line.PeriodType = ratio->RatioPeriod();
+    line.Bold = ratio->IsShowInControl(TRatioControl::rcFullPivot);
   }
   return hint;
-}
-
-QString BoardHintText(const TBoardHint& AHint) {
-  QString text = AHint.Header + QStringLiteral("\r\n");
-  for (const TBoardHintLine& line : AHint.Lines)
-    text += line.Name + u'\t' + line.Value + QStringLiteral("\r\n");
-  return text;
 }
 
 TBoardHintPlacement PlaceBoardHint(const TBoardHintSituation& ASituation) {

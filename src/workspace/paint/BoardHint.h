@@ -3,7 +3,7 @@
 // The hint of a board cell: the segment's name and one line per ratio shown in hints, and
 // where the hint stands next to the cell.
 
-#include "KdxTypes.h"
+#include "HintPlan.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -13,25 +13,10 @@
 class TCluster;
 class TFinance;
 
-struct TBoardHintLine {
-  QString Name;
-  QString Value;
-  TRatioType RateType = TRatioType::Count;
-  TRatioPeriod PeriodType = TRatioPeriod::Current;
-  bool Bold = false; // the ratio is on the board as well
-};
-
-struct TBoardHint {
-  QString Header;
-  std::vector<TBoardHintLine> Lines;
-};
-
 constexpr int BoardHintHeaderLength = 90;
 
-TBoardHint BoardCellHint(const TFinance& AFin, TCluster& ASegment);
-// The hint for the clipboard: the header, then a line per hint line with its name, a TAB and
-// its value; every line ends with CR LF.
-QString BoardHintText(const TBoardHint& AHint);
+// A row is bold when its ratio is on the board as well.
+THintContent BoardCellHint(const TFinance& AFin, TCluster& ASegment);
 
 struct TBoardHintPlacement {
   QPointF TopLeft;
