@@ -1,5 +1,6 @@
 #include "ChartView.h"
 
+#include "ValueTexts.h"
 #include "ovDateUtils.h"
 
 #include <QBarCategoryAxis>
@@ -45,14 +46,25 @@ TDateTime ChartDate(qreal AMilliseconds) {
   return QDateTimeToDateTime(QDateTime::fromMSecsSinceEpoch(std::llround(AMilliseconds)));
 }
 
-// A left axis over AMinimum..AMaximum that starts at 0 when the maximum is above 0.
+// A left axis over AMinimum..AMaximum that starts at 0 when the maximum is above 0, its ticks
+// labelled with short numbers ("150 M" rather than every digit).
 QValueAxis* LeftAxis(double AMinimum, double AMaximum, bool AMinimumZero) {
-  auto* axis = new QValueAxis;
+  auto* axis = new QCategoryAxis;
   axis->setGridLineVisible(false);
   axis->setRange(AMinimumZero && AMaximum > 0 ? std::min(0.0, AMinimum) : AMinimum, AMaximum);
-  // Whole numbers on a few ticks: the kit's default prints every digit after the point.
   axis->applyNiceNumbers();
-  axis->setLabelFormat(QStringLiteral("%.0f"));
+  axis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+  const double minimum = axis->min();
+  const double maximum = axis->max();
+  const int ticks = std::max(2, axis->tickCount());
+  const double step = (maximum - minimum) / (ticks - 1);
+  // A category ends above where the one before ends: the first one starts below the minimum.
+  axis->setStartValue(minimum - step);
+  for (int i = 0; i < ticks; ++i) {
+    const double value = minimum + i * step;
+    axis->append(FormatShortNumber(std::abs(value) < step / 2 ? 0 : value).trimmed(), value);
+  }
+  axis->setRange(minimum, maximum);
   return axis;
 }
 
@@ -119,6 +131,17 @@ void HideLegendMarkers(QChart* AChart, QAbstractSeries* ASeries) {
 TChartView::TChartView(QWidget* AParent) : QChartView(AParent) {
   setRenderHint(QPainter::Antialiasing);
   setMouseTracking(true);
+  // The chart kit places points in scene coordinates: the marks and tools drawn over the chart
+  // are items of the scene.
+  FCursorLine = new QGraphicsLineItem;
+  FCursorLine->setPen(QPen(Qt::gray, LineWidth, Qt::DashLine));
+  FCursorLine->setZValue(10);
+  FCursorLine->hide();
+  scene()->addItem(FCursorLine);
+  FEnlargedMarker = new QGraphicsEllipseItem;
+  FEnlargedMarker->setZValue(11);
+  FEnlargedMarker->hide();
+  scene()->addItem(FEnlargedMarker);
   NewChart();
 }
 
@@ -131,15 +154,18 @@ void TChartView::NewChart() {
   fresh->setAcceptHoverEvents(true);
   setChart(fresh);
   delete previous;
+  qDeleteAll(FBarMarks);
   FBarMarks.clear();
-  FCursorLine = new QGraphicsLineItem(fresh);
-  FCursorLine->setPen(QPen(Qt::gray, LineWidth, Qt::DashLine));
-  FCursorLine->setZValue(10);
   FCursorLine->hide();
-  FEnlargedMarker = new QGraphicsEllipseItem(fresh);
-  FEnlargedMarker->setZValue(11);
   FEnlargedMarker->hide();
-  connect(fresh, &QChart::plotAreaChanged, this, [this] { PlaceBarMarks(); });
+  FEnlarged.reset();
+  // A new layout moves every point: the marks and the enlarged marker follow, the cursor line
+  // waits for the mouse.
+  connect(fresh, &QChart::plotAreaChanged, this, [this] {
+    PlaceBarMarks();
+    SetEnlargedMarker(FEnlarged);
+    FCursorLine->hide();
+  });
 }
 
 void TChartView::SetHintCallbacks(TShowChartHint AShow, THideChartHint AHide) {
@@ -185,7 +211,8 @@ void TChartView::AddBars() {
         categories << point.Label;
     if (source.MarksVisible)
       for (const TChartPoint& point : source.Points) {
-        auto* mark = new QGraphicsSimpleTextItem(point.MarkText, chart());
+        auto* mark = new QGraphicsSimpleTextItem(point.MarkText);
+        scene()->addItem(mark);
         mark->setBrush(chart()->titleBrush());
         QFont font = mark->font();
         font.setPointSizeF(font.pointSizeF() * 0.8);
@@ -354,10 +381,11 @@ void TChartView::PlaceBarMarks() {
 }
 
 QRectF TChartView::PlotRect() const {
-  return mapFromScene(chart()->mapToScene(chart()->plotArea())).boundingRect();
+  return mapFromScene(chart()->plotArea()).boundingRect();
 }
 
 void TChartView::SetEnlargedMarker(std::optional<TChartHover> APoint) {
+  FEnlarged = APoint;
   if (!APoint || APoint->Series < FirstLineSeries || APoint->Series >= ChartSeriesCount ||
       !FDrawn[APoint->Series] || APoint->Index < 0 ||
       APoint->Index >= int(FModel.Series[APoint->Series].Points.size())) {
@@ -443,7 +471,7 @@ void TChartView::MouseMoveTo(const QPoint& APosition) {
     FCursorLine->setLine(point.x() + 0.5, plot.top(), point.x() + 0.5, plot.bottom());
     FCursorLine->show();
     SetEnlargedMarker(IsHoverMarkerEnlarged(FModel, *hover) ? hover : std::nullopt);
-    target = mapToGlobal(mapFromScene(chart()->mapToScene(point)));
+    target = mapToGlobal(mapFromScene(point));
     callout = LineCalloutLength;
   } else {
     target = mapToGlobal(APosition + BarHintOffset);

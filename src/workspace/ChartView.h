@@ -84,4 +84,5 @@ private:
   int FEntered = -1;
   int FBarIndex = -1;
   std::optional<TChartHover> FHinted;
+  std::optional<TChartHover> FEnlarged;
 };

@@ -516,7 +516,7 @@ TEST_F(AnalysisFrameChartTest, TheHoverHintGoesToTheCallbackWithTheKernelsRows) 
   const QPointF value(qreal(DateTimeToQDateTime(line.Points[1].X).toMSecsSinceEpoch()),
                       line.Points[1].Y);
   const QPointF at = view.chart()->mapToPosition(value, view.chart()->series().front());
-  view.MouseMoveTo(view.mapFromScene(view.chart()->mapToScene(at)));
+  view.MouseMoveTo(view.mapFromScene(at));
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Point.Index, 1);
   EXPECT_FALSE(shown[0].Header.isEmpty());

@@ -98,7 +98,7 @@ protected:
     QAbstractSeries* line = FView.chart()->series().front();
     const QPointF at = FView.chart()->mapToPosition(
         QPointF(qreal(DateTimeToQDateTime(point.X).toMSecsSinceEpoch()), point.Y), line);
-    return FView.mapFromScene(FView.chart()->mapToScene(at));
+    return FView.mapFromScene(at);
   }
 
   TChartView FView;
@@ -153,7 +153,7 @@ TEST_F(ChartViewHoverTest, BarMarksShowTheModelsTextsAboveTheirBars) {
   FView.Show(histogram);
   QApplication::processEvents();
   std::vector<QString> marks;
-  for (QGraphicsItem* item : FView.chart()->childItems())
+  for (QGraphicsItem* item : FView.scene()->items())
     if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible())
       marks.push_back(text->text());
   std::sort(marks.begin(), marks.end());
