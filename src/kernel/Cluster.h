@@ -134,6 +134,10 @@ public:
   // for a point. A segment without dated rows has no points.
   TBarType GetDatesSeries(const TRatio& ARatio, TBarType ABarType, std::vector<double>& AValues,
                           std::vector<TDateTime>& ADates, bool AIsFirst, bool AClearCash);
+  // The same for a request: its period and division in place of the ratio's own.
+  TBarType GetDatesSeries(const TRatioRequest& ARequest, TBarType ABarType,
+                          std::vector<double>& AValues, std::vector<TDateTime>& ADates,
+                          bool AIsFirst, bool AClearCash);
   // The label of the chart point starting on ADate: with a daily step the day's short name
   // before it, with a weekly step the week's last day and its number after it.
   QString DateLabel(TDateTime ADate, const QString& ADTFormat) const;

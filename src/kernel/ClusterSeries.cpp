@@ -140,11 +140,12 @@ bool FiltersFollowPeriods(const TFinance& AFin, const TRatio& ARatio) {
 // The time column's dates when a point's value over the segment comes from the rows of the
 // point's days alone and the segment holds its rows in time order: each point then reads only
 // its own rows. None otherwise.
-const std::vector<TDateTime>* PointsReadTheirDays(const TCluster& ACluster, const TRatio& ARatio) {
+const std::vector<TDateTime>* PointsReadTheirDays(const TCluster& ACluster, const TRatio& ARatio,
+                                                  TRatioPeriod APeriod) {
   const TParameter* time = ACluster.Fin().ParameterTime();
   const std::shared_ptr<TFilter> own = ARatio.UserFilter();
   if (!time || !time->HasDateTimes() || ARatio.UserDateParameter() || (own && own->IsTimeUsed()) ||
-      ARatio.RatioPeriod() == TRatioPeriod::Trend ||
+      APeriod == TRatioPeriod::Trend ||
       dynamic_cast<const TPeriodTimes*>(&ACluster) != nullptr)
     return nullptr;
   const std::vector<TDateTime>& dates = time->DateTimes();
@@ -173,8 +174,15 @@ std::span<const int32_t> RowsOfDays(const TRowList& ARows, const std::vector<TDa
 TBarType TCluster::GetDatesSeries(const TRatio& ARatio, TBarType ABarType,
                                   std::vector<double>& AValues, std::vector<TDateTime>& ADates,
                                   bool AIsFirst, bool AClearCash) {
-  if (const std::shared_ptr<TRatio> source = ARatio.SubFinRatio()) {
-    TCluster* other = GetSubCluster(ARatio);
+  return GetDatesSeries(TRatioRequest(ARatio), ABarType, AValues, ADates, AIsFirst, AClearCash);
+}
+
+TBarType TCluster::GetDatesSeries(const TRatioRequest& ARequest, TBarType ABarType,
+                                  std::vector<double>& AValues, std::vector<TDateTime>& ADates,
+                                  bool AIsFirst, bool AClearCash) {
+  const TRatio& ratio = *ARequest.Ratio;
+  if (const std::shared_ptr<TRatio> source = ratio.SubFinRatio()) {
+    TCluster* other = GetSubCluster(ratio);
     return other ? other->GetDatesSeries(*source, ABarType, AValues, ADates, AIsFirst, AClearCash)
                  : ABarType;
   }
@@ -184,11 +192,11 @@ TBarType TCluster::GetDatesSeries(const TRatio& ARatio, TBarType ABarType,
   if (AClearCash)
     CashSeries().clear();
 
-  const TRatioPeriod period = ARatio.RatioPeriod();
+  const TRatioPeriod period = ARequest.Period;
   const bool base = period == TRatioPeriod::Base;
   const TSeriesBounds bounds = SeriesBounds(*this, period);
   const TBarType barType = ABarType == TBarType::Auto ? AutoBarType(bounds) : ABarType;
-  if (!HasDatedRow(*this, ARatio) || bounds.From > bounds.To)
+  if (!HasDatedRow(*this, ratio) || bounds.From > bounds.To)
     return barType;
 
   const TDateIncFunction step = StepOf(barType);
@@ -200,9 +208,9 @@ TBarType TCluster::GetDatesSeries(const TRatio& ARatio, TBarType ABarType,
   // base period, scaled to their length.
   const TRatioPeriods engine{fin.CurPeriodFrom(), fin.CurPeriodTo(), fin.BasePeriodFrom(),
                              fin.BasePeriodTo()};
-  const std::vector<TDateTime>* ownDays = PointsReadTheirDays(*this, ARatio);
+  const std::vector<TDateTime>* ownDays = PointsReadTheirDays(*this, ratio, period);
   std::optional<TEnginePeriodsGuard> engineGuard;
-  if (FiltersFollowPeriods(fin, ARatio))
+  if (FiltersFollowPeriods(fin, ratio))
     engineGuard.emplace(fin);
   const std::size_t firstValue = AValues.size();
   double largest = -std::numeric_limits<double>::infinity();
@@ -223,7 +231,7 @@ TBarType TCluster::GetDatesSeries(const TRatio& ARatio, TBarType ABarType,
     if (engineGuard)
       engineGuard->Set(periods);
 
-    TRatioRequest request(ARatio);
+    TRatioRequest request = ARequest;
     request.Series = true;
     request.CacheAllowed = false;
     request.Periods = periods;
@@ -247,8 +255,8 @@ TBarType TCluster::GetDatesSeries(const TRatio& ARatio, TBarType ABarType,
     start = next;
   }
 
-  const TParameter* sum = ARatio.SumParameter();
-  if (ARatio.RatioType() != TRatioType::Count && sum &&
+  const TParameter* sum = ratio.SumParameter();
+  if (ratio.RatioType() != TRatioType::Count && sum &&
       DurationFieldTypes.Contains(sum->FieldType())) {
     if (AIsFirst)
       fin.SetDurationType(DurationUnit(largest, sum->FieldType() == TFieldType::ftDurationHms));

@@ -75,6 +75,9 @@ struct TChartAxes {
   // a bar or donut chart.
   QString DateFormat;
   int IncrementDays = 0;
+  // The lines' points stand at their indexes under the labels of the first line's points (the
+  // two periods of a comparison side by side), not at their dates.
+  bool IndexedX = false;
   int LabelAngle = 0;
   int LabelSeparation = 10;
   // The left axis starts at 0 when its maximum is above 0.
@@ -92,6 +95,9 @@ struct TChartModel {
   std::vector<TCluster*> Segments;
   // The main window's "hide legend" action.
   bool HideLegendEnabled = true;
+  // The parameter whose segments the multi lines show; none for the other kinds. Drawing the
+  // same parameter again keeps the lines the user switched on or off.
+  const TParameter* MultiLineParameter = nullptr;
 
   // Every series cleared, with its fixed kind and colour and the histogram's tag numbers.
   // AResetVisibility switches every series off.

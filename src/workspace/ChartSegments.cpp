@@ -2,7 +2,7 @@
 
 #include "Cluster.h"
 #include "Parameter.h"
-#include "RatioSettingScope.h"
+#include "RatioRequest.h"
 #include "ValueTexts.h"
 
 #include <algorithm>
@@ -33,19 +33,20 @@ std::vector<TSortedSegment> SortedByRatio(TParameter& AParameter, const TRatio& 
 }
 
 std::vector<THistogramBar> HistogramBars(const std::vector<TSortedSegment>& ASegments,
-                                         TRatio& ARatio, bool AWithComparison) {
+                                         const TRatio& ARatio, bool AWithComparison,
+                                         bool AShortMarks) {
+  const TRatioRequest base = TRatioRequest(ARatio).WithPeriod(TRatioPeriod::Base);
   std::vector<THistogramBar> bars;
   const size_t count = std::min<size_t>(ASegments.size(), HistogramMaxBars);
   for (size_t i = 0; i < count; ++i) {
     const TSortedSegment& segment = ASegments[i];
     THistogramBar bar{segment.Name, segment.Value, std::nullopt, {}, {}};
+    bar.CurrentMark = AShortMarks || AWithComparison
+                          ? FormatShortNumber(segment.Value)
+                          : FormatRatioValue(&ARatio, true, segment.Value);
     if (AWithComparison) {
-      bar.CurrentMark = FormatShortNumber(segment.Value);
-      TRatioPeriodScope current(ARatio, TRatioPeriod::Current);
-      bar.Base = segment.Segment->CalculateRatioAsDoubleBase(ARatio);
+      bar.Base = segment.Segment->Evaluate(base, false).Value;
       bar.BaseMark = FormatShortNumber(*bar.Base);
-    } else {
-      bar.CurrentMark = FormatRatioValue(&ARatio, true, segment.Value);
     }
     bars.push_back(std::move(bar));
   }

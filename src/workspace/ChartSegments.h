@@ -24,9 +24,9 @@ struct TChartSegmentsChoice {
 std::vector<TSortedSegment> SortedByRatio(TParameter& AParameter, const TRatio& ARatio,
                                           const TChartSegmentsChoice& AChoice);
 
-// The histogram's bars of the first HistogramMaxBars segments. Without comparison each bar's mark
-// is the ratio's formatted value; with it the short numbers of the current and the base value,
-// the base value computed with the ratio's period set to the current one (restored after, also
-// when the computation throws).
+// The histogram's bars of the first HistogramMaxBars segments. Each bar's mark is the ratio's
+// formatted value, or with AShortMarks the short number of its value; with AWithComparison each
+// bar has its base-period value too (the short number as its mark).
 std::vector<THistogramBar> HistogramBars(const std::vector<TSortedSegment>& ASegments,
-                                         TRatio& ARatio, bool AWithComparison);
+                                         const TRatio& ARatio, bool AWithComparison,
+                                         bool AShortMarks);

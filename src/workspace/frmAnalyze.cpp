@@ -1,7 +1,6 @@
 #include "frmAnalyze.h"
 
 #include "ChartView.h"
-#include "ChartBuilder.h"
 #include "Cluster.h"
 #include "KDXKdxFile.h"
 #include "KanbanBoard.h"
@@ -235,14 +234,12 @@ QWidget* TFrameAnalyze::CreateChartArea() {
         std::tuple{"sbLegend", "Legend", true}, std::tuple{"sbMulti", "Multi", true}})
     tools->addWidget(ChartButton(QString::fromLatin1(name), QString::fromLatin1(text), checkable));
   tools->addStretch();
-  auto* title = Named(new QLabel(QStringLiteral("Corvex charts")), QStringLiteral("lineChart"));
-  title->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   auto* chartLayout = new QVBoxLayout(Chart);
   chartLayout->setContentsMargins(0, 0, 0, 0);
   chartLayout->addWidget(toolBar);
-  chartLayout->addWidget(title);
   ChartView = Named(new TChartView, QStringLiteral("ChartView"));
   chartLayout->addWidget(ChartView, 1);
+  ConnectChart();
 
   auto* info = Named(new QWidget, QStringLiteral("Layout1"));
   sgInfo = Named(new QTableWidget(0, 2), QStringLiteral("sgInfo"));
@@ -483,31 +480,6 @@ void TFrameAnalyze::CreateBoard() {
   connect(FBoard, &TKanbanBoard::HintHidden, this, &TFrameAnalyze::HideBoardHint);
 }
 
-void TFrameAnalyze::DrawChart() {
-  if (!FProject || !FState.Ratio)
-    return;
-  TFinance& fin = FProject->Fin();
-  TCluster* segment = FState.Selection.SelectedCluster();
-  TParameter* parameter = FState.Selection.SelectedParam();
-  RunEngineOperation([&] {
-    TChartTitleParts title;
-    title.RatioName = FState.Ratio->Name();
-    if (segment && fin.IsTimeUsed()) {
-      FChart = BuildLineChart(FChart, true, *segment, *FState.Ratio, FState.BarType, false);
-      title.SegmentName = segment->Name();
-    } else if (parameter) {
-      THistogramChoice choice;
-      choice.HideLegend = true; // one series of bars needs no legend
-      FChart = BuildHistogramChart(FChart, true, *parameter, *FState.Ratio, choice);
-      title.ParameterName = parameter->Name();
-    } else {
-      return;
-    }
-    FChart.Title = ChartTitle(title);
-    ChartView->Show(FChart);
-  });
-}
-
 void TFrameAnalyze::FillBoard() {
   if (!FBoard)
     return;
@@ -527,14 +499,7 @@ void TFrameAnalyze::FillBoard() {
 void TFrameAnalyze::RefreshAll() {
   if (!FProject)
     return;
-  const TChartStyle style = FState.ChartStyle();
-  for (const auto& [name, shown] :
-       {std::pair{"sbLine", TChartStyle::Line}, std::pair{"sbPie", TChartStyle::Pie},
-        std::pair{"sbCompareLines", TChartStyle::CompareLines},
-        std::pair{"sbHistogram", TChartStyle::CompareHistogram},
-        std::pair{"sbMulti", TChartStyle::MultiLine}})
-    if (auto* button = Chart->findChild<QToolButton*>(QString::fromLatin1(name)))
-      button->setChecked(style == shown);
+  SyncChartButtons();
   if (FState.ActiveTab == TAnalyzeTab::Data)
     FillData();
   if (FState.ActiveTab == TAnalyzeTab::Kanban)

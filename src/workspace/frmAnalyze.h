@@ -5,10 +5,12 @@
 #include "FilterList.h"
 #include "FrameState.h"
 #include "BoardCellState.h"
+#include "ChartHint.h"
 #include "ChartModel.h"
 #include "DataColumnLayout.h"
-#include "ViewRecord.h"
 #include "GridText.h"
+#include "SplitterSizes.h"
+#include "ViewRecord.h"
 
 #include <QImage>
 
@@ -171,6 +173,47 @@ public:
   // The report's picture of the chart; ChartPicture until another one is set.
   void SetReportPicture(std::function<QImage()> APicture) { FReportPicture = std::move(APicture); }
 
+  // --- Chart ---
+  // Refills the chart; without ACluster the segment comes from the board's active column.
+  void DrawChart(TCluster* ACluster = nullptr);
+  // Synchronises the chart buttons and draws the selected segment, or the selected column.
+  void RedrawChart();
+  // The kind for what is selected; setting it first turns the selection into what the kind is
+  // about, then keeps the kind for it.
+  TChartStyle ChartStyle() const { return FState.ChartStyle(); }
+  void SetChartStyle(TChartStyle AKind);
+  // The kind chosen outside the Ratios tab: the selection follows it and the chart is redrawn.
+  void ApplyChartStyle(TChartStyle AKind);
+  TChartStyle DrawChartStyle() const { return FState.DrawChartStyle; }
+  // The chart's ratio, also the engine's default ratio.
+  TRatio* Ratio() const { return FState.Ratio; }
+  void SetRatio(TRatio* ARatio);
+  TRatio* RatioScoring() const { return FState.RatioScoring; }
+  void SetRatioScoring(TRatio* ARatio) { FState.RatioScoring = ARatio; }
+  TBarType BarType() const { return FState.BarType; }
+  void SetBarType(TBarType AValue) { FState.BarType = AValue; }
+  bool InvertSort() const { return FState.InvertSort; }
+  void SetInvertSort(bool AValue) { FState.InvertSort = AValue; }
+  bool LeadersInRed() const { return FState.LeadersInRed; }
+  void SetLeadersInRed(bool AValue) { FState.LeadersInRed = AValue; }
+  bool HideLegend() const { return FHideLegend; }
+  // Redraws when the value changes.
+  void SetHideLegend(bool AValue);
+  // The point whose marker is shown enlarged; none hides it.
+  void SetSeriesPointerSelected(std::optional<TChartHover> APoint);
+  // The chart's plotting rectangle, in the chart view's coordinates.
+  QRectF ChartRect() const;
+  // What the chart shows.
+  const TChartModel& ChartModel() const { return FChart; }
+  // The main window's "hide legend" action is enabled.
+  bool IsHideLegendEnabled() const { return FChart.HideLegendEnabled; }
+  // The layout of the HTML report's picture: the info grid as wide as the frame less 1100, the
+  // tab control as high as the frame less 300, each pane at least its minimum size. The user's
+  // sizes come back when the guard ends.
+  [[nodiscard]] TSplitterSizesGuard SetChartSizeForHTML();
+  // The chart's hover hint: AShow gets the hint rows and where the hint points, AHide hides it.
+  void SetChartHintCallbacks(TShowChartHint AShow, THideChartHint AHide);
+
 private:
   void CreateComponents();
   QWidget* CreateTabs();
@@ -184,8 +227,6 @@ private:
   // The board of the loaded project, made anew with each project, and its refill.
   void CreateBoard();
   void FillBoard();
-  // The chart of the selection: the segment's line over time, or the histogram of the column.
-  void DrawChart();
   // The Data tab: the grid's model, its fill with the current filtered rows (the columns placed
   // as stored at the first fill of a project) and the record of a moved column.
   void CreateDataGrid();
@@ -272,6 +313,11 @@ private:
   bool FIsComboUpdating = false;
   bool FIsRatiosLayouting = false;
   std::function<QImage()> FReportPicture;
+  bool FHideLegend = false;
+  // The chart buttons show the kind drawn.
+  void SyncChartButtons();
+  // The chart's hint, legend and buttons.
+  void ConnectChart();
 
 protected:
   void resizeEvent(QResizeEvent* AEvent) override;

@@ -81,13 +81,8 @@ void TFrameAnalyze::FillAddRatioMenu(QMenu& AMenu) {
 void TFrameAnalyze::SetRatio(const QString& AName) {
   if (!FProject)
     return;
-  TFinance& fin = FProject->Fin();
-  const std::shared_ptr<TRatio> ratio = fin.FindRatio(AName);
-  if (!ratio)
-    return;
-  FState.Ratio = ratio.get();
-  fin.SetRatioDefault(ratio);
-  DrawChart();
+  if (const std::shared_ptr<TRatio> ratio = FProject->Fin().FindRatio(AName))
+    SetRatio(ratio.get());
 }
 
 void TFrameAnalyze::ShowGridMenu(const QPoint& AGlobalPos) {

@@ -6,6 +6,7 @@
 #include "KDXRatio.h"
 #include "KernelFin.h"
 #include "PeriodTimes.h"
+#include "RatioRequest.h"
 #include "ovDateUtils.h"
 
 #include <gtest/gtest.h>
@@ -224,6 +225,27 @@ TEST_F(ClusterSeriesTest, PointCachesKeepTheDaysOfEachSeriesPeriod) {
   // Clearing starts afresh.
   all.GetDatesSeries(Ratio("Count"), TBarType::Year, values, dates, true, true);
   EXPECT_EQ(all.CashSeries().size(), 1u);
+}
+
+TEST_F(ClusterSeriesTest, ARequestsPeriodAndDivisionReplaceTheRatiosOwn) {
+  TRatio& count = Ratio("Count");
+  const auto series = [&](const TRatioRequest& ARequest) {
+    TValues values;
+    TDates dates;
+    Fin().All().GetDatesSeries(ARequest, TBarType::Month, values, dates, true, true);
+    return std::pair{dates, values};
+  };
+  const auto base = series(TRatioRequest(count).WithPeriod(TRatioPeriod::Base));
+  EXPECT_EQ(base.first, Dates({"2022-11-01", "2022-12-01", "2023-01-01"}));
+  EXPECT_EQ(base.second, (TValues{1, 0, 1}));
+  EXPECT_EQ(count.RatioPeriod(), TRatioPeriod::Current);
+  EXPECT_EQ(series(TRatioRequest(Ratio("Count, Base period"))), base);
+
+  // Each month's share of the period's deals.
+  const auto shares = series(TRatioRequest(count).WithDivision(TDivideByType::Allocation));
+  EXPECT_EQ(count.DividedBy(), TDivideByType::None);
+  ASSERT_EQ(shares.second.size(), 3u);
+  EXPECT_NE(shares.second, series(TRatioRequest(count)).second);
 }
 
 TEST_F(ClusterSeriesTest, PeriodsOfTheDrillDownNarrowTheSeries) {

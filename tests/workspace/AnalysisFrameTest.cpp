@@ -22,12 +22,15 @@
 #include "fmFiltersRatiosPlan.h"
 #include "ovConstants.h"
 #include "ovDataSourceReg.h"
+#include "ovDateUtils.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLegend>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QPointer>
@@ -39,6 +42,7 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -570,6 +574,111 @@ TEST_F(AnalysisFrameTest, TheEditorsCancelLeavesTheEngineAndTheUnsavedFlag) {
   EditThroughTheFrame(frame, "bCancel");
   EXPECT_EQ(frame.Project()->Fin().FindRatio(GlobalStrings.NewRatio), nullptr);
   EXPECT_FALSE(frame.NeedSave());
+}
+
+} // namespace
+
+namespace {
+
+class AnalysisFrameChartTest : public AnalysisFrameTest {
+protected:
+  static TChartView& ChartOf(TFrameAnalyze& AFrame) {
+    return *AFrame.findChild<TChartView*>(QStringLiteral("ChartView"));
+  }
+  static void Click(TFrameAnalyze& AFrame, const char* AButton) {
+    auto* button = AFrame.findChild<QToolButton*>(QString::fromLatin1(AButton));
+    ASSERT_NE(button, nullptr) << AButton;
+    button->click();
+  }
+};
+
+TEST_F(AnalysisFrameChartTest, EveryChartButtonDrawsItsKindAndPressesItself) {
+  TFrameAnalyze& frame = Open(Example());
+  const TRatio* ratio = frame.Ratio();
+  ASSERT_NE(ratio, nullptr);
+  const TRatioPeriod period = ratio->RatioPeriod();
+  for (const auto& [name, kind] :
+       {std::pair{"sbLine", TChartStyle::Line}, std::pair{"sbPie", TChartStyle::Pie},
+        std::pair{"sbCompareLines", TChartStyle::CompareLines},
+        std::pair{"sbHistogram", TChartStyle::CompareHistogram},
+        std::pair{"sbMulti", TChartStyle::MultiLine}}) {
+    Click(frame, name);
+    EXPECT_EQ(frame.ChartModel().Kind, kind) << name;
+    EXPECT_EQ(frame.ChartStyle(), kind) << name;
+    EXPECT_FALSE(ChartOf(frame).chart()->series().isEmpty()) << name;
+    EXPECT_TRUE(frame.findChild<QToolButton*>(QString::fromLatin1(name))->isChecked());
+    EXPECT_EQ(ratio->RatioPeriod(), period);
+  }
+  auto* multi = frame.findChild<QToolButton*>(QStringLiteral("sbMulti"));
+  ASSERT_NE(multi->menu(), nullptr);
+  ASSERT_EQ(multi->menu()->actions().size(), 2);
+  multi->menu()->actions().at(1)->trigger();
+  EXPECT_EQ(frame.ChartModel().Kind, TChartStyle::MultiRatio);
+  EXPECT_EQ(frame.SelectedType(), TSelectedType::Cluster);
+  EXPECT_TRUE(multi->isChecked());
+  EXPECT_TRUE(FDesktop->Messages.empty());
+}
+
+TEST_F(AnalysisFrameChartTest, TheLegendButtonHidesTheLegendAndTheRatiosMenuChangesTheRatio) {
+  TFrameAnalyze& frame = Open(Example());
+  const auto isLegendShown = [&] { return ChartOf(frame).chart()->legend()->isVisible(); };
+  Click(frame, "sbPie");
+  EXPECT_TRUE(isLegendShown());
+  Click(frame, "sbLegend");
+  EXPECT_TRUE(frame.HideLegend());
+  EXPECT_FALSE(isLegendShown());
+  Click(frame, "sbLegend");
+  EXPECT_TRUE(isLegendShown());
+
+  auto* ratios = frame.findChild<QToolButton*>(QStringLiteral("pbRates"));
+  ASSERT_NE(ratios->menu(), nullptr);
+  emit ratios->menu()->aboutToShow();
+  const QList<QAction*> items = ratios->menu()->actions();
+  ASSERT_GT(items.size(), 1);
+  items.at(1)->trigger();
+  const TRatio* chosen = frame.Project()->Fin().Ratios().at(1).get();
+  EXPECT_EQ(frame.Ratio(), chosen);
+  EXPECT_EQ(frame.Project()->Fin().RatioDefault(), chosen);
+  EXPECT_TRUE(ChartOf(frame).chart()->title().endsWith(chosen->Name().toHtmlEscaped()));
+}
+
+TEST_F(AnalysisFrameChartTest, TheHoverHintGoesToTheCallbackWithTheKernelsRows) {
+  TFrameAnalyze& frame = Open(Example());
+  std::vector<TChartHint> shown;
+  frame.SetChartHintCallbacks([&](const TChartHint& AHint, const QPoint&, int) {
+    shown.push_back(AHint);
+  }, [] {});
+  Click(frame, "sbLine");
+  TChartView& view = ChartOf(frame);
+  const TChartSeries& line = frame.ChartModel().Series[FirstLineSeries];
+  ASSERT_GE(line.Points.size(), 2u);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !view.PlotRect().isEmpty(); }));
+  const QPointF value(qreal(DateTimeToQDateTime(line.Points[1].X).toMSecsSinceEpoch()),
+                      line.Points[1].Y);
+  const QPointF at = view.chart()->mapToPosition(value, view.chart()->series().front());
+  view.MouseMoveTo(view.mapFromScene(at));
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].Point.Index, 1);
+  EXPECT_FALSE(shown[0].Header.isEmpty());
+  EXPECT_FALSE(shown[0].Rows.empty());
+}
+
+TEST_F(AnalysisFrameChartTest, TheReportsChartSizeIsClampedAndTheSizesComeBack) {
+  TFrameAnalyze& frame = Open(Example());
+  auto* tabsSplitter = frame.findChild<QSplitter*>(QStringLiteral("Splitter1"));
+  auto* chartSplitter = frame.findChild<QSplitter*>(QStringLiteral("Splitter2"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return tabsSplitter->sizes().value(1) > 0; }));
+  const QList<int> tabs = tabsSplitter->sizes();
+  const QList<int> chart = chartSplitter->sizes();
+  {
+    const TSplitterSizesGuard guard = frame.SetChartSizeForHTML();
+    // The frame is narrower than the report's chart: the info grid keeps its minimum width.
+    EXPECT_GE(chartSplitter->sizes().value(1), chartSplitter->widget(1)->minimumSizeHint().width());
+    EXPECT_GE(tabsSplitter->sizes().value(1), TFrameAnalyze::ChartMinSize);
+    EXPECT_NE(tabsSplitter->sizes(), tabs);
+  }
+  EXPECT_EQ(tabsSplitter->sizes(), tabs);
+  EXPECT_EQ(chartSplitter->sizes(), chart);
 }
 
 } // namespace

@@ -49,10 +49,10 @@ TEST_F(ChartBuilderTest, ComparedLinesShowBothPeriodsAndTheHintOfTheBaseLineSpea
     std::vector<TDateTime> dates;
     segment.GetDatesSeries(count, TBarType::Month, values, dates, true, true);
     count.SetRatioPeriod(TRatioPeriod::Current);
-    return values;
+    return std::pair{values, dates};
   };
-  const std::vector<double> current = series(TRatioPeriod::Current);
-  const std::vector<double> base = series(TRatioPeriod::Base);
+  const auto [current, currentDates] = series(TRatioPeriod::Current);
+  const std::vector<double> base = series(TRatioPeriod::Base).first;
 
   FormatSettings format;
   format.ShortDateFormat = QStringLiteral("dd.mm.yyyy");
@@ -68,11 +68,16 @@ TEST_F(ChartBuilderTest, ComparedLinesShowBothPeriodsAndTheHintOfTheBaseLineSpea
   ASSERT_EQ(baseLine.Points.size(), base.size());
   for (size_t i = 0; i < current.size(); ++i) {
     EXPECT_EQ(currentLine.Points[i].Y, current[i]);
+    // Both periods side by side, under the current period's dates.
+    EXPECT_EQ(currentLine.Points[i].X, double(i));
     EXPECT_EQ(currentLine.Points[i].Label,
-              FormatDateTime(QStringLiteral("mmm yyyy"), currentLine.Points[i].X, format));
+              FormatDateTime(QStringLiteral("mmm yyyy"), currentDates[i], format));
   }
-  for (size_t i = 0; i < base.size(); ++i)
+  EXPECT_TRUE(model.Axes.IndexedX);
+  for (size_t i = 0; i < base.size(); ++i) {
     EXPECT_EQ(baseLine.Points[i].Y, base[i]);
+    EXPECT_EQ(baseLine.Points[i].X, double(i));
+  }
   EXPECT_EQ(currentLine.Title, FormatDateTime("dd.mm.yyyy", segment.BeginDate(), format) + " - " +
                                    FormatDateTime("dd.mm.yyyy", segment.EndDate(), format));
   EXPECT_EQ(baseLine.Title, FormatDateTime("dd.mm.yyyy", segment.BeginDateBase(), format) + " - " +

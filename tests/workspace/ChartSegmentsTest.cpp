@@ -64,7 +64,7 @@ TEST_F(ChartSegmentsTest, ComparedBarsTakeTheBaseValueAndRestoreThePeriod) {
   TRatio& count = Count();
   const auto segments = SortedByRatio(Manager(), count, {true, false, true});
   count.SetRatioPeriod(TRatioPeriod::Base);
-  const auto bars = HistogramBars(segments, count, true);
+  const auto bars = HistogramBars(segments, count, true, false);
   EXPECT_EQ(count.RatioPeriod(), TRatioPeriod::Base);
   count.SetRatioPeriod(TRatioPeriod::Current);
   ASSERT_EQ(bars.size(), std::min<size_t>(segments.size(), HistogramMaxBars));
@@ -75,9 +75,13 @@ TEST_F(ChartSegmentsTest, ComparedBarsTakeTheBaseValueAndRestoreThePeriod) {
     EXPECT_EQ(bars[i].BaseMark, FormatShortNumber(*bars[i].Base));
     EXPECT_EQ(bars[i].CurrentMark, FormatShortNumber(segments[i].Value));
   }
-  for (const THistogramBar& bar : HistogramBars(segments, count, false)) {
+  for (const THistogramBar& bar : HistogramBars(segments, count, false, false)) {
     EXPECT_FALSE(bar.Base);
     EXPECT_EQ(bar.CurrentMark, FormatRatioValue(&count, true, bar.Current));
+  }
+  for (const THistogramBar& bar : HistogramBars(segments, count, false, true)) {
+    EXPECT_FALSE(bar.Base);
+    EXPECT_EQ(bar.CurrentMark, FormatShortNumber(bar.Current));
   }
 }
 

@@ -1,5 +1,12 @@
 #include "ChartView.h"
 
+#include "ovDateUtils.h"
+
+#include <QApplication>
+#include <QGraphicsSimpleTextItem>
+#include <QLegend>
+#include <QLegendMarker>
+
 #include <QBarSeries>
 #include <QBarSet>
 #include <QDateTimeAxis>
@@ -25,7 +32,7 @@ TChartModel LineModel() {
 TEST(ChartView, DrawsEachKindOfTheModelAndReplacesTheLastOne) {
   TChartView view;
   view.Show(LineModel());
-  QChart* chart = view.chart();
+  const QChart* chart = view.chart();
   EXPECT_EQ(chart->title(), "&lt;b&gt;x&lt;/b&gt; - Count");
   ASSERT_EQ(chart->series().size(), 1);
   auto* line = qobject_cast<QLineSeries*>(chart->series().front());
@@ -43,6 +50,7 @@ TEST(ChartView, DrawsEachKindOfTheModelAndReplacesTheLastOne) {
   TChartModel histogram = TChartModel::Empty({}, true);
   FillHistogram(histogram, {{"A", 5, 2.0, "5", "2"}, {"B", 3, 1.0, "3", "1"}});
   view.Show(histogram);
+  chart = view.chart();
   ASSERT_EQ(chart->series().size(), 1);
   auto* bars = qobject_cast<QBarSeries*>(chart->series().front());
   ASSERT_TRUE(bars);
@@ -53,12 +61,126 @@ TEST(ChartView, DrawsEachKindOfTheModelAndReplacesTheLastOne) {
   TChartModel pie = TChartModel::Empty({}, true);
   FillPie(pie, {{"A", 5, "50%"}, {"B", 5, "50%"}}, "Others");
   view.Show(pie);
+  chart = view.chart();
   ASSERT_EQ(chart->series().size(), 1);
   auto* donut = qobject_cast<QPieSeries*>(chart->series().front());
   ASSERT_TRUE(donut);
   EXPECT_EQ(donut->count(), 2);
   EXPECT_GT(donut->holeSize(), 0);
   EXPECT_TRUE(chart->axes().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// A chart view on screen with a line model, recording the hints it hands on.
+class ChartViewHoverTest : public testing::Test {
+protected:
+  void SetUp() override {
+    FView.resize(800, 500);
+    FView.SetHintSource([this](const TChartHover& APoint) -> std::optional<TChartHint> {
+      FAsked.push_back(APoint);
+      return TChartHint{QStringLiteral("header"), {}, APoint};
+    });
+    FView.SetHintCallbacks(
+        [this](const TChartHint& AHint, const QPoint&, int ACallout) {
+          FShown.push_back(AHint.Point);
+          FCallout = ACallout;
+        },
+        [this] { ++FHidden; });
+    FView.show();
+    FView.Show(LineModel());
+    QApplication::processEvents();
+  }
+  QPoint PointOnScreen(int ASeries, int AIndex) {
+    const TChartPoint& point = FView.Model().Series[ASeries].Points[size_t(AIndex)];
+    QAbstractSeries* line = FView.chart()->series().front();
+    const QPointF at = FView.chart()->mapToPosition(
+        QPointF(qreal(DateTimeToQDateTime(point.X).toMSecsSinceEpoch()), point.Y), line);
+    return FView.mapFromScene(at);
+  }
+
+  TChartView FView;
+  std::vector<TChartHover> FAsked;
+  std::vector<TChartHover> FShown;
+  int FCallout = -1;
+  int FHidden = 0;
+};
+
+TEST_F(ChartViewHoverTest, TheNearestPointOfALineIsHintedOnceWithACallout) {
+  FView.MouseMoveTo(PointOnScreen(FirstLineSeries, 1) + QPoint(3, 0));
+  ASSERT_EQ(FShown.size(), 1u);
+  EXPECT_EQ(FShown[0].Series, FirstLineSeries);
+  EXPECT_EQ(FShown[0].Index, 1);
+  EXPECT_EQ(FCallout, 10);
+  // Moving within the same point asks again for nothing.
+  FView.MouseMoveTo(PointOnScreen(FirstLineSeries, 1) + QPoint(-2, 0));
+  EXPECT_EQ(FAsked.size(), 1u);
+  FView.MouseMoveTo(PointOnScreen(FirstLineSeries, 2));
+  ASSERT_EQ(FShown.size(), 2u);
+  EXPECT_EQ(FShown[1].Index, 2);
+
+  // Outside the plotting rectangle the hint goes away.
+  FView.MouseMoveTo(QPoint(1, 1));
+  EXPECT_EQ(FHidden, 1);
+  EXPECT_FALSE(FView.PlotRect().contains(QPointF(1, 1)));
+}
+
+TEST_F(ChartViewHoverTest, ABarOutsideItsSeriesReadsNothing) {
+  TChartModel histogram = TChartModel::Empty({}, true);
+  FillHistogram(histogram, {{"A", 5, std::nullopt, "5", ""}, {"B", 3, std::nullopt, "3", ""}});
+  FView.Show(histogram);
+  QApplication::processEvents();
+  const QPoint inside = FView.PlotRect().center().toPoint();
+  FView.SeriesEntered(HistogramCurrentSeries, 7);
+  FView.MouseMoveTo(inside);
+  EXPECT_TRUE(FAsked.empty());
+
+  FView.SeriesEntered(HistogramCurrentSeries, 1);
+  FView.MouseMoveTo(inside);
+  ASSERT_EQ(FShown.size(), 1u);
+  EXPECT_EQ(FShown[0].Series, HistogramCurrentSeries);
+  EXPECT_EQ(FShown[0].Index, 1);
+  EXPECT_EQ(FCallout, 0);
+  FView.SeriesLeft(HistogramCurrentSeries);
+  EXPECT_EQ(FHidden, 1);
+}
+
+TEST_F(ChartViewHoverTest, BarMarksShowTheModelsTextsAboveTheirBars) {
+  TChartModel histogram = TChartModel::Empty({}, true);
+  FillHistogram(histogram, {{"A", 5, 2.0, "five", "two"}, {"B", 3, 1.0, "three", "one"}});
+  FView.Show(histogram);
+  QApplication::processEvents();
+  std::vector<QString> marks;
+  for (QGraphicsItem* item : FView.scene()->items())
+    if (auto* text = dynamic_cast<QGraphicsSimpleTextItem*>(item); text && text->isVisible())
+      marks.push_back(text->text());
+  std::sort(marks.begin(), marks.end());
+  EXPECT_EQ(marks, (std::vector<QString>{"five", "one", "three", "two"}));
+}
+
+TEST_F(ChartViewHoverTest, LegendSwitchesAMultiLineOnAndOff) {
+  TChartModel model = LineModel();
+  model.Series[ComparisonBaseSeries].Points = model.Series[FirstLineSeries].Points;
+  model.Series[ComparisonBaseSeries].InLegend = true;
+  model.LegendCheckBoxes = true;
+  FView.Show(model);
+  QApplication::processEvents();
+  std::vector<std::pair<int, bool>> changes;
+  QObject::connect(&FView, &TChartView::SeriesVisibilityChanged,
+                   [&](int ASeries, bool AActive) { changes.emplace_back(ASeries, AActive); });
+  ASSERT_EQ(FView.chart()->series().size(), 2);
+  auto* hidden = qobject_cast<QLineSeries*>(FView.chart()->series().at(1));
+  ASSERT_TRUE(hidden);
+  EXPECT_EQ(hidden->pen().color().alpha(), 0);
+  const QList<QLegendMarker*> markers = FView.chart()->legend()->markers(hidden);
+  ASSERT_EQ(markers.size(), 1);
+  EXPECT_TRUE(markers.front()->isVisible());
+  emit markers.front()->clicked();
+  EXPECT_EQ(hidden->pen().color().alpha(), 255);
+  EXPECT_TRUE(FView.Model().Series[ComparisonBaseSeries].Active);
+  EXPECT_EQ(changes, (std::vector<std::pair<int, bool>>{{ComparisonBaseSeries, true}}));
 }
 
 } // namespace
