@@ -2,6 +2,7 @@
 
 #include "ChartView.h"
 #include "ChartBuilder.h"
+#include "FilterChecksModel.h"
 #include "Cluster.h"
 #include "KDXKdxFile.h"
 #include "KanbanBoard.h"
@@ -71,6 +72,9 @@ QHBoxLayout* Row(QWidget* AOwner) {
   layout->setSpacing(6);
   return layout;
 }
+
+// The rows of the hidden Filters tab's check grid.
+constexpr int FilterCheckRows = 3;
 
 QToolButton* ChartButton(const QString& AName, const QString& AText, bool ACheckable) {
   auto* button = Named(new QToolButton, AName);
@@ -449,6 +453,8 @@ void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
     FillFilterList();
     bBack->hide();
   }
+  if (FState.ActiveTab == TAnalyzeTab::Filters)
+    FFilterChecks->Show(SelectedParam(), FilterCheckRows);
   if (FState.ActiveTab == TAnalyzeTab::Data)
     FillData();
   if (FState.ActiveTab == TAnalyzeTab::Kanban)
@@ -465,6 +471,7 @@ void TFrameAnalyze::CreateBoard() {
   tbFullPivot->layout()->addWidget(FBoard);
   FBoard->SetMessageShower([this](const QString& AText) { ShowError(AText); });
   connect(FBoard, &TKanbanBoard::SegmentSelected, this, [this](TCluster* ASegment) {
+    CheckFilterCandidate(ASegment);
     FState.Selection.Select(ASegment);
     DrawChart();
     FillInfoTable();
@@ -548,6 +555,7 @@ void TFrameAnalyze::ApplyPeriods() {
   TFinance& fin = FProject->Fin();
   if (RunEngineOperation([&fin] { fin.RecalculatePeriods(true); }))
     RefreshAll();
+  FFilterCandidate.ResetClickedTag();
 }
 
 bool TFrameAnalyze::RunEngineOperation(const std::function<void()>& AOperation) {

@@ -2,6 +2,7 @@
 
 #include "DocumentFrame.h"
 #include "FrameLayout.h"
+#include "FilterCandidate.h"
 #include "FilterList.h"
 #include "FrameState.h"
 #include "BoardCellState.h"
@@ -23,6 +24,7 @@ class QTableWidget;
 class QToolButton;
 class TChartView;
 class TDataGridModel;
+class TFilterChecksModel;
 class TFontTextMeasure;
 class TKanbanBoard;
 class TPopupComboBox;
@@ -94,6 +96,10 @@ public:
   // Restores the frame from AView, or from the view named like the frame's current one.
   void LoadView(const TKDXView* AView = nullptr);
 
+signals:
+  // "Filters": the main window opens its filters, ratios and plans editor.
+  void FiltersEditorRequested();
+
 private:
   void CreateComponents();
   QWidget* CreateTabs();
@@ -146,6 +152,10 @@ private:
   void RatiosNameSelected(const QModelIndex& AIndex);
   void FillInfoTable();
   void ShowInfoRows(const std::vector<TInfoRow>& ARows);
+  // The filters editor is asked for, without the scoring ratio. The board's filter candidate;
+  // true when the segment is not yet a filter segment.
+  void bFiltersClick();
+  bool CheckFilterCandidate(TCluster* ASegment);
   void ApplyLayout();
   void TakeLayout();
   void DoChangeDocument();
@@ -170,6 +180,8 @@ private:
   TBoardSelection FBoardSelection;
   TKanbanBoard* FBoard = nullptr;
   TChartModel FChart;
+  TFilterCandidate FFilterCandidate;
+  TFilterChecksModel* FFilterChecks = nullptr;
   TRatiosTableModel* FRatiosModel = nullptr;
   std::unique_ptr<TFontTextMeasure> FRatiosMeasure;
   bool FIsComboUpdating = false;
@@ -208,6 +220,7 @@ private:
   QComboBox* cbFilters;
   QPushButton* bFilters;
   QPushButton* bBack;
+  QTableView* grFilterChecks;
   QSplitter* Splitter2;
   QWidget* Chart;
   TChartView* ChartView;

@@ -180,9 +180,22 @@ TEST_F(RatiosTabTest, ChoosingASegmentsNameShowsItsRatiosInTheInfoTable) {
   EXPECT_EQ(info.item(0, 0)->text(), Model().Parameter()->Name() + " > " + segment->Name());
   int shown = 0;
   for (const std::shared_ptr<TRatio>& ratio : Fin().Ratios())
-    if (ratio->IsShowInControl(TRatioControl::rcInfo))
+    if (ratio->IsShowInControl(TRatioControl::rcInfo)) {
       EXPECT_EQ(info.item(++shown, 0)->text(), ratio->Name());
+    }
   EXPECT_EQ(info.rowCount(), shown + 1);
+}
+
+// The frame's other top-bar pieces, seen from the same open project.
+TEST_F(RatiosTabTest, TheFiltersButtonAsksForTheEditorAndTheFiltersTabTicksThreeRows) {
+  int asked = 0;
+  QObject::connect(FFrame, &TFrameAnalyze::FiltersEditorRequested, [&asked] { ++asked; });
+  Child<QPushButton>("bFilters").click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(FFrame->State().RatioScoring, nullptr);
+
+  FFrame->SetActiveTab(TAnalyzeTab::Filters);
+  EXPECT_EQ(Child<QTableView>("grFilterChecks").model()->rowCount(), 3);
 }
 
 } // namespace
