@@ -436,6 +436,7 @@ void TFrameAnalyze::TabControl1Change(int AIndex) {
 void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
   if (!FProject || FIsTabChangingWithoutEvents || FBackInProcess)
     return;
+  HideDataRowHint();
   const auto wait = TdmMain::CursorWait();
   // Whatever the fill does, a tab the user chose is part of the project's state.
   const auto changed = qScopeGuard([this, AUserChange] {

@@ -14,6 +14,7 @@
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QModelIndex;
 class QPushButton;
@@ -121,6 +122,9 @@ private:
   void FillData();
   void ApplyDataColumnLayout();
   void DataColumnMoved(int ALogical, int ANewVisual);
+  // The row hint of the data cell under the mouse: its whole text and the row's scoring.
+  void ShowDataRowHint(const QModelIndex& AIndex);
+  void HideDataRowHint();
   // Shows the rows behind the engine's temporary filter on the Data tab; Back returns to the
   // tab the drill-down started from, without the temporary filter.
   void ShowDrillData();
@@ -180,6 +184,8 @@ private:
   TBoardSelection FBoardSelection;
   TKanbanBoard* FBoard = nullptr;
   TChartModel FChart;
+  QLabel* FHintText = nullptr;
+  QPoint FHintTextPos{-1, -1};
   TFilterCandidate FFilterCandidate;
   TFilterChecksModel* FFilterChecks = nullptr;
   TRatiosTableModel* FRatiosModel = nullptr;

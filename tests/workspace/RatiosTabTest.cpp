@@ -17,6 +17,7 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -196,6 +197,28 @@ TEST_F(RatiosTabTest, TheFiltersButtonAsksForTheEditorAndTheFiltersTabTicksThree
 
   FFrame->SetActiveTab(TAnalyzeTab::Filters);
   EXPECT_EQ(Child<QTableView>("grFilterChecks").model()->rowCount(), 3);
+}
+
+TEST_F(RatiosTabTest, TheDataGridsHintShowsACutCellsWholeText) {
+  FFrame->SetActiveTab(TAnalyzeTab::Data);
+  auto& grid = Child<QTableView>("grdData");
+  auto& hint = Child<QLabel>("FHintText");
+  const QModelIndex cell = grid.model()->index(0, 2);
+  const QString text = cell.data().toString();
+  ASSERT_FALSE(text.isEmpty());
+
+  grid.setColumnWidth(2, 400);
+  grid.entered(cell);
+  EXPECT_FALSE(hint.isVisible());
+
+  grid.setColumnWidth(2, 8);
+  grid.entered(grid.model()->index(1, 2));
+  grid.entered(cell);
+  EXPECT_TRUE(hint.isVisible());
+  EXPECT_EQ(hint.text(), text);
+
+  grid.viewportEntered();
+  EXPECT_FALSE(hint.isVisible());
 }
 
 } // namespace
