@@ -1,6 +1,7 @@
 #include "frmAnalyze.h"
 
 #include "ChartView.h"
+#include "FilterChecksModel.h"
 #include "Cluster.h"
 #include "KDXKdxFile.h"
 #include "KanbanBoard.h"
@@ -70,6 +71,9 @@ QHBoxLayout* Row(QWidget* AOwner) {
   layout->setSpacing(6);
   return layout;
 }
+
+// The rows of the hidden Filters tab's check grid.
+constexpr int FilterCheckRows = 3;
 
 QToolButton* ChartButton(const QString& AName, const QString& AText, bool ACheckable) {
   auto* button = Named(new QToolButton, AName);
@@ -209,7 +213,6 @@ QWidget* TFrameAnalyze::CreateTabsPanel() {
   layout->addWidget(cbFilters);
   layout->addWidget(bFilters);
   ConnectFilterList(filterList);
-  connect(bFilters, &QPushButton::clicked, this, [this] { OpenFiltersRatios(); });
   return Panel1;
 }
 
@@ -430,6 +433,7 @@ void TFrameAnalyze::TabControl1Change(int AIndex) {
 void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
   if (!FProject || FIsTabChangingWithoutEvents || FBackInProcess)
     return;
+  HideDataRowHint();
   const auto wait = TdmMain::CursorWait();
   // Whatever the fill does, a tab the user chose is part of the project's state.
   const auto changed = qScopeGuard([this, AUserChange] {
@@ -447,6 +451,8 @@ void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
     FillFilterList();
     bBack->hide();
   }
+  if (FState.ActiveTab == TAnalyzeTab::Filters)
+    FFilterChecks->Show(SelectedParam(), FilterCheckRows);
   if (FState.ActiveTab == TAnalyzeTab::Data)
     FillData();
   if (FState.ActiveTab == TAnalyzeTab::Kanban)
@@ -467,7 +473,10 @@ void TFrameAnalyze::CreateBoard() {
     DrawChart();
     FillInfoTable();
   };
-  connect(FBoard, &TKanbanBoard::SegmentSelected, this, selectionChanged);
+  connect(FBoard, &TKanbanBoard::SegmentSelected, this, [this, selectionChanged](TCluster* ASegment) {
+    CheckFilterCandidate(ASegment);
+    selectionChanged();
+  });
   connect(FBoard, &TKanbanBoard::ParameterActivated, this, selectionChanged);
   connect(FBoard, &TKanbanBoard::DrillDownRequested, this, [this] { ShowDrillData(); });
   connect(FBoard, &TKanbanBoard::RefreshRequested, this, &TFrameAnalyze::RefreshAll);
@@ -517,6 +526,7 @@ void TFrameAnalyze::ApplyPeriods() {
   TFinance& fin = FProject->Fin();
   if (RunEngineOperation([&fin] { fin.RecalculatePeriods(true); }))
     RefreshAll();
+  FFilterCandidate.ResetClickedTag();
 }
 
 bool TFrameAnalyze::RunEngineOperation(const std::function<void()>& AOperation) {

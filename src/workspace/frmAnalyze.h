@@ -2,6 +2,7 @@
 
 #include "DocumentFrame.h"
 #include "FrameLayout.h"
+#include "FilterCandidate.h"
 #include "FilterList.h"
 #include "FrameState.h"
 #include "BoardCellState.h"
@@ -22,6 +23,7 @@
 class QAbstractItemModel;
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QLineEdit;
 class QMenu;
 class QModelIndex;
@@ -33,6 +35,7 @@ class QTableWidget;
 class QToolButton;
 class TChartView;
 class TDataGridModel;
+class TFilterChecksModel;
 class TFontTextMeasure;
 class THintFrame;
 class TKanbanBoard;
@@ -243,6 +246,9 @@ private:
   void ShowGridMenu(const QPoint& AGlobalPos);
   // The frames of the other open projects in the same window.
   std::vector<TFrameAnalyze*> OtherProjectFrames() const;
+  // The row hint of the data cell under the mouse: its whole text and the row's scoring.
+  void ShowDataRowHint(const QModelIndex& AIndex);
+  void HideDataRowHint();
   // Shows the rows behind the engine's temporary filter on the Data tab; Back returns to the
   // tab the drill-down started from, without the temporary filter.
   void ShowDrillData();
@@ -274,6 +280,10 @@ private:
   void RatiosNameSelected(const QModelIndex& AIndex);
   void FillInfoTable();
   void ShowInfoRows(const std::vector<TInfoRow>& ARows);
+  // The filters editor is asked for, without the scoring ratio. The board's filter candidate;
+  // true when the segment is not yet a filter segment.
+  void bFiltersClick();
+  bool CheckFilterCandidate(TCluster* ASegment);
   void ApplyLayout();
   void TakeLayout();
   void DoChangeDocument();
@@ -308,6 +318,10 @@ private:
   void ShowBoardHint(TCluster* ASegment, const QRect& ACell);
   void HideBoardHint();
   TChartModel FChart;
+  QLabel* FHintText = nullptr;
+  QPoint FHintTextPos{-1, -1};
+  TFilterCandidate FFilterCandidate;
+  TFilterChecksModel* FFilterChecks = nullptr;
   TRatiosTableModel* FRatiosModel = nullptr;
   std::unique_ptr<TFontTextMeasure> FRatiosMeasure;
   bool FIsComboUpdating = false;
@@ -352,6 +366,7 @@ private:
   QComboBox* cbFilters;
   QPushButton* bFilters;
   QPushButton* bBack;
+  QTableView* grFilterChecks;
   QSplitter* Splitter2;
   QWidget* Chart;
   TChartView* ChartView;

@@ -4,6 +4,9 @@
 
 #include "DataColumnLayout.h"
 #include "DataGridModel.h"
+#include "DataRowHint.h"
+#include "KDXKernel.h"
+#include "Parameter.h"
 #include "DataRowSort.h"
 #include "KDXColumns.h"
 #include "KDXKdxFile.h"
@@ -11,9 +14,35 @@
 #include "Parameter.h"
 #include "Project.h"
 
+#include <QEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
+#include <QLabel>
 #include <QSignalBlocker>
 #include <QTableView>
+#include <cmath>
+#include <functional>
+
+namespace {
+
+// Runs its action when the watched widget is left.
+class TLeaveWatcher final : public QObject {
+public:
+  TLeaveWatcher(std::function<void()> AOnLeave, QObject* AParent)
+      : QObject(AParent), FOnLeave(std::move(AOnLeave)) {}
+
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override {
+    if (AEvent->type() == QEvent::Leave)
+      FOnLeave();
+    return QObject::eventFilter(AWatched, AEvent);
+  }
+
+private:
+  std::function<void()> FOnLeave;
+};
+
+} // namespace
 
 void TFrameAnalyze::CreateDataGrid() {
   FDataModel = new TDataGridModel(this);
@@ -22,6 +51,64 @@ void TFrameAnalyze::CreateDataGrid() {
           [this](int ALogical) { FDataModel->SortByColumn(ALogical); });
   connect(grdData->horizontalHeader(), &QHeaderView::sectionMoved, this,
           [this](int ALogical, int, int ANewVisual) { DataColumnMoved(ALogical, ANewVisual); });
+  FHintText = new QLabel(this, Qt::ToolTip | Qt::FramelessWindowHint);
+  FHintText->setObjectName(QStringLiteral("FHintText"));
+  FHintText->setWordWrap(true);
+  FHintText->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  FHintText->setStyleSheet(QStringLiteral(
+      "QLabel { background: #2b2b2b; color: #f5f5f5; border: 1px solid #7c5c3b; padding: 4px; }"));
+  grdData->setMouseTracking(true);
+  connect(grdData, &QTableView::entered, this, &TFrameAnalyze::ShowDataRowHint);
+  connect(grdData, &QTableView::viewportEntered, this, &TFrameAnalyze::HideDataRowHint);
+  grdData->viewport()->installEventFilter(new TLeaveWatcher([this] { HideDataRowHint(); }, this));
+}
+
+void TFrameAnalyze::ShowDataRowHint(const QModelIndex& AIndex) {
+  if (!FProject || !AIndex.isValid())
+    return;
+  const QPoint cell(AIndex.column(), AIndex.row());
+  if (cell == FHintTextPos)
+    return;
+  if (AIndex.column() != FHintTextPos.x())
+    FHintText->hide();
+  TFinance& fin = FProject->Fin();
+  const std::vector<int32_t>& rows = fin.InitialDataFiltered();
+  if (AIndex.row() >= int(rows.size()))
+    return;
+  const int32_t dataRow = rows[std::size_t(AIndex.row())];
+  QString raw;
+  const TParameter* parameter = FDataModel->ColumnParameter(AIndex.column());
+  if (parameter && parameter->IndexInDataSet() >= 0)
+    raw = fin.InitialData().CellText(dataRow, parameter->IndexInDataSet());
+  static const TScoring NoScoring;
+  const std::size_t timon = std::size_t(dataRow - 1);
+  const TScoring& scoring = timon < fin.Timons().size() ? fin.Timons()[timon].Scoring() : NoScoring;
+  TRatingType ratingType = TRatingType::None;
+  if (const std::shared_ptr<TKDXRating>& rating = FProject->KdxFile()->Kernel()->Rating())
+    ratingType = rating->RatingType;
+  const TDataRowHint hint = DataRowHintText(scoring, ratingType, raw);
+  QFont font = FHintText->font();
+  font.setPixelSize(12);
+  const int textWidth =
+      int(std::lround(QFontMetricsF(font).horizontalAdvance(hint.Text + QStringLiteral("  "))));
+  const TDataHintPlacement placement = PlaceDataRowHint(
+      hint, textWidth, grdData->visualRect(AIndex), grdData->viewport()->width(), scoring.Rows);
+  if (!placement.Shown) {
+    FHintText->hide();
+    return;
+  }
+  FHintTextPos = cell;
+  FHintText->setFont(font);
+  FHintText->setText(hint.Text);
+  const QRect& r = placement.Rect;
+  FHintText->setGeometry(QRect(grdData->viewport()->mapToGlobal(r.topLeft()), r.size()));
+  FHintText->show();
+}
+
+void TFrameAnalyze::HideDataRowHint() {
+  if (FHintText)
+    FHintText->hide();
+  FHintTextPos = QPoint(-1, -1);
 }
 
 void TFrameAnalyze::FillData() {

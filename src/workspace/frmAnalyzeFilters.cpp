@@ -3,16 +3,20 @@
 #include "frmAnalyze.h"
 
 #include "Cluster.h"
+#include "FilterChecksModel.h"
 #include "FilterList.h"
+#include "KanbanBoard.h"
 #include "KernelFin.h"
 #include "PopupComboBox.h"
 #include "Project.h"
 
 #include <QComboBox>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QSignalBlocker>
+#include <QTableView>
 
 void TFrameAnalyze::ConnectFilterList(TPopupComboBox* AList) {
   connect(AList, &TPopupComboBox::PopupOpening, this, [this] {
@@ -23,6 +27,21 @@ void TFrameAnalyze::ConnectFilterList(TPopupComboBox* AList) {
   connect(edSearch, &QLineEdit::textEdited, this, [this] { SetSearchStruckOut(false); });
   connect(edSearch, &QLineEdit::returnPressed, this, &TFrameAnalyze::SearchText);
   connect(bBack, &QPushButton::clicked, this, &TFrameAnalyze::bBackClick);
+  connect(bFilters, &QPushButton::clicked, this, &TFrameAnalyze::bFiltersClick);
+  FFilterChecks = new TFilterChecksModel(this);
+  grFilterChecks = new QTableView;
+  grFilterChecks->setObjectName(QStringLiteral("grFilterChecks"));
+  grFilterChecks->setModel(FFilterChecks);
+  tbFilters->layout()->addWidget(grFilterChecks);
+}
+
+void TFrameAnalyze::bFiltersClick() {
+  FState.RatioScoring = nullptr;
+  OpenFiltersRatios();
+}
+
+bool TFrameAnalyze::CheckFilterCandidate(TCluster* ASegment) {
+  return FProject && FFilterCandidate.Check(ASegment, FProject->Fin().Filters());
 }
 
 void TFrameAnalyze::FillFilterList() {
@@ -72,6 +91,11 @@ void TFrameAnalyze::SetSearchStruckOut(bool AStruckOut) {
 void TFrameAnalyze::SearchText() {
   if (!FProject)
     return;
+  // The search may change what the current board column holds.
+  const auto placeOthers = qScopeGuard([this] {
+    if (FBoard)
+      FBoard->UpdateCellOthersPanel(-1);
+  });
   const QString text = edSearch->text();
   if (text.isEmpty()) {
     SetSearchStruckOut(false);

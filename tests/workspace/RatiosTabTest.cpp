@@ -10,17 +10,21 @@
 #include "TimeMoneyOptions.h"
 #include "WorkspaceTestSupport.h"
 #include "fTimeMoney.h"
+#include "fmFiltersRatiosPlan.h"
 #include "ovConstants.h"
 #include "ovDataSourceReg.h"
 #include "ovDataSourceTypes.h"
 #include "Project.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
+#include <QLabel>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -180,9 +184,54 @@ TEST_F(RatiosTabTest, ChoosingASegmentsNameShowsItsRatiosInTheInfoTable) {
   EXPECT_EQ(info.item(0, 0)->text(), Model().Parameter()->Name() + " > " + segment->Name());
   int shown = 0;
   for (const std::shared_ptr<TRatio>& ratio : Fin().Ratios())
-    if (ratio->IsShowInControl(TRatioControl::rcInfo))
+    if (ratio->IsShowInControl(TRatioControl::rcInfo)) {
       EXPECT_EQ(info.item(++shown, 0)->text(), ratio->Name());
+    }
   EXPECT_EQ(info.rowCount(), shown + 1);
+}
+
+// The frame's other top-bar pieces, seen from the same open project.
+TEST_F(RatiosTabTest, TheFiltersButtonOpensTheEditorAndTheFiltersTabTicksThreeRows) {
+  bool opened = false;
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [&opened, poll] {
+    auto* editor = qobject_cast<TfmFiltersRatiosPlan*>(QApplication::activeModalWidget());
+    if (!editor)
+      return;
+    poll->stop();
+    poll->deleteLater();
+    opened = true;
+    editor->findChild<QPushButton*>(QStringLiteral("bCancel"))->click();
+  });
+  poll->start(5);
+  Child<QPushButton>("bFilters").click();
+  EXPECT_TRUE(opened);
+  EXPECT_EQ(FFrame->State().RatioScoring, nullptr);
+
+  FFrame->SetActiveTab(TAnalyzeTab::Filters);
+  EXPECT_EQ(Child<QTableView>("grFilterChecks").model()->rowCount(), 3);
+}
+
+TEST_F(RatiosTabTest, TheDataGridsHintShowsACutCellsWholeText) {
+  FFrame->SetActiveTab(TAnalyzeTab::Data);
+  auto& grid = Child<QTableView>("grdData");
+  auto& hint = Child<QLabel>("FHintText");
+  const QModelIndex cell = grid.model()->index(0, 2);
+  const QString text = cell.data().toString();
+  ASSERT_FALSE(text.isEmpty());
+
+  grid.setColumnWidth(2, 400);
+  grid.entered(cell);
+  EXPECT_FALSE(hint.isVisible());
+
+  grid.setColumnWidth(2, 8);
+  grid.entered(grid.model()->index(1, 2));
+  grid.entered(cell);
+  EXPECT_TRUE(hint.isVisible());
+  EXPECT_EQ(hint.text(), text);
+
+  grid.viewportEntered();
+  EXPECT_FALSE(hint.isVisible());
 }
 
 } // namespace
