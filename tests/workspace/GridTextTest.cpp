@@ -37,6 +37,9 @@ TEST(GridText, RatiosLinesStartWithTheFixedColumnAndEndWithTheSeparator) {
 TEST(GridText, AnEmptyGridGivesNoText) {
   QStandardItemModel empty;
   EXPECT_EQ(GridToText(empty, Clipboard), QString());
+  QStandardItemModel titlesOnly;
+  Fill(titlesOnly, {"Count"}, {});
+  EXPECT_EQ(GridToText(titlesOnly, Clipboard), QString());
   EXPECT_EQ(DataGridToText(TStringTable(), {}, {{"Name", 0, {}}}, Clipboard), QString());
 }
 

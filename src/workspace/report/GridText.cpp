@@ -136,7 +136,7 @@ QString GridToText(const QAbstractItemModel& AGrid, const TGridTextOptions& AOpt
                    const QAbstractItemModel* AFixed) {
   QString text;
   const int columns = AGrid.columnCount();
-  if (columns == 0)
+  if (columns == 0 || AGrid.rowCount() == 0)
     return text;
   const auto appendLine = [&](auto&& AFixedField, auto&& AField) {
     if (AFixed)
