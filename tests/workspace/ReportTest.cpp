@@ -14,6 +14,7 @@
 #include "ovConstants.h"
 #include "ovDataSourceReg.h"
 #include "ovSettings.h"
+#include "ovDataSourceTypes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -79,6 +80,53 @@ TEST_F(ReportTest, TheDataGridCopiesAsOneTextWithRecordLinesAndOnlyTheShownColum
   FFrame->CopyCell();
   const int32_t firstRow = FFrame->Project()->Fin().InitialDataFiltered().front();
   EXPECT_EQ(FDesktop->Clipboard.back().toString(), QString::number(firstRow));
+}
+
+// The example's document as a CRM source would answer: its "ID" column has a record address.
+class TCrmLikeDocument final : public IDocument {
+public:
+  explicit TCrmLikeDocument(std::shared_ptr<IDocument> ADocument) : FDocument(std::move(ADocument)) {}
+  QString ClassName() const override { return FDocument->ClassName(); }
+  QString GetName() const override { return FDocument->GetName(); }
+  QString GetFullPath() const override { return FDocument->GetFullPath(); }
+  const TStringTable& GetData() const override { return FDocument->GetData(); }
+  TGridArrayWrapper& GetDataObj() override { return FDocument->GetDataObj(); }
+  TOvFieldTypes& GetColumnTypes() override { return FDocument->GetColumnTypes(); }
+  bool GetIsShowDialog() const override { return FDocument->GetIsShowDialog(); }
+  void SetIsShowDialog(bool AValue) override { FDocument->SetIsShowDialog(AValue); }
+  bool GetIsFile() const override { return FDocument->GetIsFile(); }
+  bool Reload() override { return FDocument->Reload(); }
+  QString GetTypeName() const override { return FDocument->GetTypeName(); }
+  bool LoadFromFile(const QString& AFileName) override { return FDocument->LoadFromFile(AFileName); }
+  bool SilentLoad() override { return FDocument->SilentLoad(); }
+  bool TryPKColumnValueToUrl(int AColumn, int64_t, QString& AUrl) override {
+    if (AColumn != 0)
+      return false;
+    AUrl = QStringLiteral("https://crm.example/crm/deal/details/%d/");
+    return true;
+  }
+  const QStringList& GetLoadWarnings() const override { return FDocument->GetLoadWarnings(); }
+
+private:
+  std::shared_ptr<IDocument> FDocument;
+};
+
+TEST_F(ReportTest, ACrmIdentifierCopiesAsARecordLinkAndIsSavedAsItsNumber) {
+  TProject& project = *FFrame->Project();
+  project.AddDocument(std::make_shared<TCrmLikeDocument>(project.Documents().front()));
+  FFrame->SetActiveTab(TAnalyzeTab::Data);
+  const TFinance& fin = project.Fin();
+  const QString id = fin.InitialData().CellText(fin.InitialDataFiltered().front(), 0);
+  const QString link = "=HYPERLINK(\"https://crm.example/crm/deal/details/" + id + "/\"; \"" +
+                       id + "\")";
+  FFrame->CopyActiveGrid();
+  ASSERT_EQ(FDesktop->Clipboard.size(), 1u);
+  EXPECT_TRUE(FDesktop->Clipboard.back().toString().contains("\r\n" + link + u'\t') ||
+              FDesktop->Clipboard.back().toString().contains(u'\t' + link + u'\t'));
+  const THyperlinkFormulasScope csv(false);
+  const QString saved = FFrame->ActiveGridToString({u';', true});
+  EXPECT_FALSE(saved.contains(QStringLiteral("HYPERLINK")));
+  EXPECT_TRUE(saved.contains(u';' + id + u';') || saved.contains("\r\n" + id + u';'));
 }
 
 TEST_F(ReportTest, CopyingAHintWhileNoneIsShownLeavesTheClipboardAlone) {
