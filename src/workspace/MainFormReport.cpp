@@ -8,7 +8,9 @@
 #include "SystemThreadingAsynAwait.h"
 #include "TabItemClose.h"
 #include "frmAnalyze.h"
+#include "ovClock.h"
 #include "ovConstants.h"
+#include "ovDateUtils.h"
 #include "ovDbgReports.h"
 #include "ovFunctions.h"
 #include "ovSettings.h"
@@ -112,7 +114,7 @@ bool TMainForm::SendReportByMail(bool ASilent, const QString& ARecipients,
                          .To = ParseMailAddresses(recipients),
                          .Subject = {},
                          .HtmlBody = BuildHtmlReport(AHeader, false),
-                         .Date = QDateTime::currentDateTime()};
+                         .Date = DateTimeToQDateTime(Clock().Now())};
     message.Subject = FHeader;
     TMailSettings settings{.Host = FSettings.Host(),
                            .Port = FSettings.Port(),

@@ -1,4 +1,5 @@
 #include "DataGridModel.h"
+#include "EngineFixture.h"
 #include "FakeSmtpServer.h"
 #include "KDXKdxFile.h"
 #include "KDXView.h"
@@ -198,8 +199,14 @@ protected:
 TEST_F(ReportMailTest, TheReportGoesToTheRecipientsTheUserEnters) {
   UseServer(TFakeSmtpServer::TMode::ImplicitTls, false);
   FDesktop->AnswerInput(QStringLiteral("anna@example.org; boris@example.net"));
-  EXPECT_TRUE(FForm->SendReportByMail(false, {}, QStringLiteral("Weekly")));
+  bool sent = false;
+  {
+    const TClockGuard clock(FixtureDate(QStringLiteral("2026-03-01T09:30")));
+    sent = FForm->SendReportByMail(false, {}, QStringLiteral("Weekly"));
+  }
+  EXPECT_TRUE(sent);
   const TFakeSmtpServer::TRecord record = Server->Record();
+  EXPECT_TRUE(record.Data.startsWith("Date: 01 Mar 2026 09:30:00 ")) << record.Data.left(60).data();
   EXPECT_EQ(record.Recipients, QStringList({"anna@example.org", "boris@example.net"}));
   EXPECT_TRUE(record.Data.contains("\r\nSubject: Weekly "));
   ASSERT_EQ(FDesktop->Messages.size(), 1u);
