@@ -14,8 +14,8 @@
 #include "frmAnalyze.h"
 #include "ovConstants.h"
 #include "ovDataSourceReg.h"
-#include "ovSettings.h"
 #include "ovDataSourceTypes.h"
+#include "ovSettings.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -86,7 +86,8 @@ TEST_F(ReportTest, TheDataGridCopiesAsOneTextWithRecordLinesAndOnlyTheShownColum
 // The example's document as a CRM source would answer: its "ID" column has a record address.
 class TCrmLikeDocument final : public IDocument {
 public:
-  explicit TCrmLikeDocument(std::shared_ptr<IDocument> ADocument) : FDocument(std::move(ADocument)) {}
+  explicit TCrmLikeDocument(std::shared_ptr<IDocument> ADocument)
+      : FDocument(std::move(ADocument)) {}
   QString ClassName() const override { return FDocument->ClassName(); }
   QString GetName() const override { return FDocument->GetName(); }
   QString GetFullPath() const override { return FDocument->GetFullPath(); }
@@ -98,7 +99,9 @@ public:
   bool GetIsFile() const override { return FDocument->GetIsFile(); }
   bool Reload() override { return FDocument->Reload(); }
   QString GetTypeName() const override { return FDocument->GetTypeName(); }
-  bool LoadFromFile(const QString& AFileName) override { return FDocument->LoadFromFile(AFileName); }
+  bool LoadFromFile(const QString& AFileName) override {
+    return FDocument->LoadFromFile(AFileName);
+  }
   bool SilentLoad() override { return FDocument->SilentLoad(); }
   bool TryPKColumnValueToUrl(int AColumn, int64_t, QString& AUrl) override {
     if (AColumn != 0)
@@ -118,8 +121,8 @@ TEST_F(ReportTest, ACrmIdentifierCopiesAsARecordLinkAndIsSavedAsItsNumber) {
   FFrame->SetActiveTab(TAnalyzeTab::Data);
   const TFinance& fin = project.Fin();
   const QString id = fin.InitialData().CellText(fin.InitialDataFiltered().front(), 0);
-  const QString link = "=HYPERLINK(\"https://crm.example/crm/deal/details/" + id + "/\"; \"" +
-                       id + "\")";
+  const QString link =
+      "=HYPERLINK(\"https://crm.example/crm/deal/details/" + id + "/\"; \"" + id + "\")";
   FFrame->CopyActiveGrid();
   ASSERT_EQ(FDesktop->Clipboard.size(), 1u);
   EXPECT_TRUE(FDesktop->Clipboard.back().toString().contains("\r\n" + link + u'\t') ||
@@ -139,7 +142,8 @@ TEST_F(ReportTest, TheCurrentViewsReportLeavesTheFrameAndItsWorkingViewAsTheyWer
   FFrame->SetActiveTab(TAnalyzeTab::Data);
   FFrame->SetNeedSave(false);
   const QString html = FForm->BuildHtmlReport({}, true);
-  EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html> <html> <head><meta charset=\"utf-8\">")));
+  EXPECT_TRUE(
+      html.startsWith(QStringLiteral("<!DOCTYPE html> <html> <head><meta charset=\"utf-8\">")));
   EXPECT_TRUE(html.contains(QStringLiteral("700px;\">Deals </span>")));
   EXPECT_TRUE(html.contains(QStringLiteral("<th style=")));
   EXPECT_FALSE(html.contains(QStringLiteral("HYPERLINK")));
@@ -182,8 +186,8 @@ protected:
   static void TearDownTestSuite() { Certificates.reset(); }
 
   void UseServer(TFakeSmtpServer::TMode AMode, bool APassThrough) {
-    Server = std::make_unique<TFakeSmtpServer>(AMode, Certificates->ServerCert,
-                                               Certificates->ServerKey);
+    Server =
+        std::make_unique<TFakeSmtpServer>(AMode, Certificates->ServerCert, Certificates->ServerKey);
     Settings().SetHost(QStringLiteral("127.0.0.1"));
     Settings().SetPort(Server->Port());
     Settings().SetEMail(QStringLiteral("reports@example.org"));
