@@ -223,6 +223,14 @@ void TFakeSmtpServer::Serve() {
 }
 
 void TFakeSmtpServer::Session(int ASocket) {
+  if (FMode == TMode::Silent) {
+    while (!FStopping && WaitReadable(ASocket, FStopping)) {
+      char ignored[256];
+      if (::recv(ASocket, ignored, sizeof ignored, 0) <= 0)
+        return;
+    }
+    return;
+  }
   // The first bytes as they come, before any TLS.
   char first[16] = {};
   if (FMode == TMode::ImplicitTls && WaitReadable(ASocket, FStopping)) {

@@ -34,9 +34,10 @@ private:
 class TFakeSmtpServer {
 public:
   enum class TMode {
-    ImplicitTls,    // TLS from the first byte
-    StartTls,       // plain, offers STARTTLS, then AUTH inside TLS
-    PlainNoStartTls // plain, offers AUTH but no STARTTLS
+    ImplicitTls,     // TLS from the first byte
+    StartTls,        // plain, offers STARTTLS, then AUTH inside TLS
+    PlainNoStartTls, // plain, offers AUTH but no STARTTLS
+    Silent           // takes the connection and never answers
   };
 
   TFakeSmtpServer(TMode AMode, const QString& ACertFile, const QString& AKeyFile);

@@ -190,6 +190,13 @@ TEST_F(MailSenderTest, BadSettingsAndHeadersAreRefusedBeforeConnecting) {
   EXPECT_TRUE(Server->Record().Commands.isEmpty());
 }
 
+TEST_F(MailSenderTest, AServerThatNeverAnswersEndsInATimeout) {
+  Start(TFakeSmtpServer::TMode::Silent);
+  Settings.ConnectTimeout = std::chrono::seconds(1);
+  Settings.StallTimeout = std::chrono::seconds(1);
+  EXPECT_THROW(SendMail(Settings, Message), Exception);
+}
+
 TEST_F(MailSenderTest, ACancelledSendStopsWithoutAMail) {
   Start(TFakeSmtpServer::TMode::ImplicitTls);
   std::stop_source stop;
