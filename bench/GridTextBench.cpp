@@ -17,7 +17,8 @@ constexpr int32_t RowCount = 1000000;
 constexpr int ColumnCount = 20;
 
 // An identifier, a date, an amount and seventeen text columns of 2 to 10,000 distinct values
-// (as in the sales benchmarks), some of them needing cleaning (a tab, a tag, a leading "="): about 220 MB as CSV.
+// (as in the sales benchmarks), some of them needing cleaning (a tab, a tag, a leading "="): about
+// 220 MB as CSV.
 struct TGrid {
   TGrid() {
     std::vector<QString> titles;
@@ -33,10 +34,9 @@ struct TGrid {
       texts[2] = QString::number(double(mix % 10000000) / 100);
       for (int column = 3; column < ColumnCount; ++column) {
         const uint64_t value = Mix(mix + uint64_t(column)) % uint64_t(2 + (column - 3) * 620);
-        texts[std::size_t(column)] =
-            value % 97 == 0   ? QStringLiteral("<b>V</b>\t%1").arg(value)
-            : value % 89 == 0 ? QStringLiteral("=V%1").arg(value)
-                              : QStringLiteral("City %1").arg(value);
+        texts[std::size_t(column)] = value % 97 == 0   ? QStringLiteral("<b>V</b>\t%1").arg(value)
+                                     : value % 89 == 0 ? QStringLiteral("=V%1").arg(value)
+                                                       : QStringLiteral("City %1").arg(value);
       }
       cells.assign(texts.begin(), texts.end());
       Table.AppendRow(std::span<const QStringView>(cells));

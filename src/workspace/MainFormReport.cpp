@@ -8,7 +8,9 @@
 #include "SystemThreadingAsynAwait.h"
 #include "TabItemClose.h"
 #include "frmAnalyze.h"
+#include "ovClock.h"
 #include "ovConstants.h"
+#include "ovDateUtils.h"
 #include "ovDbgReports.h"
 #include "ovFunctions.h"
 #include "ovSettings.h"
@@ -64,7 +66,8 @@ QString TMainForm::BuildHtmlReport(const QString& AHeader, bool AOnlyCurrent) {
       if (auto* frame = dynamic_cast<TFrameAnalyze*>(FLinkTabs.value(tab)))
         frames.push_back(frame);
   }
-  TReportProgress progress(this, TranslateText(QStringLiteral("Building the report...")), int(frames.size()) * 2);
+  TReportProgress progress(this, TranslateText(QStringLiteral("Building the report...")),
+                           int(frames.size()) * 2);
   QString evaluation;
   const int activeTab = tbcAnalyze->currentIndex();
   const auto restoreTab = qScopeGuard([&] { tbcAnalyze->setCurrentIndex(activeTab); });
@@ -87,8 +90,7 @@ void TMainForm::OpenReportInBrowser(bool AOnlyCurrent) {
   }
 }
 
-bool TMainForm::SendReportByMail(bool ASilent, const QString& ARecipients,
-                                 const QString& AHeader) {
+bool TMainForm::SendReportByMail(bool ASilent, const QString& ARecipients, const QString& AHeader) {
   if (!FCurFrame)
     return false;
   if (FSettings.Host().isEmpty() || FSettings.EMail().isEmpty()) {
@@ -107,24 +109,23 @@ bool TMainForm::SendReportByMail(bool ASilent, const QString& ARecipients,
   if (recipients.trimmed().isEmpty())
     return false;
   try {
-    TMailMessage message{.FromName = GlobalStrings.CorvexReports,
-                         .From = FSettings.EMail(),
-                         .To = ParseMailAddresses(recipients),
-                         .Subject = {},
-                         .HtmlBody = BuildHtmlReport(AHeader, false),
-                         .Date = QDateTime::currentDateTime()};
-    message.Subject = FHeader;
-    TMailSettings settings{.Host = FSettings.Host(),
-                           .Port = FSettings.Port(),
-                           .EMail = FSettings.EMail(),
-                           .Password = FSettings.Password(),
-                           .PassThrough = FSettings.PassThrough(),
-                           .CaFile = FMailCaFile};
+    const QString html = BuildHtmlReport(AHeader, false);
+    const TMailMessage message{.FromName = GlobalStrings.CorvexReports,
+                               .From = FSettings.EMail(),
+                               .To = ParseMailAddresses(recipients),
+                               .Subject = FHeader,
+                               .HtmlBody = html,
+                               .Date = DateTimeToQDateTime(Clock().Now())};
+    const TMailSettings settings{.Host = FSettings.Host(),
+                                 .Port = FSettings.Port(),
+                                 .EMail = FSettings.EMail(),
+                                 .Password = FSettings.Password(),
+                                 .PassThrough = FSettings.PassThrough(),
+                                 .CaFile = FMailCaFile};
     TReportProgress progress(this, TranslateText(QStringLiteral("Sending the e-mail...")), 0);
     std::stop_source cancel;
-    QObject::connect(&progress.Dialog(), &QProgressDialog::canceled, [&cancel] {
-      cancel.request_stop();
-    });
+    QObject::connect(&progress.Dialog(), &QProgressDialog::canceled,
+                     [&cancel] { cancel.request_stop(); });
     CreateAwaitable([&](std::stop_token AStop) {
       const std::stop_callback stopWithWait(AStop, [&cancel] { cancel.request_stop(); });
       SendMail(settings, message, cancel.get_token());

@@ -24,8 +24,8 @@ TFrameAnalyze::TReportPeriods TFrameAnalyze::ReportPeriods() const {
   periods.CurrentStart = DateToStr(fin.CurPeriodFrom(), format);
   periods.CurrentEnd = DateToStr(fin.CurPeriodTo(), format);
   if (fin.IsComparePeriods())
-    periods.Base = std::pair{DateToStr(fin.BasePeriodFrom(), format),
-                             DateToStr(fin.BasePeriodTo(), format)};
+    periods.Base =
+        std::pair{DateToStr(fin.BasePeriodFrom(), format), DateToStr(fin.BasePeriodTo(), format)};
   return periods;
 }
 
@@ -67,8 +67,8 @@ QString TFrameAnalyze::ReportSection(const TKDXView& AView, bool AAllTabs,
   const QString title = AView.Comment.isEmpty() ? AView.Name : AView.Comment;
   QString html;
   if (AView.Trigger()->ShowType == TRobotShowType::Chart) {
-    html += ReportTitleLine(title) +
-            PictureHtml(FReportPicture ? FReportPicture() : ChartPicture());
+    html +=
+        ReportTitleLine(title) + PictureHtml(FReportPicture ? FReportPicture() : ChartPicture());
     if (AAllTabs)
       return html;
   }

@@ -9,11 +9,11 @@
 #include <QUuid>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <netinet/in.h>
 #include <openssl/err.h>
 #include <openssl/ssl.h>
 #include <poll.h>
-#include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -27,9 +27,9 @@ void RunOpenssl(const QString& AFolder, const QStringList& AArguments) {
   openssl.start(QStringLiteral("openssl"), AArguments);
   if (!openssl.waitForFinished(60000) || openssl.exitStatus() != QProcess::NormalExit ||
       openssl.exitCode() != 0)
-    throw Exception(QStringLiteral("openssl %1 failed: %2")
-                        .arg(AArguments.join(u' '),
-                             QString::fromLocal8Bit(openssl.readAllStandardError())));
+    throw Exception(
+        QStringLiteral("openssl %1 failed: %2")
+            .arg(AArguments.join(u' '), QString::fromLocal8Bit(openssl.readAllStandardError())));
 }
 
 QStringList EcKey() {
@@ -38,15 +38,15 @@ QStringList EcKey() {
 }
 
 void MakeCa(const QString& AFolder, const QString& AName) {
-  RunOpenssl(AFolder, QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + EcKey() +
-                          QStringList{QStringLiteral("-keyout"), AName + QStringLiteral(".key"),
-                                      QStringLiteral("-out"), AName + QStringLiteral(".pem"),
-                                      QStringLiteral("-days"), QStringLiteral("2"),
-                                      QStringLiteral("-subj"), QStringLiteral("/CN=") + AName,
-                                      QStringLiteral("-addext"),
-                                      QStringLiteral("basicConstraints=critical,CA:TRUE"),
-                                      QStringLiteral("-addext"),
-                                      QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
+  RunOpenssl(AFolder,
+             QStringList{QStringLiteral("req"), QStringLiteral("-x509")} + EcKey() +
+                 QStringList{QStringLiteral("-keyout"), AName + QStringLiteral(".key"),
+                             QStringLiteral("-out"), AName + QStringLiteral(".pem"),
+                             QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                             QStringLiteral("/CN=") + AName, QStringLiteral("-addext"),
+                             QStringLiteral("basicConstraints=critical,CA:TRUE"),
+                             QStringLiteral("-addext"),
+                             QStringLiteral("keyUsage=critical,keyCertSign,cRLSign")});
 }
 
 void MakeServerCert(const QString& AFolder, const QString& AName, const QString& AAltName) {
@@ -60,13 +60,12 @@ void MakeServerCert(const QString& AFolder, const QString& AName, const QString&
   extensions.write("subjectAltName=" + AAltName.toLatin1() +
                    "\nextendedKeyUsage=serverAuth\nbasicConstraints=CA:FALSE\n");
   extensions.close();
-  RunOpenssl(AFolder, {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
-                       AName + QStringLiteral(".csr"), QStringLiteral("-CA"),
-                       QStringLiteral("ca.pem"), QStringLiteral("-CAkey"),
-                       QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
-                       QStringLiteral("-out"), AName + QStringLiteral(".pem"),
-                       QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-extfile"),
-                       AName + QStringLiteral(".ext")});
+  RunOpenssl(AFolder,
+             {QStringLiteral("x509"), QStringLiteral("-req"), QStringLiteral("-in"),
+              AName + QStringLiteral(".csr"), QStringLiteral("-CA"), QStringLiteral("ca.pem"),
+              QStringLiteral("-CAkey"), QStringLiteral("ca.key"), QStringLiteral("-CAcreateserial"),
+              QStringLiteral("-out"), AName + QStringLiteral(".pem"), QStringLiteral("-days"),
+              QStringLiteral("2"), QStringLiteral("-extfile"), AName + QStringLiteral(".ext")});
 }
 
 // Waits up to ten seconds for bytes to read, less when the server stops.
@@ -120,8 +119,8 @@ public:
       char chunk[4096];
       if ((!FSsl || SSL_pending(FSsl) == 0) && !WaitReadable(FSocket, FStopping))
         return std::nullopt;
-      const int read = FSsl ? SSL_read(FSsl, chunk, sizeof chunk)
-                            : int(::recv(FSocket, chunk, sizeof chunk, 0));
+      const int read =
+          FSsl ? SSL_read(FSsl, chunk, sizeof chunk) : int(::recv(FSocket, chunk, sizeof chunk, 0));
       if (read <= 0)
         return std::nullopt;
       const QByteArray bytes(chunk, read);
@@ -162,7 +161,9 @@ TTestCertificates::TTestCertificates() {
   WrongHostKey = FFolder + QStringLiteral("/wrong-host.key");
 }
 
-TTestCertificates::~TTestCertificates() { QDir(FFolder).removeRecursively(); }
+TTestCertificates::~TTestCertificates() {
+  QDir(FFolder).removeRecursively();
+}
 
 TFakeSmtpServer::TFakeSmtpServer(TMode AMode, const QString& ACertFile, const QString& AKeyFile)
     : FMode(AMode) {
@@ -172,8 +173,8 @@ TFakeSmtpServer::TFakeSmtpServer(TMode AMode, const QString& ACertFile, const QS
   FContext = context;
   if (!context ||
       SSL_CTX_use_certificate_chain_file(context, ACertFile.toLocal8Bit().constData()) != 1 ||
-      SSL_CTX_use_PrivateKey_file(context, AKeyFile.toLocal8Bit().constData(),
-                                  SSL_FILETYPE_PEM) != 1)
+      SSL_CTX_use_PrivateKey_file(context, AKeyFile.toLocal8Bit().constData(), SSL_FILETYPE_PEM) !=
+          1)
     throw Exception(QStringLiteral("the fake SMTP peer cannot load its certificate"));
   FListener = ::socket(AF_INET, SOCK_STREAM, 0);
   sockaddr_in address{};
@@ -222,6 +223,14 @@ void TFakeSmtpServer::Serve() {
 }
 
 void TFakeSmtpServer::Session(int ASocket) {
+  if (FMode == TMode::Silent) {
+    while (!FStopping && WaitReadable(ASocket, FStopping)) {
+      char ignored[256];
+      if (::recv(ASocket, ignored, sizeof ignored, 0) <= 0)
+        return;
+    }
+    return;
+  }
   // The first bytes as they come, before any TLS.
   char first[16] = {};
   if (FMode == TMode::ImplicitTls && WaitReadable(ASocket, FStopping)) {

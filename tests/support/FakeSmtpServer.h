@@ -20,11 +20,11 @@ public:
   TTestCertificates();
   ~TTestCertificates();
 
-  QString CaFile;          // the CA that signed the server certificates
-  QString OtherCaFile;     // a CA the servers do not use
-  QString ServerCert;      // for IP 127.0.0.1
+  QString CaFile;      // the CA that signed the server certificates
+  QString OtherCaFile; // a CA the servers do not use
+  QString ServerCert;  // for IP 127.0.0.1
   QString ServerKey;
-  QString WrongHostCert;   // for "other.example" only
+  QString WrongHostCert; // for "other.example" only
   QString WrongHostKey;
 
 private:
@@ -34,9 +34,10 @@ private:
 class TFakeSmtpServer {
 public:
   enum class TMode {
-    ImplicitTls,    // TLS from the first byte
-    StartTls,       // plain, offers STARTTLS, then AUTH inside TLS
-    PlainNoStartTls // plain, offers AUTH but no STARTTLS
+    ImplicitTls,     // TLS from the first byte
+    StartTls,        // plain, offers STARTTLS, then AUTH inside TLS
+    PlainNoStartTls, // plain, offers AUTH but no STARTTLS
+    Silent           // takes the connection and never answers
   };
 
   TFakeSmtpServer(TMode AMode, const QString& ACertFile, const QString& AKeyFile);
@@ -49,10 +50,10 @@ public:
   void SetDataReply(const QByteArray& AReply);
 
   struct TRecord {
-    QByteArray FirstBytes;  // the first bytes of the last connection, as they came on the wire
-    QByteArray Plain;       // every byte received outside TLS
-    QByteArray InsideTls;   // every byte received inside TLS
-    QStringList Commands;   // the command lines, in order (AUTH lines as "AUTH ...")
+    QByteArray FirstBytes; // the first bytes of the last connection, as they came on the wire
+    QByteArray Plain;      // every byte received outside TLS
+    QByteArray InsideTls;  // every byte received inside TLS
+    QStringList Commands;  // the command lines, in order (AUTH lines as "AUTH ...")
     QString AuthUser;
     QString AuthPassword;
     QStringList Recipients; // the RCPT TO addresses

@@ -37,6 +37,9 @@ TEST(GridText, RatiosLinesStartWithTheFixedColumnAndEndWithTheSeparator) {
 TEST(GridText, AnEmptyGridGivesNoText) {
   QStandardItemModel empty;
   EXPECT_EQ(GridToText(empty, Clipboard), QString());
+  QStandardItemModel titlesOnly;
+  Fill(titlesOnly, {"Count"}, {});
+  EXPECT_EQ(GridToText(titlesOnly, Clipboard), QString());
   EXPECT_EQ(DataGridToText(TStringTable(), {}, {{"Name", 0, {}}}, Clipboard), QString());
 }
 
@@ -148,13 +151,13 @@ TEST_F(CrmGridText, TheTemplateIsFilledLiterally) {
     QString Template;
     QString Field;
   };
-  for (const TCase& c : std::vector<TCase>{
-           {"https://crm.example/?q=%s&p=%20&id=%d",
-            "=HYPERLINK(\"https://crm.example/?q=%s&p=%20&id=17\"; \"17\")"},
-           {"http://crm.example/\"x\"/%d",
-            "=HYPERLINK(\"http://crm.example/\"\"x\"\"/17\"; \"17\")"},
-           {"javascript:alert(%d)", "17"},
-           {"file:///etc/%d", "17"}}) {
+  for (const TCase& c :
+       std::vector<TCase>{{"https://crm.example/?q=%s&p=%20&id=%d",
+                           "=HYPERLINK(\"https://crm.example/?q=%s&p=%20&id=17\"; \"17\")"},
+                          {"http://crm.example/\"x\"/%d",
+                           "=HYPERLINK(\"http://crm.example/\"\"x\"\"/17\"; \"17\")"},
+                          {"javascript:alert(%d)", "17"},
+                          {"file:///etc/%d", "17"}}) {
     FRows = {1};
     EXPECT_EQ(Text(c.Template, Clipboard), "ID\tTitle\t\r\n" + c.Field + "\tFirst\t\r\n")
         << c.Template.toStdString();

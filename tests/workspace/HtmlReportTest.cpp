@@ -1,5 +1,5 @@
-#include "GridText.h"
 #include "HtmlReport.h"
+#include "GridText.h"
 #include "ReportFile.h"
 
 #include <QDir>
@@ -44,9 +44,12 @@ TEST(HtmlReport, TheEvaluationBlockEscapesItsNamesAndTakesItsColour) {
     TEvaluation Evaluation;
     QString Colour;
   };
-  for (const TCase& c : {TCase{TEvaluation::Awful, "#F65314;"}, {TEvaluation::Bad, "#F65314;"},
-                         {TEvaluation::WorseUsual, "#F65314;"}, {TEvaluation::Usual, ""},
-                         {TEvaluation::None, ""}, {TEvaluation::BetterUsual, "#2a726f;"},
+  for (const TCase& c : {TCase{TEvaluation::Awful, "#F65314;"},
+                         {TEvaluation::Bad, "#F65314;"},
+                         {TEvaluation::WorseUsual, "#F65314;"},
+                         {TEvaluation::Usual, ""},
+                         {TEvaluation::None, ""},
+                         {TEvaluation::BetterUsual, "#2a726f;"},
                          {TEvaluation::Excellent, "#2a726f;"}})
     EXPECT_EQ(EvaluationColour(c.Evaluation), c.Colour);
 }

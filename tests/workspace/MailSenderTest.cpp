@@ -1,5 +1,5 @@
-#include "FakeSmtpServer.h"
 #include "MailSender.h"
+#include "FakeSmtpServer.h"
 #include "ovException.h"
 
 #include <QRegularExpression>
@@ -72,12 +72,13 @@ protected:
                          .CaFile = Certificates ? Certificates->CaFile : QString(),
                          .ConnectTimeout = std::chrono::seconds(10),
                          .StallTimeout = std::chrono::seconds(10)};
-  TMailMessage Message{.FromName = QStringLiteral("Corvex Отчёты"),
-                       .From = QStringLiteral("sender@example.org"),
-                       .To = {QStringLiteral("anna@example.org"), QStringLiteral("boris@example.net")},
-                       .Subject = CyrillicSubject,
-                       .HtmlBody = Html,
-                       .Date = QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC)};
+  TMailMessage Message{
+      .FromName = QStringLiteral("Corvex Отчёты"),
+      .From = QStringLiteral("sender@example.org"),
+      .To = {QStringLiteral("anna@example.org"), QStringLiteral("boris@example.net")},
+      .Subject = CyrillicSubject,
+      .HtmlBody = Html,
+      .Date = QDateTime(QDate(2026, 3, 1), QTime(9, 30), Qt::UTC)};
 };
 
 TEST_F(MailSenderTest, WithoutPassThroughTheSessionIsTlsFromTheFirstByte) {
@@ -171,26 +172,29 @@ TEST_F(MailSenderTest, BadSettingsAndHeadersAreRefusedBeforeConnecting) {
   refused("subject with CR LF", [](TMailSettings&, TMailMessage& AMessage) {
     AMessage.Subject = "Report\r\nBcc: victim@example.org";
   });
-  refused("name with LF", [](TMailSettings&, TMailMessage& AMessage) {
-    AMessage.FromName = "Corvex\nX-Evil: 1";
-  });
+  refused("name with LF",
+          [](TMailSettings&, TMailMessage& AMessage) { AMessage.FromName = "Corvex\nX-Evil: 1"; });
   refused("recipient with CR LF", [](TMailSettings&, TMailMessage& AMessage) {
     AMessage.To = {"anna@example.org\r\nRCPT TO:<victim@example.org>"};
   });
   refused("no recipient", [](TMailSettings&, TMailMessage& AMessage) { AMessage.To.clear(); });
-  refused("sender no address", [](TMailSettings&, TMailMessage& AMessage) {
-    AMessage.From = "sender";
-  });
-  refused("host with a path", [](TMailSettings& ASettings, TMailMessage&) {
-    ASettings.Host = "127.0.0.1/evil?x";
-  });
-  refused("host with a user", [](TMailSettings& ASettings, TMailMessage&) {
-    ASettings.Host = "user:pw@127.0.0.1";
-  });
+  refused("sender no address",
+          [](TMailSettings&, TMailMessage& AMessage) { AMessage.From = "sender"; });
+  refused("host with a path",
+          [](TMailSettings& ASettings, TMailMessage&) { ASettings.Host = "127.0.0.1/evil?x"; });
+  refused("host with a user",
+          [](TMailSettings& ASettings, TMailMessage&) { ASettings.Host = "user:pw@127.0.0.1"; });
   refused("port 0", [](TMailSettings& ASettings, TMailMessage&) { ASettings.Port = 0; });
   refused("port 65536", [](TMailSettings& ASettings, TMailMessage&) { ASettings.Port = 65536; });
   EXPECT_TRUE(Server->Record().FirstBytes.isEmpty());
   EXPECT_TRUE(Server->Record().Commands.isEmpty());
+}
+
+TEST_F(MailSenderTest, AServerThatNeverAnswersEndsInATimeout) {
+  Start(TFakeSmtpServer::TMode::Silent);
+  Settings.ConnectTimeout = std::chrono::seconds(1);
+  Settings.StallTimeout = std::chrono::seconds(1);
+  EXPECT_THROW(SendMail(Settings, Message), Exception);
 }
 
 TEST_F(MailSenderTest, ACancelledSendStopsWithoutAMail) {

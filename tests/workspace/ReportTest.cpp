@@ -1,4 +1,5 @@
 #include "DataGridModel.h"
+#include "EngineFixture.h"
 #include "FakeSmtpServer.h"
 #include "KDXKdxFile.h"
 #include "KDXView.h"
@@ -13,6 +14,7 @@
 #include "frmAnalyze.h"
 #include "ovConstants.h"
 #include "ovDataSourceReg.h"
+#include "ovDataSourceTypes.h"
 #include "ovSettings.h"
 
 #include <QFile>
@@ -81,6 +83,56 @@ TEST_F(ReportTest, TheDataGridCopiesAsOneTextWithRecordLinesAndOnlyTheShownColum
   EXPECT_EQ(FDesktop->Clipboard.back().toString(), QString::number(firstRow));
 }
 
+// The example's document as a CRM source would answer: its "ID" column has a record address.
+class TCrmLikeDocument final : public IDocument {
+public:
+  explicit TCrmLikeDocument(std::shared_ptr<IDocument> ADocument)
+      : FDocument(std::move(ADocument)) {}
+  QString ClassName() const override { return FDocument->ClassName(); }
+  QString GetName() const override { return FDocument->GetName(); }
+  QString GetFullPath() const override { return FDocument->GetFullPath(); }
+  const TStringTable& GetData() const override { return FDocument->GetData(); }
+  TGridArrayWrapper& GetDataObj() override { return FDocument->GetDataObj(); }
+  TOvFieldTypes& GetColumnTypes() override { return FDocument->GetColumnTypes(); }
+  bool GetIsShowDialog() const override { return FDocument->GetIsShowDialog(); }
+  void SetIsShowDialog(bool AValue) override { FDocument->SetIsShowDialog(AValue); }
+  bool GetIsFile() const override { return FDocument->GetIsFile(); }
+  bool Reload() override { return FDocument->Reload(); }
+  QString GetTypeName() const override { return FDocument->GetTypeName(); }
+  bool LoadFromFile(const QString& AFileName) override {
+    return FDocument->LoadFromFile(AFileName);
+  }
+  bool SilentLoad() override { return FDocument->SilentLoad(); }
+  bool TryPKColumnValueToUrl(int AColumn, int64_t, QString& AUrl) override {
+    if (AColumn != 0)
+      return false;
+    AUrl = QStringLiteral("https://crm.example/crm/deal/details/%d/");
+    return true;
+  }
+  const QStringList& GetLoadWarnings() const override { return FDocument->GetLoadWarnings(); }
+
+private:
+  std::shared_ptr<IDocument> FDocument;
+};
+
+TEST_F(ReportTest, ACrmIdentifierCopiesAsARecordLinkAndIsSavedAsItsNumber) {
+  TProject& project = *FFrame->Project();
+  project.AddDocument(std::make_shared<TCrmLikeDocument>(project.Documents().front()));
+  FFrame->SetActiveTab(TAnalyzeTab::Data);
+  const TFinance& fin = project.Fin();
+  const QString id = fin.InitialData().CellText(fin.InitialDataFiltered().front(), 0);
+  const QString link =
+      "=HYPERLINK(\"https://crm.example/crm/deal/details/" + id + "/\"; \"" + id + "\")";
+  FFrame->CopyActiveGrid();
+  ASSERT_EQ(FDesktop->Clipboard.size(), 1u);
+  EXPECT_TRUE(FDesktop->Clipboard.back().toString().contains("\r\n" + link + u'\t') ||
+              FDesktop->Clipboard.back().toString().contains(u'\t' + link + u'\t'));
+  const THyperlinkFormulasScope csv(false);
+  const QString saved = FFrame->ActiveGridToString({u';', true});
+  EXPECT_FALSE(saved.contains(QStringLiteral("HYPERLINK")));
+  EXPECT_TRUE(saved.contains(u';' + id + u';') || saved.contains("\r\n" + id + u';'));
+}
+
 TEST_F(ReportTest, CopyingAHintWhileNoneIsShownLeavesTheClipboardAlone) {
   FFrame->CopyHint();
   EXPECT_TRUE(FDesktop->Clipboard.empty());
@@ -90,7 +142,8 @@ TEST_F(ReportTest, TheCurrentViewsReportLeavesTheFrameAndItsWorkingViewAsTheyWer
   FFrame->SetActiveTab(TAnalyzeTab::Data);
   FFrame->SetNeedSave(false);
   const QString html = FForm->BuildHtmlReport({}, true);
-  EXPECT_TRUE(html.startsWith(QStringLiteral("<!DOCTYPE html> <html> <head><meta charset=\"utf-8\">")));
+  EXPECT_TRUE(
+      html.startsWith(QStringLiteral("<!DOCTYPE html> <html> <head><meta charset=\"utf-8\">")));
   EXPECT_TRUE(html.contains(QStringLiteral("700px;\">Deals </span>")));
   EXPECT_TRUE(html.contains(QStringLiteral("<th style=")));
   EXPECT_FALSE(html.contains(QStringLiteral("HYPERLINK")));
@@ -133,8 +186,8 @@ protected:
   static void TearDownTestSuite() { Certificates.reset(); }
 
   void UseServer(TFakeSmtpServer::TMode AMode, bool APassThrough) {
-    Server = std::make_unique<TFakeSmtpServer>(AMode, Certificates->ServerCert,
-                                               Certificates->ServerKey);
+    Server =
+        std::make_unique<TFakeSmtpServer>(AMode, Certificates->ServerCert, Certificates->ServerKey);
     Settings().SetHost(QStringLiteral("127.0.0.1"));
     Settings().SetPort(Server->Port());
     Settings().SetEMail(QStringLiteral("reports@example.org"));
@@ -150,8 +203,14 @@ protected:
 TEST_F(ReportMailTest, TheReportGoesToTheRecipientsTheUserEnters) {
   UseServer(TFakeSmtpServer::TMode::ImplicitTls, false);
   FDesktop->AnswerInput(QStringLiteral("anna@example.org; boris@example.net"));
-  EXPECT_TRUE(FForm->SendReportByMail(false, {}, QStringLiteral("Weekly")));
+  bool sent = false;
+  {
+    const TClockGuard clock(FixtureDate(QStringLiteral("2026-03-01T09:30")));
+    sent = FForm->SendReportByMail(false, {}, QStringLiteral("Weekly"));
+  }
+  EXPECT_TRUE(sent);
   const TFakeSmtpServer::TRecord record = Server->Record();
+  EXPECT_TRUE(record.Data.startsWith("Date: 01 Mar 2026 09:30:00 ")) << record.Data.left(60).data();
   EXPECT_EQ(record.Recipients, QStringList({"anna@example.org", "boris@example.net"}));
   EXPECT_TRUE(record.Data.contains("\r\nSubject: Weekly "));
   ASSERT_EQ(FDesktop->Messages.size(), 1u);

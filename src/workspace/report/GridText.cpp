@@ -71,13 +71,17 @@ void AppendGridField(QString& AText, const QString& AField, const TGridTextOptio
 
 } // namespace
 
-bool UseHyperlinkFormulas() { return HyperlinkFormulas; }
+bool UseHyperlinkFormulas() {
+  return HyperlinkFormulas;
+}
 
 THyperlinkFormulasScope::THyperlinkFormulasScope(bool AOn) : FPrevious(HyperlinkFormulas) {
   HyperlinkFormulas = AOn;
 }
 
-THyperlinkFormulasScope::~THyperlinkFormulasScope() { HyperlinkFormulas = FPrevious; }
+THyperlinkFormulasScope::~THyperlinkFormulasScope() {
+  HyperlinkFormulas = FPrevious;
+}
 
 bool IsPlainNumber(QStringView AText) {
   qsizetype i = 0;
@@ -136,7 +140,7 @@ QString GridToText(const QAbstractItemModel& AGrid, const TGridTextOptions& AOpt
                    const QAbstractItemModel* AFixed) {
   QString text;
   const int columns = AGrid.columnCount();
-  if (columns == 0)
+  if (columns == 0 || AGrid.rowCount() == 0)
     return text;
   const auto appendLine = [&](auto&& AFixedField, auto&& AField) {
     if (AFixed)
@@ -205,8 +209,8 @@ public:
     FWritten.resize(FColumn->DistinctCount());
     FTemplate = AColumn.UrlTemplate;
     if (IsWebAddress(FTemplate))
-      FLinkParts = QString(FTemplate).replace(u'"', QStringLiteral("\"\"")).split(
-          QStringLiteral("%d"));
+      FLinkParts =
+          QString(FTemplate).replace(u'"', QStringLiteral("\"\"")).split(QStringLiteral("%d"));
   }
 
   void Write(TTextBuffer& AText, qsizetype ARow) {
@@ -288,8 +292,7 @@ QString DataGridToText(const TStringTable& AData, const std::vector<int32_t>& AR
   const std::size_t sample = std::min<std::size_t>(ARows.size(), 1000);
   for (std::size_t i = 0; i < sample; ++i)
     writeRow(ARows[i]);
-  text.Reserve(qsizetype(double(text.Size()) * double(ARows.size()) / double(sample) * 1.05) +
-               64);
+  text.Reserve(qsizetype(double(text.Size()) * double(ARows.size()) / double(sample) * 1.05) + 64);
   for (std::size_t i = sample; i < ARows.size(); ++i)
     writeRow(ARows[i]);
   return text.Take();

@@ -49,7 +49,7 @@ QString PlainDataField(const QString& AText, QChar ASeparator);
 // A string grid: a header line of the column titles, then a line per row; with AFixed (the
 // ratios table's fixed first column) each line starts with that grid's field. Every field is
 // cleaned, trimmed and followed by the separator; every line ends with CR LF. Empty without
-// columns.
+// columns or rows.
 QString GridToText(const QAbstractItemModel& AGrid, const TGridTextOptions& AOptions,
                    const QAbstractItemModel* AFixed = nullptr);
 

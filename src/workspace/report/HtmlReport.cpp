@@ -25,9 +25,8 @@ QString ReportHeaderFromDocumentName(const QString& ADocumentName) {
 
 QString ReportStart(const QString& AHeader, const TReportPeriod& ACurrent,
                     const std::optional<TReportPeriod>& ABase) {
-  QString html = QStringLiteral(
-      "<!DOCTYPE html> <html> <head><meta charset=\"utf-8\"></head> "
-      "<body style=\"font-family: arial,sans-serif;color: #292F33; \">");
+  QString html = QStringLiteral("<!DOCTYPE html> <html> <head><meta charset=\"utf-8\"></head> "
+                                "<body style=\"font-family: arial,sans-serif;color: #292F33; \">");
   html += QStringLiteral("<span style=\"font-size: 150%; color: #2a726f;width: 700px;\">") +
           AHeader.toHtmlEscaped() + QStringLiteral(" </span>");
   html += QStringLiteral("  <div style=\"font-family: arial,sans-serif; border-collapse: "
@@ -40,7 +39,9 @@ QString ReportStart(const QString& AHeader, const TReportPeriod& ACurrent,
   return html + QStringLiteral(" </div>");
 }
 
-QString ReportEnd() { return QStringLiteral("</body> </html>"); }
+QString ReportEnd() {
+  return QStringLiteral("</body> </html>");
+}
 
 QString ReportTitleLine(const QString& ATitle) {
   return ATitle.toHtmlEscaped() + QStringLiteral(" <br/>\r");
@@ -71,8 +72,7 @@ QString EvaluationBlock(const QString& AViewName, const QString& AProjectFileNam
          GlobalStrings.ProjectFile.toHtmlEscaped() + QStringLiteral(": ") +
          AProjectFileName.toHtmlEscaped() + QStringLiteral("</div> </td> ") +
          QStringLiteral(" <td style=\"font-size: 200%;color:") + EvaluationColour(AEvaluation) +
-         QStringLiteral("\"><span style=\"margin-left: 5px;\">") +
-         AEvaluationText.toHtmlEscaped() +
+         QStringLiteral("\"><span style=\"margin-left: 5px;\">") + AEvaluationText.toHtmlEscaped() +
          QStringLiteral("</span></td> </tr> </table> </div> ");
 }
 
@@ -99,7 +99,9 @@ QString GridTextToHtmlTable(const QString& AGridText) {
   return WithEntities(html + QStringLiteral("</table>"));
 }
 
-QString ReportBlockEnd() { return QStringLiteral(" <br/>\r"); }
+QString ReportBlockEnd() {
+  return QStringLiteral(" <br/>\r");
+}
 
 QString PictureHtml(const QImage& APicture) {
   QByteArray png;

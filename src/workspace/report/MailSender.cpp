@@ -29,9 +29,9 @@ bool IsAscii(const QString& AText) {
 }
 
 bool IsHostName(const QString& AHost) {
-  static const QRegularExpression name(QStringLiteral(
-      "^(?=.{1,253}$)[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
-      "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
+  static const QRegularExpression name(
+      QStringLiteral("^(?=.{1,253}$)[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?"
+                     "(?:\\.[A-Za-z0-9](?:[A-Za-z0-9-]{0,61}[A-Za-z0-9])?)*\\.?$"));
   return name.match(AHost).hasMatch() || !QHostAddress(AHost).isNull();
 }
 
@@ -125,19 +125,19 @@ bool IsMailAddress(const QString& AText) {
 
 void CheckMail(const TMailSettings& ASettings, const TMailMessage& AMessage) {
   if (!IsHostName(ASettings.Host))
-    throw Exception(QStringLiteral("The mail server \"%1\" is no host name or address.")
-                        .arg(ASettings.Host));
+    throw Exception(
+        QStringLiteral("The mail server \"%1\" is no host name or address.").arg(ASettings.Host));
   if (ASettings.Port < 1 || ASettings.Port > 65535)
-    throw Exception(QStringLiteral("The mail server's port %1 is outside 1 to 65535.")
-                        .arg(ASettings.Port));
+    throw Exception(
+        QStringLiteral("The mail server's port %1 is outside 1 to 65535.").arg(ASettings.Port));
   if (!IsMailAddress(AMessage.From))
     throw Exception(QStringLiteral("The sender \"%1\" is no e-mail address.").arg(AMessage.From));
   if (AMessage.To.isEmpty())
     throw Exception(QStringLiteral("The mail has no recipient."));
   for (const QString& recipient : AMessage.To) {
     if (!IsMailAddress(recipient))
-      throw Exception(QStringLiteral("The recipient \"%1\" is no e-mail address.")
-                          .arg(recipient.simplified()));
+      throw Exception(
+          QStringLiteral("The recipient \"%1\" is no e-mail address.").arg(recipient.simplified()));
   }
   if (HasLineBreak(AMessage.Subject) || HasLineBreak(AMessage.FromName))
     throw Exception(QStringLiteral("A mail header value holds a line break."));
@@ -156,8 +156,7 @@ QByteArray MailText(const TMailMessage& AMessage) {
   return text;
 }
 
-void SendMail(const TMailSettings& ASettings, const TMailMessage& AMessage,
-              std::stop_token AStop) {
+void SendMail(const TMailSettings& ASettings, const TMailMessage& AMessage, std::stop_token AStop) {
   CheckMail(ASettings, AMessage);
   InitCurl();
   const std::unique_ptr<CURL, TCurlDeleter> curl(curl_easy_init());
@@ -168,10 +167,10 @@ void SendMail(const TMailSettings& ASettings, const TMailMessage& AMessage,
   const QString host = address.protocol() == QAbstractSocket::IPv6Protocol
                            ? u'[' + ASettings.Host + u']'
                            : ASettings.Host;
-  const QByteArray url = ((ASettings.PassThrough ? QStringLiteral("smtp://")
-                                                 : QStringLiteral("smtps://")) +
-                          host + u':' + QString::number(ASettings.Port))
-                             .toUtf8();
+  const QByteArray url =
+      ((ASettings.PassThrough ? QStringLiteral("smtp://") : QStringLiteral("smtps://")) + host +
+       u':' + QString::number(ASettings.Port))
+          .toUtf8();
   const QByteArray user = ASettings.EMail.toUtf8();
   const QByteArray password = ASettings.Password.toUtf8();
   const QByteArray from = MailAddressOption(AMessage.From).toUtf8();
@@ -202,10 +201,10 @@ void SendMail(const TMailSettings& ASettings, const TMailMessage& AMessage,
   curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS, long(ASettings.ConnectTimeout.count()));
   curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 1L);
-  curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME,
-                   long(std::max<std::chrono::seconds::rep>(
-                       1, std::chrono::duration_cast<std::chrono::seconds>(ASettings.StallTimeout)
-                              .count())));
+  curl_easy_setopt(
+      handle, CURLOPT_LOW_SPEED_TIME,
+      long(std::max<std::chrono::seconds::rep>(
+          1, std::chrono::duration_cast<std::chrono::seconds>(ASettings.StallTimeout).count())));
   curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(handle, CURLOPT_XFERINFOFUNCTION, &Progress);
   curl_easy_setopt(handle, CURLOPT_XFERINFODATA, &AStop);
@@ -222,8 +221,8 @@ void SendMail(const TMailSettings& ASettings, const TMailMessage& AMessage,
     if (reason.isEmpty())
       reason = QString::fromUtf8(curl_easy_strerror(result));
     if (!serverReply.isEmpty())
-      reason += QStringLiteral(" (the server's last reply: ") + QString::fromUtf8(serverReply) +
-                u')';
+      reason +=
+          QStringLiteral(" (the server's last reply: ") + QString::fromUtf8(serverReply) + u')';
     if (!ASettings.Password.isEmpty())
       reason.replace(ASettings.Password, QStringLiteral("***"));
     throw Exception(reason);
