@@ -142,6 +142,8 @@ private:
   // A data column's name in the stored columns: its parameter's name, else its title.
   QString DataColumnName(int ALogical) const;
   std::vector<TDataColumnShown> ShownDataColumns() const;
+  // The board's cell or column of the selection a view gave.
+  void ShowSelectionOnBoard();
   // The texts chosen in the cross table's lists, and their choice from a view.
   void SaveCrossTableChoice(TViewRecord& ARecord) const;
   void LoadCrossTableChoice(const TViewRecord& ARecord);
