@@ -93,6 +93,26 @@ TFrameAnalyze* TMainForm::CurAnalyzeFrame() const {
   return dynamic_cast<TFrameAnalyze*>(FCurFrame);
 }
 
+std::vector<TFrameAnalyze*> TMainForm::SubProjectUsers() const {
+  std::vector<TFrameAnalyze*> frames;
+  for (TTabItemClose* tab : DocumentTabs())
+    if (auto* frame = dynamic_cast<TFrameAnalyze*>(FLinkTabs.value(tab));
+        frame && frame != FCurFrame && frame->Project() &&
+        !frame->Project()->Fin().SubFins().empty())
+      frames.push_back(frame);
+  return frames;
+}
+
+void TMainForm::UpdateSubsAfterReload() {
+  for (TFrameAnalyze* frame : SubProjectUsers())
+    frame->ReloadUserRatios();
+}
+
+void TMainForm::SaveSubsBeforeReload() {
+  for (TFrameAnalyze* frame : SubProjectUsers())
+    frame->SaveView();
+}
+
 void TMainForm::FillViewCombos() {
   TFrameAnalyze* frame = CurAnalyzeFrame();
   FViewItems = frame && frame->Project() ? ViewItems(*frame->Project()->KdxFile())

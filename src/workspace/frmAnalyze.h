@@ -117,6 +117,8 @@ public:
   // project's custom ratios and shows it.
   void LinkRatio(const QString& ADocumentName, const QString& ASubProject,
                  const QString& ARatioName);
+  // Re-reads the user ratios (a sub-project changed) and shows the working view again.
+  void ReloadUserRatios();
 
 private:
   void CreateComponents();
@@ -147,6 +149,9 @@ private:
   // The texts chosen in the cross table's lists, and their choice from a view.
   void SaveCrossTableChoice(TViewRecord& ARecord) const;
   void LoadCrossTableChoice(const TViewRecord& ARecord);
+  // Runs AOperation, which makes the engine's ratios anew; the frame's chart and scoring ratios
+  // are found again by name. False when it raised.
+  bool RebuildRatios(const std::function<void()>& AOperation);
   // The board's menu at AGlobalPos, with the ratio submenu.
   void ShowGridMenu(const QPoint& AGlobalPos);
   // The frames of the other open projects in the same window.

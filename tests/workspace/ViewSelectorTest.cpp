@@ -268,6 +268,27 @@ TEST_F(MainFormViewsTest, ASelectorItemWhoseTabClosedDoesNothing) {
   EXPECT_EQ(first.LastViewName(), "Managers");
 }
 
+TEST_F(MainFormViewsTest, AfterAReloadAProjectUsingASubProjectReReadsItsRatios) {
+  TFrameAnalyze& first = Open(CopyInto(QStringLiteral("a")));
+  TFrameAnalyze& second = Open(CopyInto(QStringLiteral("b")));
+  const QString sum = first.Project()->Fin().RatioByType(TRatioType::Sum)->Name();
+  second.LinkRatio(first.DocumentName(), first.Project()->Fin().ProjectName(), sum);
+  TFinance& fin = second.Project()->Fin();
+  ASSERT_FALSE(fin.SubFins().empty());
+  const QString linked = second.State().Ratio->Name();
+  const TRatio* before = fin.FindRatio(linked).get();
+
+  Find<QTabWidget>("tbcAnalyze").setCurrentIndex(0);
+  ASSERT_EQ(&Form().CurFrame(), &first);
+  Form().SaveSubsBeforeReload();
+  Form().UpdateSubsAfterReload();
+  const std::shared_ptr<TRatio> after = fin.FindRatio(linked);
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after.get(), before) << "the user ratios were read anew";
+  EXPECT_NE(after->SubFinRatio(), nullptr);
+  EXPECT_EQ(second.State().Ratio, after.get()) << "the frame's ratio is found again";
+}
+
 TEST_F(MainFormViewsTest, TheChartRatioMenuListsTheChartRatiosAndSetsTheChosenOne) {
   TFrameAnalyze& frame = Open(CopyInto(QStringLiteral("a")));
   QMenu& menu = Find<QMenu>("pmRates");
