@@ -1,5 +1,7 @@
 #include "ViewSelectorItems.h"
 
+#include "OpenedProjectTest.h"
+
 #include "KDXKdxFile.h"
 #include "KDXView.h"
 #include "KernelFin.h"
@@ -76,32 +78,9 @@ TEST(ViewSelectorItemsTest, TheHeightHoldsFiveToFifteenRowsAndTheWidthTheWidestT
   EXPECT_EQ(ViewSelectorWidth(200, {100, 190}), 211);
 }
 
-// The main window with the program's opener over a copy of the example project.
-class MainFormViewsTest : public WorkspaceTest {
+// The main window with copies of the example project opened from its folders.
+class MainFormViewsTest : public TOpenedProjectTest {
 protected:
-  void SetUp() override {
-    TDataManager::UnInitialize();
-    RegisterDataSources();
-    FPreviousOptions = SetTimeMoneyOptions(FOptions);
-  }
-  void TearDown() override {
-    FForm.reset();
-    SetTimeMoneyOptions(FPreviousOptions);
-    TDataManager::UnInitialize();
-  }
-
-  TMainForm& Form() {
-    if (!FForm) {
-      FForm = std::make_unique<TMainForm>(Settings(), CreateDocumentOpener(Settings()));
-      FForm->resize(1400, 900);
-      FForm->show();
-    }
-    return *FForm;
-  }
-  TFrameAnalyze& Open(const QString& AFileName) {
-    Form().OpenFile(AFileName, true);
-    return dynamic_cast<TFrameAnalyze&>(Form().CurFrame());
-  }
   QString CopyInto(const QString& AFolder) {
     QDir(Home()).mkpath(AFolder);
     return CopyExampleProject(Home() + u'/' + AFolder);
@@ -129,10 +108,6 @@ protected:
     return names;
   }
 
-  std::shared_ptr<TfmTimeMoney> FOptions = std::make_shared<TfmTimeMoney>();
-  std::shared_ptr<ITimeMoneyOptions> FPreviousOptions;
-  TScopedRecordingDesktop FDesktop;
-  std::unique_ptr<TMainForm> FForm;
 };
 
 TEST_F(MainFormViewsTest, TheViewListsShowTheProjectsViewsWithTheWorkingViewTranslated) {
