@@ -120,6 +120,10 @@ public:
   // Re-reads the user ratios (a sub-project changed) and shows the working view again.
   void ReloadUserRatios();
 
+signals:
+  // The engine's ratios changed: a ratio was added, linked or read anew.
+  void RatiosChanged();
+
 private:
   void CreateComponents();
   QWidget* CreateTabs();

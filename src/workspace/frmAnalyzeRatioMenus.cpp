@@ -112,6 +112,7 @@ void TFrameAnalyze::AddRatioExecute(const TMenuRatio& ATag) {
   FillFilterList();
   RefreshAll();
   SetNeedSave(true);
+  emit RatiosChanged();
 }
 
 void TFrameAnalyze::AddSubRatioExecute(const TMenuRatio& ATag) {
@@ -136,6 +137,7 @@ void TFrameAnalyze::LinkRatio(const QString& ADocumentName, const QString& ASubP
   FState.Ratio = fin.Ratios().empty() ? nullptr : fin.Ratios().front().get();
   RefreshAll();
   SetNeedSave(true);
+  emit RatiosChanged();
 }
 
 bool TFrameAnalyze::RebuildRatios(const std::function<void()>& AOperation) {
@@ -161,4 +163,5 @@ void TFrameAnalyze::ReloadUserRatios() {
   TFinance& fin = FProject->Fin();
   RebuildRatios([&fin] { fin.ReadUserRatios(); });
   LoadView();
+  emit RatiosChanged();
 }

@@ -243,7 +243,7 @@ TEST_F(MainFormViewsTest, ASelectorItemWhoseTabClosedDoesNothing) {
   EXPECT_EQ(first.LastViewName(), "Managers");
 }
 
-TEST_F(MainFormViewsTest, AfterAReloadAProjectUsingASubProjectReReadsItsRatios) {
+TEST_F(MainFormViewsTest, ALinkedRatioIsOfferedToTheChartAndReReadAfterTheSubProjectsReload) {
   TFrameAnalyze& first = Open(CopyInto(QStringLiteral("a")));
   TFrameAnalyze& second = Open(CopyInto(QStringLiteral("b")));
   const QString sum = first.Project()->Fin().RatioByType(TRatioType::Sum)->Name();
@@ -252,6 +252,10 @@ TEST_F(MainFormViewsTest, AfterAReloadAProjectUsingASubProjectReReadsItsRatios) 
   ASSERT_FALSE(fin.SubFins().empty());
   const QString linked = second.State().Ratio->Name();
   const TRatio* before = fin.FindRatio(linked).get();
+  QStringList listed;
+  for (const QAction* item : Find<QMenu>("pmRates").actions())
+    listed << item->text();
+  EXPECT_TRUE(listed.contains(linked)) << "the chart's ratio menu offers the new ratio";
 
   Find<QTabWidget>("tbcAnalyze").setCurrentIndex(0);
   ASSERT_EQ(&Form().CurFrame(), &first);
