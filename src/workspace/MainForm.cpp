@@ -5,6 +5,7 @@
 #include "StartDocuments.h"
 #include "SystemThreadingAsynAwait.h"
 #include "TabItemClose.h"
+#include "frmAnalyze.h"
 #include "ovCommands.h"
 #include "ovConstants.h"
 #include "ovDbgReports.h"
@@ -323,6 +324,11 @@ void TMainForm::DocumentLoaded(std::unique_ptr<TDocumentFrame> AFrame) {
     if (at == tbcAnalyze->currentIndex())
       setWindowTitle(frame->TabCaption() + QStringLiteral(" - ") + Caption());
   });
+  if (auto* analyze = qobject_cast<TFrameAnalyze*>(frame))
+    connect(analyze, &TFrameAnalyze::RatiosChanged, this, [this, analyze] {
+      if (analyze == FCurFrame)
+        UpdateUserRatiosForChart();
+    });
   const auto side = QTabBar::ButtonPosition(
       style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, tbcAnalyze->tabBar()));
   tbcAnalyze->tabBar()->setTabButton(index, side, tab->CloseButton());

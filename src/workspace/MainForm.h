@@ -75,6 +75,11 @@ public:
   // The chart's ratio menu pmRates: the current engine's chart ratios.
   void UpdateUserRatiosForChart();
   TSelectView& SelectView() const { return *FSelectView; }
+  // After the current project was reloaded, the other projects that use sub-projects re-read
+  // their user ratios and show their working view again.
+  void UpdateSubsAfterReload();
+  // Before a reload: those projects store what they show in their working view.
+  void SaveSubsBeforeReload();
 
   // The commands of command-line runs.
   void SaveToCSVFile();
@@ -130,6 +135,8 @@ private:
   QWidget* CreateViewGroup();
   void CreateViewSelector();
   TFrameAnalyze* CurAnalyzeFrame() const;
+  // The frames other than the current one whose engines use sub-projects.
+  std::vector<TFrameAnalyze*> SubProjectUsers() const;
   void cbeViewsChange(int AIndex);
   void acNewViewExecute();
   void acSaveViewExecute();

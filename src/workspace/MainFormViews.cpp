@@ -93,6 +93,26 @@ TFrameAnalyze* TMainForm::CurAnalyzeFrame() const {
   return dynamic_cast<TFrameAnalyze*>(FCurFrame);
 }
 
+std::vector<TFrameAnalyze*> TMainForm::SubProjectUsers() const {
+  std::vector<TFrameAnalyze*> frames;
+  for (TTabItemClose* tab : DocumentTabs())
+    if (auto* frame = dynamic_cast<TFrameAnalyze*>(FLinkTabs.value(tab));
+        frame && frame != FCurFrame && frame->Project() &&
+        !frame->Project()->Fin().SubFins().empty())
+      frames.push_back(frame);
+  return frames;
+}
+
+void TMainForm::UpdateSubsAfterReload() {
+  for (TFrameAnalyze* frame : SubProjectUsers())
+    frame->ReloadUserRatios();
+}
+
+void TMainForm::SaveSubsBeforeReload() {
+  for (TFrameAnalyze* frame : SubProjectUsers())
+    frame->SaveView();
+}
+
 void TMainForm::FillViewCombos() {
   TFrameAnalyze* frame = CurAnalyzeFrame();
   FViewItems = frame && frame->Project() ? ViewItems(*frame->Project()->KdxFile())
@@ -112,6 +132,7 @@ void TMainForm::cbeViewsChange(int AIndex) {
   if (!frame || AIndex < 0 || std::size_t(AIndex) >= FViewItems.size())
     return;
   frame->ViewChanged(FViewItems[std::size_t(AIndex)].View);
+  UpdateUserRatiosForChart();
   cbeViewSaveTo->setCurrentIndex(AIndex);
   FSelectView->SaveToBox().setCurrentIndex(AIndex);
 }
@@ -217,6 +238,7 @@ void TMainForm::SelectViewChosen(QWidget* ATab, const std::shared_ptr<TKDXView>&
       frame->Project()->KdxFile()->Views()->IndexOf(AView.get()) >= 0) {
     frame->ViewChanged(AView);
     FillViewCombos();
+    UpdateUserRatiosForChart();
   }
   FSelectView->hide();
 }

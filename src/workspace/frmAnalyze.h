@@ -135,6 +135,12 @@ public:
   // project's custom ratios and shows it.
   void LinkRatio(const QString& ADocumentName, const QString& ASubProject,
                  const QString& ARatioName);
+  // Re-reads the user ratios (a sub-project changed) and shows the working view again.
+  void ReloadUserRatios();
+
+signals:
+  // The engine's ratios changed: a ratio was added, linked or read anew.
+  void RatiosChanged();
 
   // "Filters, ratios": the editor of the project's filters, ratios, plans and views, on its
   // views page or with the IF table of AColorIFs open; after "OK" the engine is rebuilt.
@@ -239,9 +245,14 @@ private:
   // A data column's name in the stored columns: its parameter's name, else its title.
   QString DataColumnName(int ALogical) const;
   std::vector<TDataColumnShown> ShownDataColumns() const;
+  // The board's cell or column of the selection a view gave.
+  void ShowSelectionOnBoard();
   // The texts chosen in the cross table's lists, and their choice from a view.
   void SaveCrossTableChoice(TViewRecord& ARecord) const;
   void LoadCrossTableChoice(const TViewRecord& ARecord);
+  // Runs AOperation, which makes the engine's ratios anew; the frame's chart and scoring ratios
+  // are found again by name. False when it raised.
+  bool RebuildRatios(const std::function<void()>& AOperation);
   // The board's menu at AGlobalPos, with the ratio submenu.
   void ShowGridMenu(const QPoint& AGlobalPos);
   // The frames of the other open projects in the same window.

@@ -107,6 +107,7 @@ void TFrameAnalyze::AddRatioExecute(const TMenuRatio& ATag) {
   FillFilterList();
   RefreshAll();
   SetNeedSave(true);
+  emit RatiosChanged();
 }
 
 void TFrameAnalyze::AddSubRatioExecute(const TMenuRatio& ATag) {
@@ -125,15 +126,37 @@ void TFrameAnalyze::LinkRatio(const QString& ADocumentName, const QString& ASubP
   if (!code)
     return;
   AddLinkedRatio(*code, ADocumentName, ASubProject, ARatioName);
-  // The engine's ratios are made anew: the frame's ratios are found again.
   TFinance& fin = FProject->Fin();
-  const QString scoring = FState.RatioScoring ? FState.RatioScoring->Name() : QString();
-  FState.Ratio = FState.RatioScoring = nullptr;
-  if (!RunEngineOperation([&fin] { fin.UpdateCode(); }))
+  if (!RebuildRatios([&fin] { fin.UpdateCode(); }))
     return;
   FState.Ratio = fin.Ratios().empty() ? nullptr : fin.Ratios().front().get();
-  if (const std::shared_ptr<TRatio> ratio = scoring.isEmpty() ? nullptr : fin.FindRatio(scoring))
-    FState.RatioScoring = ratio.get();
   RefreshAll();
   SetNeedSave(true);
+  emit RatiosChanged();
+}
+
+bool TFrameAnalyze::RebuildRatios(const std::function<void()>& AOperation) {
+  TFinance& fin = FProject->Fin();
+  const auto nameOf = [](const TRatio* ARatio) { return ARatio ? ARatio->Name() : QString(); };
+  const QString ratio = nameOf(FState.Ratio);
+  const QString scoring = nameOf(FState.RatioScoring);
+  FState.Ratio = FState.RatioScoring = nullptr;
+  const bool done = RunEngineOperation(AOperation);
+  const auto find = [&fin](const QString& AName) {
+    const std::shared_ptr<TRatio> found = AName.isEmpty() ? nullptr : fin.FindRatio(AName);
+    return found.get();
+  };
+  FState.Ratio = find(ratio);
+  FState.RatioScoring = find(scoring);
+  return done;
+}
+
+void TFrameAnalyze::ReloadUserRatios() {
+  if (!FProject)
+    return;
+  SaveView();
+  TFinance& fin = FProject->Fin();
+  RebuildRatios([&fin] { fin.ReadUserRatios(); });
+  LoadView();
+  emit RatiosChanged();
 }

@@ -3,6 +3,7 @@
 #include "frmAnalyze.h"
 
 #include "KDXKdxFile.h"
+#include "KanbanBoard.h"
 #include "KDXKernel.h"
 #include "KDXView.h"
 #include "KernelFin.h"
@@ -68,9 +69,20 @@ void TFrameAnalyze::LoadView(const TKDXView* AView) {
     if (kernel->Rating() && kernel->Rating()->RatingType != TRatingType::None)
       RunEngineOperation([this, &fin] { fin.CalcScoring(FState.RatioScoring); });
   ShowActiveTab(false);
+  ShowSelectionOnBoard();
   LoadCrossTableChoice(record);
   RefreshAll();
   views.ActiveView = GlobalStringsEnglish.Automatic;
+}
+
+void TFrameAnalyze::ShowSelectionOnBoard() {
+  if (!FBoard)
+    return;
+  FBoardSelection.Cluster = FState.Selection.SelectedCluster();
+  FBoardSelection.Parameter = FBoardSelection.Cluster ? nullptr : FState.Selection.SelectedParam();
+  if (FBoardSelection.Cluster)
+    FBoard->ActivateCell();
+  FBoard->Grid().viewport()->update();
 }
 
 void TFrameAnalyze::SaveCrossTableChoice(TViewRecord& ARecord) const {

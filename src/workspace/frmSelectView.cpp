@@ -52,7 +52,7 @@ TSelectView::TSelectView(QWidget* AParent) : QFrame(AParent) {
     FIsDontHide = true;
     emit SaveToChanged(AIndex);
   });
-  resize(200, ViewSelectorHeight(pnBottom->sizeHint().height(), 20, 0));
+  resize(200, 0);
 }
 
 void TSelectView::Clear() {
@@ -81,8 +81,13 @@ void TSelectView::FillViews(const TProject* AProject, QWidget* ATab) {
     FEntries.push_back({ATab, std::move(entry.View)});
   }
   const int itemHeight = lbViews->sizeHintForRow(0) > 0 ? lbViews->sizeHintForRow(0) : 20;
-  resize(ViewSelectorWidth(width(), widths),
-         ViewSelectorHeight(pnBottom->sizeHint().height(), itemHeight, lbViews->count()));
+  // Below and above the entries: the bottom panel, the search box, the list's frame and margins.
+  const QMargins margins = layout()->contentsMargins();
+  const int around = pnBottom->sizeHint().height() + edSearch->sizeHint().height() +
+                     2 * lbViews->frameWidth() + 2 * layout()->spacing() + margins.top() +
+                     margins.bottom();
+  resize(ViewSelectorWidth(std::max(width(), pnBottom->sizeHint().width()), widths),
+         ViewSelectorHeight(around, itemHeight, lbViews->count()));
 }
 
 void TSelectView::SetActions(QAction* ANewView, QAction* ASaveView, QAction* AOptionsViews) {

@@ -9,6 +9,7 @@
 #include "Cluster.h"
 #include "HintFrame.h"
 #include "KernelFin.h"
+#include "OpenedProjectTest.h"
 #include "Parameter.h"
 #include "Project.h"
 #include "RecordingDesktop.h"
@@ -47,42 +48,13 @@
 namespace {
 
 // The main window with the program's opener over a copy of the example project.
-class AnalysisFrameTest : public WorkspaceTest {
+class AnalysisFrameTest : public TOpenedProjectTest {
 protected:
-  void SetUp() override {
-    TDataManager::UnInitialize();
-    RegisterDataSources();
-    FPreviousOptions = SetTimeMoneyOptions(FOptions);
-  }
-  void TearDown() override {
-    FForm.reset();
-    SetTimeMoneyOptions(FPreviousOptions);
-    TDataManager::UnInitialize();
-  }
-
-  TMainForm& Form() {
-    if (!FForm) {
-      FForm = std::make_unique<TMainForm>(Settings(), CreateDocumentOpener(Settings()));
-      FForm->resize(1200, 800);
-      FForm->show();
-    }
-    return *FForm;
-  }
   QTabWidget& Tabs() { return *Form().findChild<QTabWidget*>(QStringLiteral("tbcAnalyze")); }
-  // Opens a file without asking the user and answers its frame.
-  TFrameAnalyze& Open(const QString& AFileName) {
-    Form().OpenFile(AFileName, true);
-    return dynamic_cast<TFrameAnalyze&>(Form().CurFrame());
-  }
   static QTabWidget& InnerTabs(TFrameAnalyze& AFrame) {
     return *AFrame.findChild<QTabWidget*>(QStringLiteral("TabControl1"));
   }
   QString Example() { return CopyExampleProject(Home()); }
-
-  std::shared_ptr<TfmTimeMoney> FOptions = std::make_shared<TfmTimeMoney>();
-  std::shared_ptr<ITimeMoneyOptions> FPreviousOptions;
-  TScopedRecordingDesktop FDesktop;
-  std::unique_ptr<TMainForm> FForm;
 };
 
 TEST_F(AnalysisFrameTest, TheExampleProjectOpensIntoATabWithoutUnsavedChanges) {

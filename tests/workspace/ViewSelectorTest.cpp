@@ -1,5 +1,7 @@
 #include "ViewSelectorItems.h"
 
+#include "OpenedProjectTest.h"
+
 #include "KDXKdxFile.h"
 #include "KDXView.h"
 #include "KernelFin.h"
@@ -76,32 +78,9 @@ TEST(ViewSelectorItemsTest, TheHeightHoldsFiveToFifteenRowsAndTheWidthTheWidestT
   EXPECT_EQ(ViewSelectorWidth(200, {100, 190}), 211);
 }
 
-// The main window with the program's opener over a copy of the example project.
-class MainFormViewsTest : public WorkspaceTest {
+// The main window with copies of the example project opened from its folders.
+class MainFormViewsTest : public TOpenedProjectTest {
 protected:
-  void SetUp() override {
-    TDataManager::UnInitialize();
-    RegisterDataSources();
-    FPreviousOptions = SetTimeMoneyOptions(FOptions);
-  }
-  void TearDown() override {
-    FForm.reset();
-    SetTimeMoneyOptions(FPreviousOptions);
-    TDataManager::UnInitialize();
-  }
-
-  TMainForm& Form() {
-    if (!FForm) {
-      FForm = std::make_unique<TMainForm>(Settings(), CreateDocumentOpener(Settings()));
-      FForm->resize(1400, 900);
-      FForm->show();
-    }
-    return *FForm;
-  }
-  TFrameAnalyze& Open(const QString& AFileName) {
-    Form().OpenFile(AFileName, true);
-    return dynamic_cast<TFrameAnalyze&>(Form().CurFrame());
-  }
   QString CopyInto(const QString& AFolder) {
     QDir(Home()).mkpath(AFolder);
     return CopyExampleProject(Home() + u'/' + AFolder);
@@ -129,10 +108,6 @@ protected:
     return names;
   }
 
-  std::shared_ptr<TfmTimeMoney> FOptions = std::make_shared<TfmTimeMoney>();
-  std::shared_ptr<ITimeMoneyOptions> FPreviousOptions;
-  TScopedRecordingDesktop FDesktop;
-  std::unique_ptr<TMainForm> FForm;
 };
 
 TEST_F(MainFormViewsTest, TheViewListsShowTheProjectsViewsWithTheWorkingViewTranslated) {
@@ -266,6 +241,31 @@ TEST_F(MainFormViewsTest, ASelectorItemWhoseTabClosedDoesNothing) {
   selector.ChooseItem(1);
   EXPECT_EQ(chosen, 1);
   EXPECT_EQ(first.LastViewName(), "Managers");
+}
+
+TEST_F(MainFormViewsTest, ALinkedRatioIsOfferedToTheChartAndReReadAfterTheSubProjectsReload) {
+  TFrameAnalyze& first = Open(CopyInto(QStringLiteral("a")));
+  TFrameAnalyze& second = Open(CopyInto(QStringLiteral("b")));
+  const QString sum = first.Project()->Fin().RatioByType(TRatioType::Sum)->Name();
+  second.LinkRatio(first.DocumentName(), first.Project()->Fin().ProjectName(), sum);
+  TFinance& fin = second.Project()->Fin();
+  ASSERT_FALSE(fin.SubFins().empty());
+  const QString linked = second.State().Ratio->Name();
+  const TRatio* before = fin.FindRatio(linked).get();
+  QStringList listed;
+  for (const QAction* item : Find<QMenu>("pmRates").actions())
+    listed << item->text();
+  EXPECT_TRUE(listed.contains(linked)) << "the chart's ratio menu offers the new ratio";
+
+  Find<QTabWidget>("tbcAnalyze").setCurrentIndex(0);
+  ASSERT_EQ(&Form().CurFrame(), &first);
+  Form().SaveSubsBeforeReload();
+  Form().UpdateSubsAfterReload();
+  const std::shared_ptr<TRatio> after = fin.FindRatio(linked);
+  ASSERT_NE(after, nullptr);
+  EXPECT_NE(after.get(), before) << "the user ratios were read anew";
+  EXPECT_NE(after->SubFinRatio(), nullptr);
+  EXPECT_EQ(second.State().Ratio, after.get()) << "the frame's ratio is found again";
 }
 
 TEST_F(MainFormViewsTest, TheChartRatioMenuListsTheChartRatiosAndSetsTheChosenOne) {

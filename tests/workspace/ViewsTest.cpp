@@ -6,7 +6,10 @@
 #include "KDXElement.h"
 #include "KDXKdxFile.h"
 #include "KDXView.h"
+#include "KanbanBoard.h"
 #include "KernelFin.h"
+#include "Cluster.h"
+#include "BoardController.h"
 #include "Parameter.h"
 #include "Project.h"
 #include "Ratio.h"
@@ -293,6 +296,23 @@ TEST_F(ViewsFrameTest, ASortedDataColumnSavedTwiceKeepsOneElementUnderItsParamet
   EXPECT_EQ(named, 1);
   EXPECT_EQ(stored.ElementsByName(QStringLiteral("Manager"))->Width, 240);
   EXPECT_EQ(stored.ElementsByName(QStringLiteral("Manager"))->Index, header.visualIndex(manager));
+}
+
+TEST_F(ViewsFrameTest, AViewsSegmentIsTheBoardsCurrentCell) {
+  TCluster* segment = Column("Stage").Clusters().at(1);
+  TKDXView view;
+  view.TabName = QStringLiteral("tbFullPivot");
+  view.ChartSelectedType = TSelectedType::Cluster;
+  view.Cluster()->Name = segment->Name();
+  view.Cluster()->Parameter = QStringLiteral("Stage");
+  FFrame->LoadView(&view);
+  auto* board = FFrame->findChild<TKanbanBoard*>(QStringLiteral("sgAnalysis"));
+  ASSERT_NE(board, nullptr);
+  const QPoint cell = board->Controller().CellOf(segment);
+  ASSERT_GE(cell.x(), 0);
+  EXPECT_EQ(board->Grid().currentIndex().column(), cell.x());
+  EXPECT_EQ(board->Grid().currentIndex().row(), cell.y());
+  EXPECT_EQ(FFrame->State().Selection.SelectedCluster(), segment);
 }
 
 TEST_F(ViewsFrameTest, AProjectWithoutViewsGetsTheWorkingViewFirstOnSave) {
