@@ -1,6 +1,8 @@
 #include "EditorDelegate.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QTimer>
 
 QStringList TEditorDelegate::Entries(const QModelIndex& AIndex) const {
@@ -26,11 +28,29 @@ QWidget* TEditorDelegate::createEditor(QWidget* AParent, const QStyleOptionViewI
     emit self->commitData(combo);
     emit self->closeEditor(combo);
   });
-  QTimer::singleShot(0, combo, [combo] {
-    if (combo->isVisible() && !combo->isEditable())
-      combo->showPopup();
-  });
+  if (!FEditableEntries) {
+    // The list drops down at once; closed without a choice, it ends the edit.
+    QTimer::singleShot(0, combo, [combo] {
+      if (combo->isVisible())
+        combo->showPopup();
+    });
+    combo->view()->window()->installEventFilter(self);
+    combo->view()->window()->setProperty("cellEditor", QVariant::fromValue<QObject*>(combo));
+  }
   return combo;
+}
+
+bool TEditorDelegate::eventFilter(QObject* AWatched, QEvent* AEvent) {
+  auto* combo = qobject_cast<QComboBox*>(AWatched->property("cellEditor").value<QObject*>());
+  if (!combo)
+    return QStyledItemDelegate::eventFilter(AWatched, AEvent);
+  // A choice is handed over after the list hides: wait for it.
+  if (AEvent->type() == QEvent::Hide)
+    QTimer::singleShot(0, combo, [this, combo] {
+      if (!combo->property("chosen").toBool())
+        emit closeEditor(combo);
+    });
+  return false;
 }
 
 void TEditorDelegate::setEditorData(QWidget* AEditor, const QModelIndex& AIndex) const {

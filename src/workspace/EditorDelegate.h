@@ -46,6 +46,9 @@ public:
   void paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
              const QModelIndex& AIndex) const override;
 
+protected:
+  bool eventFilter(QObject* AWatched, QEvent* AEvent) override;
+
 private:
   QStringList Entries(const QModelIndex& AIndex) const;
 

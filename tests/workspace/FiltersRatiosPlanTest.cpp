@@ -8,6 +8,7 @@
 #include "KDXKernel.h"
 #include "RecordingDesktop.h"
 #include "TestSupport.h"
+#include "WorkspaceTestSupport.h"
 #include "frmEditAsText.h"
 #include "frmIF.h"
 #include "ovConstants.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QListWidget>
@@ -333,6 +335,26 @@ TEST_F(FiltersRatiosPlanTest, ADraggedFilterMovesInTheModelButNeverBeforeTheFirs
   QCoreApplication::processEvents();
   EXPECT_EQ(names(), (QStringList{"All", "Lost", "Won"}));
   EXPECT_EQ(items(), names());
+}
+
+TEST_F(FiltersRatiosPlanTest, ADropDownClosedWithoutAChoiceEndsTheEditAndStoresNothing) {
+  Open();
+  FForm.ShowPage(TEditorPage::Ratios);
+  QTableWidget& ratios = Grid("sgRatios");
+  const QModelIndex filter = ratios.model()->index(1, int(TRatioColumn::Filter));
+  ratios.setCurrentIndex(filter);
+  ratios.edit(filter);
+  auto* combo = ratios.viewport()->findChild<QComboBox*>(QStringLiteral("cbCellEntries"));
+  ASSERT_NE(combo, nullptr);
+  ASSERT_TRUE(ProcessEventsUntil([combo] { return combo->view()->isVisible(); }));
+  // The entry under the cursor is another one, but the list closes without a choice.
+  combo->setCurrentIndex(0);
+  combo->hidePopup();
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(ratios.viewport()->findChild<QComboBox*>(QStringLiteral("cbCellEntries")), nullptr);
+  EXPECT_EQ(FForm.Session()->Ratios().Elements(1)->Filter, QStringLiteral("Won"));
+  EXPECT_EQ(Cell(ratios, 1, int(TRatioColumn::Filter)), QStringLiteral("Won"));
 }
 
 } // namespace
