@@ -497,7 +497,8 @@ void TFrameAnalyze::DrawChart() {
 }
 
 void TFrameAnalyze::FillBoard() {
-  if (!FBoard)
+  // A reload rebuilds the engine: the board and the chart wait for its end.
+  if (!FBoard || FProject->IsReLoading())
     return;
   TBoardSettings settings;
   if (const std::shared_ptr<TKDXRating>& rating = FProject->KdxFile()->Kernel()->Rating())
