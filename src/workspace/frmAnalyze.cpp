@@ -93,6 +93,9 @@ TFrameAnalyze::TFrameAnalyze(TSettings& ASettings, QWidget* AParent)
 }
 
 TFrameAnalyze::~TFrameAnalyze() {
+  // The board outlives the frame's own members: its signals must not reach them.
+  if (FBoard)
+    FBoard->disconnect(this);
   TakeLayout();
   FLayout.Save(FSettings.Ini());
 }
