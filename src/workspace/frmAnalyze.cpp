@@ -96,6 +96,9 @@ TFrameAnalyze::TFrameAnalyze(TSettings& ASettings, QWidget* AParent)
 }
 
 TFrameAnalyze::~TFrameAnalyze() {
+  // The board outlives the frame's own members: its signals must not reach them.
+  if (FBoard)
+    FBoard->disconnect(this);
   TakeLayout();
   FLayout.Save(FSettings.Ini());
 }
@@ -490,7 +493,8 @@ void TFrameAnalyze::CreateBoard() {
 }
 
 void TFrameAnalyze::FillBoard() {
-  if (!FBoard)
+  // A reload rebuilds the engine: the board and the chart wait for its end.
+  if (!FBoard || FProject->IsReLoading())
     return;
   TBoardSettings settings;
   if (const std::shared_ptr<TKDXRating>& rating = FProject->KdxFile()->Kernel()->Rating())

@@ -6,6 +6,7 @@
 #include "ChartView.h"
 #include "KanbanBoard.h"
 #include "BoardHint.h"
+#include "BoardPainters.h"
 #include "Cluster.h"
 #include "HintFrame.h"
 #include "KernelFin.h"
@@ -184,6 +185,21 @@ TEST_F(AnalysisFrameTest, TheMouseOnABoardCellShowsItsHintBesideTheCell) {
   QEvent leave(QEvent::Leave);
   QApplication::sendEvent(&viewport, &leave);
   EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(AnalysisFrameTest, ARefreshDuringAReloadLeavesTheBoardAsItWas) {
+  TFrameAnalyze& frame = Open(Example());
+  auto* board = frame.findChild<TKanbanBoard*>(QStringLiteral("sgAnalysis"));
+  ASSERT_NE(board, nullptr);
+  const int columns = board->Model().columnCount();
+  frame.Project()->SetIsReLoading(true);
+  frame.Project()->Fin().AddWeekParam();
+  frame.RefreshAll();
+  EXPECT_EQ(board->Model().columnCount(), columns);
+  EXPECT_FALSE(IsBoardPaintable(board->Context()));
+  frame.Project()->SetIsReLoading(false);
+  frame.RefreshAll();
+  EXPECT_EQ(board->Model().columnCount(), columns + 1);
 }
 
 TEST_F(AnalysisFrameTest, LeavingTheDataTabRemovesTheTemporaryFilterAndHidesBack) {
