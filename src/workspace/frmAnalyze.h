@@ -138,10 +138,6 @@ public:
   // Re-reads the user ratios (a sub-project changed) and shows the working view again.
   void ReloadUserRatios();
 
-signals:
-  // The engine's ratios changed: a ratio was added, linked or read anew.
-  void RatiosChanged();
-
   // "Filters, ratios": the editor of the project's filters, ratios, plans and views, on its
   // views page or with the IF table of AColorIFs open; after "OK" the engine is rebuilt.
   void OpenFiltersRatios(bool AViewsPage = false, const TRatio* AColorIFs = nullptr);
@@ -222,6 +218,10 @@ signals:
   [[nodiscard]] TSplitterSizesGuard SetChartSizeForHTML();
   // The chart's hover hint: AShow gets the hint rows and where the hint points, AHide hides it.
   void SetChartHintCallbacks(TShowChartHint AShow, THideChartHint AHide);
+
+signals:
+  // The engine's ratios changed: a ratio was added, linked or read anew.
+  void RatiosChanged();
 
 private:
   void CreateComponents();
