@@ -46,10 +46,10 @@ void TFrameAnalyze::DrawChart(TCluster* ACluster) {
   const TFrameSelection& selection = FState.Selection;
   TCluster* segment = ACluster;
   if (!segment) {
-    // The first segment of the selected column, else of the board's active one.
+    // The first segment of the selected column, else of the last selected segment's.
     TParameter* column = selection.SelectedParam();
-    if (!column)
-      column = FBoardSelection.Parameter;
+    if (!column && selection.SelectedCell())
+      column = selection.SelectedCell()->Parameter();
     if (!column || column->Clusters().empty())
       return;
     segment = column->Clusters().front();
