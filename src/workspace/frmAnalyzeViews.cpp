@@ -78,9 +78,8 @@ void TFrameAnalyze::LoadView(const TKDXView* AView) {
 void TFrameAnalyze::ShowSelectionOnBoard() {
   if (!FBoard)
     return;
-  FBoardSelection.Cluster = FState.Selection.SelectedCluster();
-  FBoardSelection.Parameter = FBoardSelection.Cluster ? nullptr : FState.Selection.SelectedParam();
-  if (FBoardSelection.Cluster)
+  // The board paints the frame's selection; a segment also becomes its current cell.
+  if (FState.Selection.SelectedCluster())
     FBoard->ActivateCell();
   FBoard->Grid().viewport()->update();
 }
