@@ -148,7 +148,7 @@ TEST_F(RatiosTableTest, SortingByARatioAgainReversesAndTheWholeRowStaysLast) {
 }
 
 TEST_F(RatiosTableTest, TransposedRatiosAreRowsAndNoColumnNamesARatio) {
-  Model.Fill(Manager(), {.Transposed = true}, true);
+  Model.Fill(Manager(), {.Transposed = true, .SortKey = {}}, true);
   ASSERT_EQ(Model.rowCount(), Model.RatioCount());
   ASSERT_EQ(Model.columnCount(), 1 + Model.SegmentRowCount());
   for (int column = 0; column < Model.columnCount(); ++column)
@@ -181,7 +181,7 @@ TEST_F(RatiosTableTest, ColumnWidthsComeFromTheRatiosStoredWidthUnlessNotSet) {
 }
 
 TEST_F(RatiosTableTest, PlainNumbersLeaveOutFormattingAndEmptyCellsStayEmpty) {
-  Model.Fill(Manager(), {.ClearValues = true}, true);
+  Model.Fill(Manager(), {.ClearValues = true, .SortKey = {}}, true);
   const int countColumn = ColumnOf(Count());
   EXPECT_EQ(Model.data(Model.index(RowOf(Segment("Ann")), countColumn)).toString(), "78");
   const int total = Model.rowCount() - 1;
