@@ -92,6 +92,12 @@ public:
   // False after a failed engine operation, until a refresh succeeds.
   bool FiguresShown() const { return FFiguresShown; }
 
+  // The engine changed since the last drill-down (it was rebuilt): Back refills its tab.
+  void SetBackChanged() { FBackChanged = true; }
+  // The Ratios table's ratio under the mouse: its own filter becomes the engine's filter.
+  void DoFilterFromRatio();
+  const QString& RatioUnderMouse() const { return FFastPivotRatioUnderMouse; }
+
   // Writes the frame's state into AView, or into the working view when none is given.
   void SaveView(TKDXView* AView = nullptr);
   // Restores the frame from AView, or from the view named like the frame's current one.
@@ -190,6 +196,8 @@ private:
   TFilterChecksModel* FFilterChecks = nullptr;
   TRatiosTableModel* FRatiosModel = nullptr;
   std::unique_ptr<TFontTextMeasure> FRatiosMeasure;
+  // The name of the ratio under the mouse in the Ratios table; empty off its cells.
+  QString FFastPivotRatioUnderMouse;
   bool FIsComboUpdating = false;
   bool FIsRatiosLayouting = false;
 

@@ -53,6 +53,15 @@ void TFrameAnalyze::CreateRatiosTable() {
   connect(sgFastPivotFixed->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this] { RatiosNameHeaderClick(); });
   connect(sgFastPivot, &QTableView::doubleClicked, this, &TFrameAnalyze::RatiosCellDoubleClick);
+  sgFastPivot->setMouseTracking(true);
+  connect(sgFastPivot, &QTableView::entered, this, [this](const QModelIndex& AIndex) {
+    const TRatio* ratio = FRatiosModel->Choice().Transposed
+                              ? FRatiosModel->RatioOfRow(AIndex.row())
+                              : FRatiosModel->RatioOfColumn(AIndex.column());
+    FFastPivotRatioUnderMouse = ratio ? ratio->Name() : QString();
+  });
+  connect(sgFastPivot, &QTableView::viewportEntered, this,
+          [this] { FFastPivotRatioUnderMouse.clear(); });
   connect(sgFastPivotFixed, &QTableView::doubleClicked, this,
           &TFrameAnalyze::RatiosNameDoubleClick);
   connect(sgFastPivotFixed, &QTableView::clicked, this, &TFrameAnalyze::RatiosNameSelected);
@@ -240,6 +249,19 @@ void TFrameAnalyze::RatiosNameSelected(const QModelIndex& AIndex) {
   FState.Selection.Select(segment);
   DrawChart();
   FillInfoTable();
+}
+
+void TFrameAnalyze::DoFilterFromRatio() {
+  if (!FProject || FFastPivotRatioUnderMouse.isEmpty())
+    return;
+  TFinance& fin = FProject->Fin();
+  const std::shared_ptr<TRatio> ratio = fin.FindRatio(FFastPivotRatioUnderMouse);
+  if (!ratio)
+    return;
+  if (RunEngineOperation([&] { fin.SetFilter(ratio->UserFilter()); })) {
+    FillFilterList();
+    RefreshAll();
+  }
 }
 
 // --- Info table ---------------------------------------------------------------------------------

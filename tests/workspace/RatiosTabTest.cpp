@@ -1,5 +1,6 @@
 #include "frmAnalyze.h"
 #include "Cluster.h"
+#include "Filter.h"
 #include "KernelFin.h"
 #include "DocumentOpener.h"
 #include "MainForm.h"
@@ -219,6 +220,27 @@ TEST_F(RatiosTabTest, TheDataGridsHintShowsACutCellsWholeText) {
 
   grid.viewportEntered();
   EXPECT_FALSE(hint.isVisible());
+}
+
+TEST_F(RatiosTabTest, TheRatioUnderTheMouseGivesItsOwnFilterToTheEngine) {
+  int won = -1;
+  for (int column = 1; column < Model().columnCount(); ++column)
+    if (Model().RatioOfColumn(column)->Name() == "Won")
+      won = column;
+  ASSERT_GT(won, 0);
+  Values().entered(Model().index(0, won));
+  ASSERT_EQ(FFrame->RatioUnderMouse(), "Won");
+  FFrame->DoFilterFromRatio();
+  ASSERT_NE(Fin().Filter(), nullptr);
+  EXPECT_EQ(Fin().Filter()->Name(), "Won deals");
+  EXPECT_EQ(Child<QComboBox>("cbFilters").currentText(), "Won deals");
+
+  // Transposed, the row names the ratio; off the cells none is under the mouse.
+  Child<QPushButton>("sbTranspose").click();
+  Values().entered(Model().index(0, 1));
+  EXPECT_EQ(FFrame->RatioUnderMouse(), Model().RatioOfRow(0)->Name());
+  Values().viewportEntered();
+  EXPECT_TRUE(FFrame->RatioUnderMouse().isEmpty());
 }
 
 } // namespace
