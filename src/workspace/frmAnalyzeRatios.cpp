@@ -144,7 +144,10 @@ void TFrameAnalyze::FillRatiosTab(bool AReload) {
   if (!parameter)
     return;
   FillRatiosParameterList();
-  if (const std::optional<std::vector<TInfoRow>> properties = ParameterInfoRows(*parameter))
+  std::optional<std::vector<TInfoRow>> properties;
+  if (!RunEngineOperation([&] { properties = ParameterInfoRows(*parameter); }))
+    return;
+  if (properties)
     ShowInfoRows(*properties);
   PrepareRatiosTable(fin);
   const auto wait = TdmMain::CursorWait();
