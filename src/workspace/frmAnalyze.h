@@ -154,6 +154,7 @@ private:
   void FillRatiosTab(bool AReload);
   void ApplyRatiosColumns();
   void SetChangeColumsRows(bool AValue);
+  void ShowRatiosTabAnew();
   void RatiosHeaderClick(int ASection);
   void RatiosNameHeaderClick();
   void RatiosColumnResized(int ASection, int AOldSize, int ANewSize);

@@ -71,10 +71,7 @@ void TFrameAnalyze::CreateRatiosTable() {
           sgFastPivot->verticalScrollBar(), &QScrollBar::setValue);
   connect(sbTranspose, &QPushButton::clicked, this,
           [this] { SetChangeColumsRows(!FState.ChangeColumsRows); });
-  connect(cbRatiosNumbers, &QCheckBox::toggled, this, [this] {
-    SetActiveTab(TAnalyzeTab::Ratios);
-    FillRatiosTab(true);
-  });
+  connect(cbRatiosNumbers, &QCheckBox::toggled, this, [this] { ShowRatiosTabAnew(); });
   connect(cbParametersOfRatiosTab, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
     if (FIsComboUpdating || !FProject)
       return;
@@ -183,6 +180,11 @@ void TFrameAnalyze::SetChangeColumsRows(bool AValue) {
   if (FState.ChangeColumsRows == AValue)
     return;
   FState.ChangeColumsRows = AValue;
+  ShowRatiosTabAnew();
+}
+
+void TFrameAnalyze::ShowRatiosTabAnew() {
+  // Activating the tab fills it.
   if (FState.ActiveTab == TAnalyzeTab::Ratios)
     FillRatiosTab(true);
   else

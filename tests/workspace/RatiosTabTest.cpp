@@ -16,6 +16,7 @@
 #include "ovDataSourceTypes.h"
 #include "Project.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -241,6 +242,16 @@ TEST_F(RatiosTabTest, TheRatioUnderTheMouseGivesItsOwnFilterToTheEngine) {
   EXPECT_EQ(FFrame->RatioUnderMouse(), Model().RatioOfRow(0)->Name());
   Values().viewportEntered();
   EXPECT_TRUE(FFrame->RatioUnderMouse().isEmpty());
+}
+
+TEST_F(RatiosTabTest, PlainNumbersFromAnotherTabFillTheTableOnceOnTheRatiosTab) {
+  FFrame->SetActiveTab(TAnalyzeTab::Kanban);
+  int refills = 0;
+  QObject::connect(&Model(), &QAbstractItemModel::modelReset, [&refills] { ++refills; });
+  Child<QCheckBox>("cbRatiosNumbers").setChecked(true);
+  EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
+  EXPECT_TRUE(Model().Choice().ClearValues);
+  EXPECT_EQ(refills, 1);
 }
 
 } // namespace
