@@ -300,6 +300,7 @@ bool TFrameAnalyze::AddNewProject(std::unique_ptr<TProject> AProject) {
   FProject = std::move(AProject);
   FState.Selection.Reset();
   FState.RatiosParam = nullptr;
+  FFastPivotRatioUnderMouse.clear();
   FState.Ratio = nullptr;
   FState.RatioScoring = nullptr;
   CreateBoard();

@@ -106,6 +106,12 @@ public:
   // False after a failed engine operation, until a refresh succeeds.
   bool FiguresShown() const { return FFiguresShown; }
 
+  // The engine changed since the last drill-down (it was rebuilt): Back refills its tab.
+  void SetBackChanged() { FBackChanged = true; }
+  // The Ratios table's ratio under the mouse: its own filter becomes the engine's filter.
+  void DoFilterFromRatio();
+  const QString& RatioUnderMouse() const { return FFastPivotRatioUnderMouse; }
+
   // Writes the frame's state into AView, or into the working view when none is given, and the
   // data grid's columns into the project's data columns.
   void SaveView(TKDXView* AView = nullptr);
@@ -283,6 +289,7 @@ private:
   void FillRatiosTab(bool AReload);
   void ApplyRatiosColumns();
   void SetChangeColumsRows(bool AValue);
+  void ShowRatiosTabAnew();
   void RatiosHeaderClick(int ASection);
   void RatiosNameHeaderClick();
   void RatiosColumnResized(int ASection, int AOldSize, int ANewSize);
@@ -335,6 +342,8 @@ private:
   TFilterChecksModel* FFilterChecks = nullptr;
   TRatiosTableModel* FRatiosModel = nullptr;
   std::unique_ptr<TFontTextMeasure> FRatiosMeasure;
+  // The name of the ratio under the mouse in the Ratios table; empty off its cells.
+  QString FFastPivotRatioUnderMouse;
   bool FIsComboUpdating = false;
   bool FIsRatiosLayouting = false;
   std::function<QImage()> FReportPicture;

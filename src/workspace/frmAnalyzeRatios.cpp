@@ -53,6 +53,15 @@ void TFrameAnalyze::CreateRatiosTable() {
   connect(sgFastPivotFixed->horizontalHeader(), &QHeaderView::sectionClicked, this,
           [this] { RatiosNameHeaderClick(); });
   connect(sgFastPivot, &QTableView::doubleClicked, this, &TFrameAnalyze::RatiosCellDoubleClick);
+  sgFastPivot->setMouseTracking(true);
+  connect(sgFastPivot, &QTableView::entered, this, [this](const QModelIndex& AIndex) {
+    const TRatio* ratio = FRatiosModel->Choice().Transposed
+                              ? FRatiosModel->RatioOfRow(AIndex.row())
+                              : FRatiosModel->RatioOfColumn(AIndex.column());
+    FFastPivotRatioUnderMouse = ratio ? ratio->Name() : QString();
+  });
+  connect(sgFastPivot, &QTableView::viewportEntered, this,
+          [this] { FFastPivotRatioUnderMouse.clear(); });
   connect(sgFastPivotFixed, &QTableView::doubleClicked, this,
           &TFrameAnalyze::RatiosNameDoubleClick);
   connect(sgFastPivotFixed, &QTableView::clicked, this, &TFrameAnalyze::RatiosNameSelected);
@@ -62,10 +71,7 @@ void TFrameAnalyze::CreateRatiosTable() {
           sgFastPivot->verticalScrollBar(), &QScrollBar::setValue);
   connect(sbTranspose, &QPushButton::clicked, this,
           [this] { SetChangeColumsRows(!FState.ChangeColumsRows); });
-  connect(cbRatiosNumbers, &QCheckBox::toggled, this, [this] {
-    SetActiveTab(TAnalyzeTab::Ratios);
-    FillRatiosTab(true);
-  });
+  connect(cbRatiosNumbers, &QCheckBox::toggled, this, [this] { ShowRatiosTabAnew(); });
   connect(cbParametersOfRatiosTab, &QComboBox::currentIndexChanged, this, [this](int AIndex) {
     if (FIsComboUpdating || !FProject)
       return;
@@ -135,7 +141,10 @@ void TFrameAnalyze::FillRatiosTab(bool AReload) {
   if (!parameter)
     return;
   FillRatiosParameterList();
-  if (const std::optional<std::vector<TInfoRow>> properties = ParameterInfoRows(*parameter))
+  std::optional<std::vector<TInfoRow>> properties;
+  if (!RunEngineOperation([&] { properties = ParameterInfoRows(*parameter); }))
+    return;
+  if (properties)
     ShowInfoRows(*properties);
   PrepareRatiosTable(fin);
   const auto wait = TdmMain::CursorWait();
@@ -171,6 +180,11 @@ void TFrameAnalyze::SetChangeColumsRows(bool AValue) {
   if (FState.ChangeColumsRows == AValue)
     return;
   FState.ChangeColumsRows = AValue;
+  ShowRatiosTabAnew();
+}
+
+void TFrameAnalyze::ShowRatiosTabAnew() {
+  // Activating the tab fills it.
   if (FState.ActiveTab == TAnalyzeTab::Ratios)
     FillRatiosTab(true);
   else
@@ -240,6 +254,19 @@ void TFrameAnalyze::RatiosNameSelected(const QModelIndex& AIndex) {
   FState.Selection.Select(segment);
   DrawChart();
   FillInfoTable();
+}
+
+void TFrameAnalyze::DoFilterFromRatio() {
+  if (!FProject || FFastPivotRatioUnderMouse.isEmpty())
+    return;
+  TFinance& fin = FProject->Fin();
+  const std::shared_ptr<TRatio> ratio = fin.FindRatio(FFastPivotRatioUnderMouse);
+  if (!ratio)
+    return;
+  if (RunEngineOperation([&] { fin.SetFilter(ratio->UserFilter()); })) {
+    FillFilterList();
+    RefreshAll();
+  }
 }
 
 // --- Info table ---------------------------------------------------------------------------------

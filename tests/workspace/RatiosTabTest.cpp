@@ -1,5 +1,6 @@
 #include "frmAnalyze.h"
 #include "Cluster.h"
+#include "Filter.h"
 #include "KernelFin.h"
 #include "DocumentOpener.h"
 #include "MainForm.h"
@@ -17,6 +18,7 @@
 #include "Project.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -232,6 +234,37 @@ TEST_F(RatiosTabTest, TheDataGridsHintShowsACutCellsWholeText) {
 
   grid.viewportEntered();
   EXPECT_FALSE(hint.isVisible());
+}
+
+TEST_F(RatiosTabTest, TheRatioUnderTheMouseGivesItsOwnFilterToTheEngine) {
+  int won = -1;
+  for (int column = 1; column < Model().columnCount(); ++column)
+    if (Model().RatioOfColumn(column)->Name() == "Won")
+      won = column;
+  ASSERT_GT(won, 0);
+  Values().entered(Model().index(0, won));
+  ASSERT_EQ(FFrame->RatioUnderMouse(), "Won");
+  FFrame->DoFilterFromRatio();
+  ASSERT_NE(Fin().Filter(), nullptr);
+  EXPECT_EQ(Fin().Filter()->Name(), "Won deals");
+  EXPECT_EQ(Child<QComboBox>("cbFilters").currentText(), "Won deals");
+
+  // Transposed, the row names the ratio; off the cells none is under the mouse.
+  Child<QPushButton>("sbTranspose").click();
+  Values().entered(Model().index(0, 1));
+  EXPECT_EQ(FFrame->RatioUnderMouse(), Model().RatioOfRow(0)->Name());
+  Values().viewportEntered();
+  EXPECT_TRUE(FFrame->RatioUnderMouse().isEmpty());
+}
+
+TEST_F(RatiosTabTest, PlainNumbersFromAnotherTabFillTheTableOnceOnTheRatiosTab) {
+  FFrame->SetActiveTab(TAnalyzeTab::Kanban);
+  int refills = 0;
+  QObject::connect(&Model(), &QAbstractItemModel::modelReset, [&refills] { ++refills; });
+  Child<QCheckBox>("cbRatiosNumbers").setChecked(true);
+  EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
+  EXPECT_TRUE(Model().Choice().ClearValues);
+  EXPECT_EQ(refills, 1);
 }
 
 } // namespace
