@@ -164,6 +164,30 @@ TEST_F(CrmGridText, TheTemplateIsFilledLiterally) {
   }
 }
 
+TEST(GridText, ManyRowsKeepEachRowsOwnFields) {
+  TStringTable table = Table({{"ID", "Name"}});
+  std::vector<int32_t> rows;
+  for (int i = 1; i <= 1300; ++i) {
+    const QString id = QString::number(5000 + i);
+    const QString name = i % 3 == 0 ? QStringLiteral("=x") : QStringLiteral("n%1").arg(i % 7);
+    table.AppendRow({id, name});
+    rows.push_back(1301 - i); // backwards: the text follows the rows' order
+  }
+  const QString text = DataGridToText(
+      table, rows, {{"ID", 0, QStringLiteral("https://crm.example/%d")}, {"Name", 1, {}}},
+      Clipboard);
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), 1302); // the header, the rows and the empty piece after the last
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const int32_t row = rows[i];
+    const QString id = QString::number(5000 + row);
+    const QString name = row % 3 == 0 ? QStringLiteral("'=x") : QStringLiteral("n%1").arg(row % 7);
+    ASSERT_EQ(lines[qsizetype(i) + 1],
+              "=HYPERLINK(\"https://crm.example/" + id + "\"; \"" + id + "\")\t" + name + "\t")
+        << i;
+  }
+}
+
 TEST(GridText, TheFormulaSwitchRestoresItsPreviousValue) {
   ASSERT_TRUE(UseHyperlinkFormulas());
   {

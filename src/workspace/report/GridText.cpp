@@ -195,13 +195,14 @@ private:
   qsizetype FSize = 0;
 };
 
-// Writes one data column: each distinct value is looked at once, and only values that need
-// cleaning are kept in their written form.
-class TDataColumnWriter {
+// The fields of one data column, block by block of rows: each distinct value is looked at once,
+// and only values that need cleaning are kept in their written form. Reading one column at a
+// time keeps its values in the cache.
+class TDataColumnFields {
 public:
-  TDataColumnWriter(const TStringTable& AData, const TDataTextColumn& AColumn,
-                    const TGridTextOptions& AOptions, bool ALinks)
-      : FOptions(AOptions), FLinks(ALinks) {
+  TDataColumnFields(const TStringTable& AData, const TDataTextColumn& AColumn,
+                    const TGridTextOptions& AOptions, bool ALinks, std::size_t ABlock)
+      : FOptions(AOptions), FLinks(ALinks), FIdentifiers(ABlock) {
     if (AColumn.DataIndex < 0 || AColumn.DataIndex >= AData.ColumnCount())
       return;
     FColumn = &AData.Column(AColumn.DataIndex);
@@ -213,43 +214,39 @@ public:
           QString(FTemplate).replace(u'"', QStringLiteral("\"\"")).split(QStringLiteral("%d"));
   }
 
-  void Write(TTextBuffer& AText, qsizetype ARow) {
+  // The field of ARow; an identifier's text is kept in ASlot until the block is written.
+  QStringView Field(qsizetype ARow, std::size_t ASlot) {
     if (!FColumn || ARow <= 0 || ARow >= FColumn->Size())
-      return;
+      return {};
     const TStringColumn::TId id = FColumn->Id(ARow);
     const QStringView value = FColumn->Value(id);
     int64_t identifier = 0;
-    if (!FTemplate.isEmpty() && ParseIdentifier(value, identifier)) {
-      WriteIdentifier(AText, identifier);
-      return;
-    }
+    if (!FTemplate.isEmpty() && ParseIdentifier(value, identifier))
+      return IdentifierField(identifier, FIdentifiers[ASlot]);
     uint8_t& state = FStates[id];
     if (state == Unknown) {
       state = IsWrittenAsIs(value, FOptions.Separator, FOptions.GuardFormulas) ? AsIs : Cleaned;
       if (state == Cleaned)
         FWritten[id] = CleanedDataField(value, FOptions);
     }
-    AText.Append(state == AsIs ? value : QStringView(FWritten[id]));
+    return state == AsIs ? value : QStringView(FWritten[id]);
   }
 
 private:
   enum : uint8_t { Unknown, AsIs, Cleaned };
 
-  void WriteIdentifier(TTextBuffer& AText, int64_t AIdentifier) const {
+  QStringView IdentifierField(int64_t AIdentifier, QString& AText) const {
     const QString number = QString::number(AIdentifier);
-    if (!FLinks || FLinkParts.isEmpty()) {
-      AText.Append(number);
-      return;
-    }
-    AText.Append(u"=HYPERLINK(\"");
+    if (!FLinks || FLinkParts.isEmpty())
+      return AText = number;
+    AText = QStringLiteral("=HYPERLINK(\"");
     for (qsizetype part = 0; part < FLinkParts.size(); ++part) {
       if (part > 0)
-        AText.Append(number);
-      AText.Append(FLinkParts[part]);
+        AText += number;
+      AText += FLinkParts[part];
     }
-    AText.Append(u"\"; \"");
-    AText.Append(number);
-    AText.Append(u"\")");
+    AText += QStringLiteral("\"; \"") + number + QStringLiteral("\")");
+    return AText;
   }
 
   const TGridTextOptions& FOptions;
@@ -259,6 +256,7 @@ private:
   QStringList FLinkParts; // the address around its "%d" placeholders, for an http(s) template
   std::vector<uint8_t> FStates;
   std::vector<QString> FWritten;
+  std::vector<QString> FIdentifiers; // the written identifiers of the block
 };
 
 } // namespace
@@ -277,23 +275,29 @@ QString DataGridToText(const TStringTable& AData, const std::vector<int32_t>& AR
     text.Append(AOptions.Separator);
   }
   text.Append(LineEnd);
-  std::vector<TDataColumnWriter> writers;
-  writers.reserve(AColumns.size());
+  constexpr std::size_t Block = 512;
+  const std::size_t width = AColumns.size();
+  std::vector<TDataColumnFields> columns;
+  columns.reserve(width);
   for (const TDataTextColumn& column : AColumns)
-    writers.emplace_back(AData, column, AOptions, links);
-  const auto writeRow = [&](int32_t ARow) {
-    for (TDataColumnWriter& writer : writers) {
-      writer.Write(text, ARow);
-      text.Append(AOptions.Separator);
+    columns.emplace_back(AData, column, AOptions, links, Block);
+  std::vector<QStringView> fields(Block * width);
+  for (std::size_t first = 0; first < ARows.size(); first += Block) {
+    const std::size_t count = std::min(Block, ARows.size() - first);
+    for (std::size_t column = 0; column < width; ++column)
+      for (std::size_t row = 0; row < count; ++row)
+        fields[row * width + column] = columns[column].Field(ARows[first + row], row);
+    for (std::size_t row = 0; row < count; ++row) {
+      for (std::size_t column = 0; column < width; ++column) {
+        text.Append(fields[row * width + column]);
+        text.Append(AOptions.Separator);
+      }
+      text.Append(LineEnd);
     }
-    text.Append(LineEnd);
-  };
-  // Room for all rows as long as the first ones, so that the text grows once at most.
-  const std::size_t sample = std::min<std::size_t>(ARows.size(), 1000);
-  for (std::size_t i = 0; i < sample; ++i)
-    writeRow(ARows[i]);
-  text.Reserve(qsizetype(double(text.Size()) * double(ARows.size()) / double(sample) * 1.05) + 64);
-  for (std::size_t i = sample; i < ARows.size(); ++i)
-    writeRow(ARows[i]);
+    // Room for all rows as long as the first ones, so that the text grows once at most.
+    if (first == 0)
+      text.Reserve(qsizetype(double(text.Size()) * double(ARows.size()) / double(count) * 1.05) +
+                   64);
+  }
   return text.Take();
 }
