@@ -93,15 +93,37 @@ void CalculateStandardRatios(TFinance& AFin, TPhases& APhases) {
               AFin.Parameters().size(), checksum);
 }
 
+// The finite values and base values of a table's cells and their further cells, each weighted
+// by its place, summed.
+double TableChecksum(const TPropertiesArr& ATable) {
+  double checksum = 0;
+  double place = 0;
+  const auto add = [&](const TCellInfo& ACell) {
+    ++place;
+    for (const double value : {ACell.AsDouble(), ACell.AsDoubleBase()})
+      if (std::isfinite(value))
+        checksum += value * place;
+  };
+  for (const std::unique_ptr<TClusterRatios>& row : ATable.SegmentValuesInitial())
+    for (const std::unique_ptr<TCellInfo>& cell : row->Values()) {
+      add(*cell);
+      for (const std::unique_ptr<TCellInfo>& further : cell->RatiosAdditional())
+        add(*further);
+    }
+  return checksum;
+}
+
 // The ratios table of every analysed column, and the cross table of the count over the two
 // columns of the most segments, each taking up to 50 of them.
 void CalculateTables(TFinance& AFin, TPhases& APhases) {
   APhases.Start();
   qsizetype cells = 0;
+  double checksum = 0;
   for (TParameter* column : AFin.Parameters()) {
     TPropertiesArr table;
     AFin.GetRatiosTable(*column, table);
     cells += qsizetype(table.SegmentValuesInitial().size() * table.Ratios().size());
+    checksum += TableChecksum(table);
   }
   APhases.Done("ratios tables");
 
@@ -115,9 +137,10 @@ void CalculateTables(TFinance& AFin, TPhases& APhases) {
   TCrossArr cross;
   AFin.GetCrossTable(cross, *columns[0], *columns[1], *AFin.RatioCount());
   APhases.Done("cross table");
-  std::printf("%lld table cells; cross table %s x %s: %zu x %zu\n", static_cast<long long>(cells),
-              qPrintable(columns[1]->Name()), qPrintable(columns[0]->Name()),
-              cross.SegmentValuesInitial().size() - 1, cross.Columns().size());
+  std::printf("%lld table cells, checksum %.17g; cross table %s x %s: %zu x %zu, checksum %.17g\n",
+              static_cast<long long>(cells), checksum, qPrintable(columns[1]->Name()),
+              qPrintable(columns[0]->Name()), cross.SegmentValuesInitial().size() - 1,
+              cross.Columns().size(), TableChecksum(cross));
 }
 
 // Reads the file into a document, hands its table to an engine, loads and recalculates it.

@@ -4,6 +4,7 @@
 #include "DayRange.h"
 #include "KDXKdxFile.h"
 #include "KernelFin.h"
+#include "ParallelFor.h"
 #include "PeriodTimes.h"
 #include "SegmentFigures.h"
 #include "SegmentStore.h"
@@ -15,7 +16,9 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -449,7 +452,6 @@ void TParameter::CalcClusters(int AClustersNum) {
   }
 
   if (!FOthers->Timons().empty()) {
-    FOthers->SortByTime();
     FOthers->RecalculatePeriods();
     FClusters.push_back(FOthers.get());
   }
@@ -569,55 +571,98 @@ std::span<const int32_t> TParameter::RowsAt(int32_t APosition) const {
 void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
   // With the engine's rows in time order, and the rows of each segment ascending and of no other
   // segment, the rows of one time lie together: there a stable sort by time of the segments'
-  // rows one after the other orders them by segment, then by row. "Others" is built so without
-  // sorting it whole; else the rows are added as they come, for SortByTime.
+  // rows one after the other orders them by segment, then by row. "Others" is built so, by
+  // counting the rows of each time, without comparing rows; else the rows are added as they
+  // come and sorted by time.
   const std::vector<TTimon>& timons = FFin->Timons();
-  constexpr int32_t None = -1;
-  std::vector<int32_t> listOf;
-  std::size_t total = 0;
-  bool merge = std::is_sorted(timons.begin(), timons.end(),
-                              [](const TTimon& a, const TTimon& b) { return a.Time < b.Time; });
-  if (merge) {
-    listOf.assign(timons.size(), None);
-    for (std::size_t k = 0; k < APositions.size() && merge; ++k) {
-      const std::span<const int32_t> segmentRows = RowsAt(APositions[k]);
-      int32_t previous = None;
-      for (const int32_t row : segmentRows) {
-        if (row <= previous || std::size_t(row) >= listOf.size() ||
-            listOf[std::size_t(row)] != None) {
-          merge = false;
-          break;
+  // The number of the run of equal times each row lies in; once the row is taken, with the sign
+  // bit set. Numbered in parallel slices of rows: each slice counts the runs that begin in it,
+  // then adds the runs that begin before it.
+  constexpr std::size_t SliceRows = 1 << 16;
+  std::vector<int32_t> runOf(timons.size());
+  const int rowSlices = int((timons.size() + SliceRows - 1) / SliceRows);
+  std::vector<int32_t> runsBegun(std::size_t(rowSlices) + 1, 0);
+  std::atomic<bool> inTimeOrder = true;
+  ParallelFor(rowSlices, [&](int ASlice) {
+    const std::size_t from = std::size_t(ASlice) * SliceRows;
+    const std::size_t to = std::min(timons.size(), from + SliceRows);
+    int32_t begun = 0;
+    for (std::size_t row = from; row < to; ++row) {
+      if (row > 0 && timons[row].Time != timons[row - 1].Time) {
+        if (timons[row].Time < timons[row - 1].Time)
+          inTimeOrder = false;
+        ++begun;
+      }
+      runOf[row] = begun;
+    }
+    runsBegun[std::size_t(ASlice) + 1] = begun;
+  });
+  const bool merge = inTimeOrder;
+  for (std::size_t slice = 1; slice < runsBegun.size(); ++slice)
+    runsBegun[slice] += runsBegun[slice - 1];
+  const int32_t runs = runsBegun.back();
+  if (merge)
+    ParallelFor(rowSlices, [&](int ASlice) {
+      const std::size_t from = std::size_t(ASlice) * SliceRows;
+      const std::size_t to = std::min(timons.size(), from + SliceRows);
+      for (std::size_t row = from; row < to; ++row)
+        runOf[row] += runsBegun[std::size_t(ASlice)];
+    });
+  std::vector<std::span<const int32_t>> segments;
+  std::vector<std::size_t> firstTaken{0};
+  segments.reserve(APositions.size());
+  for (const int32_t position : APositions) {
+    segments.push_back(RowsAt(position));
+    firstTaken.push_back(firstTaken.back() + segments.back().size());
+  }
+  // The run of each row taken, segment after segment. The segments are taken in parallel
+  // slices: a row of two segments is seen by whichever marks it second.
+  std::vector<int32_t> runOfTaken(merge ? firstTaken.back() : 0);
+  std::atomic<bool> disjoint = merge;
+  const int slices = merge ? int((firstTaken.back() + SliceRows - 1) / SliceRows) : 0;
+  const std::size_t segmentsPerSlice =
+      slices > 0 ? (segments.size() + std::size_t(slices) - 1) / std::size_t(slices) : 0;
+  ParallelFor(slices, [&](int ASlice) {
+    const std::size_t from = std::size_t(ASlice) * segmentsPerSlice;
+    const std::size_t to = std::min(segments.size(), from + segmentsPerSlice);
+    for (std::size_t k = from; k < to && disjoint.load(std::memory_order_relaxed); ++k) {
+      int32_t previous = -1;
+      std::size_t taken = firstTaken[k];
+      for (const int32_t row : segments[k]) {
+        if (row <= previous || std::size_t(row) >= runOf.size()) {
+          disjoint = false;
+          return;
         }
-        listOf[std::size_t(row)] = int32_t(k);
+        const int32_t run =
+            std::atomic_ref<int32_t>(runOf[std::size_t(row)])
+                .fetch_or(std::numeric_limits<int32_t>::min(), std::memory_order_relaxed);
+        if (run < 0) {
+          disjoint = false;
+          return;
+        }
+        runOfTaken[taken++] = run;
         previous = row;
       }
-      total += segmentRows.size();
     }
-  }
-  if (!merge) {
-    for (const int32_t position : APositions)
-      FOthers->AddTimons(RowsAt(position));
+  });
+  if (!merge || !disjoint) {
+    for (const std::span<const int32_t> segmentRows : segments)
+      FOthers->AddTimons(segmentRows);
+    FOthers->SortByTime();
     return;
   }
-  TRowList rows;
-  rows.reserve(total);
-  std::vector<std::pair<int32_t, int32_t>> sameTime; // segment number, row
-  for (std::size_t from = 0; from < timons.size();) {
-    std::size_t to = from + 1;
-    while (to < timons.size() && timons[to].Time == timons[from].Time)
-      ++to;
-    sameTime.clear();
-    for (std::size_t row = from; row < to; ++row) {
-      if (listOf[row] != None)
-        sameTime.emplace_back(listOf[row], int32_t(row));
-    }
-    if (!std::is_sorted(sameTime.begin(), sameTime.end()))
-      std::sort(sameTime.begin(), sameTime.end());
-    for (const auto& [segment, row] : sameTime)
-      rows.push_back(row);
-    from = to;
-  }
-  std::vector<int32_t>().swap(listOf);
+  std::vector<int32_t>().swap(runOf);
+  // The rows "Others" has before each run.
+  std::vector<uint32_t> runStart(std::size_t(runs) + 2, 0);
+  for (const int32_t run : runOfTaken)
+    ++runStart[std::size_t(run) + 1];
+  for (std::size_t run = 1; run < runStart.size(); ++run)
+    runStart[run] += runStart[run - 1];
+  TRowList rows(runOfTaken.size());
+  std::size_t taken = 0;
+  for (const std::span<const int32_t> segmentRows : segments)
+    for (const int32_t row : segmentRows)
+      rows[runStart[std::size_t(runOfTaken[taken++])]++] = row;
   FOthers->SetTimons(std::move(rows));
 }
 
@@ -870,8 +915,8 @@ void TParameter::LoadFromKDX() {
       FManualVertex.push_back(*value);
     else
       FFin->Warn(QStringLiteral("Warning: segment boundary '%1' of parameter '%2' is not a "
-                                 "number and is skipped.")
-                      .arg(piece, FName));
+                                "number and is skipped.")
+                     .arg(piece, FName));
   }
 }
 

@@ -207,7 +207,8 @@ private:
   template <typename F> void WithSegment(int ASegment, F AUse) const;
   // The object of a store segment, none while it has not been made.
   TCluster* StoreObject(int ASegment) const;
-  // Gives "Others" the rows of the segments it takes (positions of the initial order), in order.
+  // Gives "Others" the rows of the segments it takes (positions of the initial order), in time
+  // order.
   void FillOthers(const std::vector<int32_t>& APositions);
   // The rows of the segment at a position of the initial order.
   std::span<const int32_t> RowsAt(int32_t APosition) const;

@@ -5,9 +5,12 @@
 #include "RecordingDesktop.h"
 #include "ovDateUtils.h"
 
+#include <QDate>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -379,4 +382,34 @@ TEST(ClusterLifetime, EngineForgetsSegmentsThatGoAway) {
   EXPECT_EQ(fin.Cash().Cluster(), nullptr);
   EXPECT_TRUE(manager.Clusters().empty());
   EXPECT_EQ(manager.FindCluster("Anna"), nullptr);
+}
+
+TEST(ParameterChoice, OthersHoldTheRowsOfTheSegmentsLeftOutInTimeThenSegmentOrder) {
+  // Enough rows for several slices of work, days of many rows, and managers whose rows interleave
+  // within a day.
+  std::vector<TFixtureRow> rows;
+  const QDate first(2023, 1, 1);
+  for (int i = 0; i < 150000; ++i)
+    rows.push_back({first.addDays(i / 700).toString(Qt::ISODate),
+                    QStringLiteral("M%1").arg(i * 7919 % 300, 3, 10, QChar(u'0')), "New",
+                    QString::number(i % 13), ""});
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, rows);
+  TParameter& manager = *fin.FindParameterFromInitial("Manager");
+  manager.SetClustersNumCurrent(5);
+  const TRowList others = manager.Others().Timons();
+  ASSERT_EQ(manager.ClustersCount(), 5);
+
+  // The rows of the segments left out, one segment after the other in the column's order, sorted
+  // stably by time.
+  TRowList expected;
+  for (const std::unique_ptr<TCluster>& segment : manager.ClustersInitial())
+    if (std::find(manager.Clusters().begin(), manager.Clusters().end(), segment.get()) ==
+        manager.Clusters().end())
+      expected.insert(expected.end(), segment->Timons().begin(), segment->Timons().end());
+  std::stable_sort(expected.begin(), expected.end(),
+                   [&](int32_t a, int32_t b) { return fin.Timon(a).Time < fin.Timon(b).Time; });
+  EXPECT_EQ(expected.size(), 150000u - 5 * 500);
+  EXPECT_TRUE(others == expected);
 }
