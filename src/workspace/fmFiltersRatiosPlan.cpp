@@ -11,7 +11,6 @@
 #include "ovConstants.h"
 #include "ovTranslate.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
