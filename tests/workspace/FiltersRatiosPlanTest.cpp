@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "KDXKdxFile.h"
 #include "KDXKernel.h"
+#include "KDXView.h"
 #include "RecordingDesktop.h"
 #include "TestSupport.h"
 #include "WorkspaceTestSupport.h"
@@ -13,9 +14,11 @@
 #include "frmIF.h"
 #include "ovConstants.h"
 #include "ovNoValue.h"
+#include "ovTranslate.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QAbstractItemView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -355,6 +358,33 @@ TEST_F(FiltersRatiosPlanTest, ADropDownClosedWithoutAChoiceEndsTheEditAndStoresN
   EXPECT_EQ(ratios.viewport()->findChild<QComboBox*>(QStringLiteral("cbCellEntries")), nullptr);
   EXPECT_EQ(FForm.Session()->Ratios().Elements(1)->Filter, QStringLiteral("Won"));
   EXPECT_EQ(Cell(ratios, 1, int(TRatioColumn::Filter)), QStringLiteral("Won"));
+}
+
+TEST_F(FiltersRatiosPlanTest, PlanFiguresAndViewsAreEditedThroughTheirGrids) {
+  Code().CustomRatios()->Elements(0)->Plan = QStringLiteral("Date");
+  Code().CustomRatios()->Elements(0)->PlanRatio = GlobalStrings.Sum;
+  Open();
+  QTableWidget& plans = Grid("sgPlans");
+  FDesktop->AnswerInput(QStringLiteral("Target"));
+  emit plans.horizontalHeader()->sectionClicked(1);
+  ASSERT_EQ(FDesktop->Inputs.size(), 1u);
+  EXPECT_EQ(FDesktop->Inputs[0].Value, GlobalStrings.Sum);
+  EXPECT_EQ(plans.horizontalHeaderItem(1)->text(), QStringLiteral("Target"));
+  // The ratio planned on this plan's column follows the figure's new name.
+  EXPECT_EQ(Cell(Grid("sgRatios"), 0, int(TRatioColumn::PlanRatio)), QStringLiteral("Target"));
+  // The "Name" header has no figure behind it: no name box.
+  emit plans.horizontalHeader()->sectionClicked(0);
+  EXPECT_EQ(FDesktop->Inputs.size(), 1u);
+
+  QTableWidget& views = Grid("sgViews");
+  ChooseInCell(views, 1, int(TViewColumn::Export), TranslateText(QStringLiteral("Chart")));
+  TypeInCell(views, 1, int(TViewColumn::Name), QStringLiteral("Monthly"));
+  const TKDXView& weekly = *FForm.Session()->Views().Elements(1);
+  EXPECT_EQ(weekly.Trigger()->ShowType, TRobotShowType::Chart);
+  EXPECT_FALSE(weekly.Trigger()->UseTrigger);
+  EXPECT_EQ(weekly.Name, QStringLiteral("Monthly"));
+  EXPECT_EQ(FForm.Session()->Views().ActiveView, QStringLiteral("Monthly"));
+  EXPECT_EQ(Cell(views, 1, int(TViewColumn::Export)), TranslateText(QStringLiteral("Chart")));
 }
 
 } // namespace
