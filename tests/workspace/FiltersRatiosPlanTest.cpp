@@ -387,4 +387,19 @@ TEST_F(FiltersRatiosPlanTest, PlanFiguresAndViewsAreEditedThroughTheirGrids) {
   EXPECT_EQ(Cell(views, 1, int(TViewColumn::Export)), TranslateText(QStringLiteral("Chart")));
 }
 
+TEST_F(FiltersRatiosPlanTest, ColorsAndIFSettingsOpenTheIFTableOfTheRatiosRow) {
+  FForm.FillFromKDX(*FFile, *FEngine.Fin);
+  const TKDXRatio* share = Code().CustomRatios()->Elements(1).get();
+  WhenShown<TfrmIF>([this](TfrmIF& AWindow) {
+    TypeInCell(AWindow.Grid(), 0, TfrmIF::colValue, QStringLiteral("7"));
+    AWindow.accept();
+    QTimer::singleShot(0, &FForm, [this] { Press("bOK"); });
+  });
+  ASSERT_TRUE(FForm.Execute(share).has_value());
+  EXPECT_TRUE(Code().CustomRatios()->Elements(0)->CaseIF()->IsEmpty());
+  const TKDXCaseIF& cases = *Code().CustomRatios()->Elements(1)->CaseIF();
+  ASSERT_EQ(cases.Count(), 2);
+  EXPECT_DOUBLE_EQ(cases.Elements(0)->thenValue, 7);
+}
+
 } // namespace
