@@ -402,4 +402,22 @@ TEST_F(FiltersRatiosPlanTest, ColorsAndIFSettingsOpenTheIFTableOfTheRatiosRow) {
   EXPECT_DOUBLE_EQ(cases.Elements(0)->thenValue, 7);
 }
 
+TEST_F(FiltersRatiosPlanTest, WithoutFiltersTheGridIsEmptyAndOnlyAddActs) {
+  FFile = std::make_unique<TKDXKdxFile>();
+  Open();
+  EXPECT_EQ(Grid("sgFilterParameters").rowCount(), 0);
+  for (const char* button : {"bCopyFilter", "bRenameFilter", "bDeleteFilter", "bClearFilter",
+                             "bFilterUp", "bFilterDown"})
+    Press(button);
+  EXPECT_TRUE(FDesktop->Inputs.empty());
+  EXPECT_TRUE(FDesktop->Messages.empty());
+  EXPECT_EQ(FForm.Session()->Filters().Count(), 0);
+
+  FDesktop->AnswerInput(QStringLiteral("Open deals"));
+  Press("bAddFilter");
+  ASSERT_EQ(FForm.Session()->Filters().Count(), 1);
+  EXPECT_EQ(FForm.Session()->Filters().Elements(0)->Name, QStringLiteral("Open deals"));
+  EXPECT_EQ(Grid("sgFilterParameters").rowCount(), FixtureTitles.size());
+}
+
 } // namespace
