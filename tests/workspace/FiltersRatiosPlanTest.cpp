@@ -21,6 +21,7 @@
 #include <QHeaderView>
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -313,6 +314,15 @@ TEST_F(FiltersRatiosPlanTest, SegmentsEditedAsTextAreTickedAndApplied) {
   Press("bApply");
   EXPECT_FALSE(panel.isVisible());
   EXPECT_EQ(Cell(conditions, stage, 1), QStringLiteral("Lost, New, won"));
+
+  // The mouse over the filter list hides the panel again.
+  emit conditions.cellClicked(stage, 1);
+  ASSERT_TRUE(panel.isVisible());
+  QWidget* list = Child<QListWidget>(FForm, "lbFilters").viewport();
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(list, &move);
+  EXPECT_FALSE(panel.isVisible());
 }
 
 TEST_F(FiltersRatiosPlanTest, ADraggedFilterMovesInTheModelButNeverBeforeTheFirst) {
