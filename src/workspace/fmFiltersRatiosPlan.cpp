@@ -11,10 +11,10 @@
 #include "ovConstants.h"
 #include "ovTranslate.h"
 
-#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QLocale>
 #include <QPointer>
 #include <QPushButton>
@@ -134,7 +134,12 @@ void TfmFiltersRatiosPlan::done(int AResult) {
 }
 
 bool TfmFiltersRatiosPlan::eventFilter(QObject* AWatched, QEvent* AEvent) {
-  if (AEvent->type() != QEvent::KeyPress)
+  // The mouse over the filter list hides the segments panel.
+  if (AEvent->type() == QEvent::MouseMove && AWatched == lbFilters->viewport()) {
+    HideSegmentsPanel();
+    return false;
+  }
+  if (AEvent->type() != QEvent::KeyPress || !qobject_cast<QLineEdit*>(AWatched))
     return QDialog::eventFilter(AWatched, AEvent);
   const QString text = static_cast<QKeyEvent*>(AEvent)->text();
   if (text.isEmpty() || !text.front().isPrint())

@@ -9,7 +9,6 @@
 #include <optional>
 #include <vector>
 
-class QCheckBox;
 class QComboBox;
 class QFrame;
 class QGroupBox;
@@ -24,7 +23,6 @@ class QTableWidgetItem;
 class TFinance;
 class TfrmEditAsText;
 class TfrmIF;
-class TEditorDelegate;
 class TKDXPlanParam;
 
 enum class TEditorPage { Filters, Ratios, Plans, Views };
@@ -136,7 +134,6 @@ private:
   int FParameterIndex = 0;
   int FSegmentsRow = -1;
   TKDXPlanParam* FPlanParam = nullptr;
-  bool FFilling = false;
   const TKDXRatio* FColorIFsOpen = nullptr;
   TfrmIF* FIFWindow = nullptr;
   TfrmEditAsText* FTextWindow = nullptr;

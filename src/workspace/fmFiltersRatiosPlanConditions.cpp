@@ -8,7 +8,6 @@
 #include "ovTranslate.h"
 
 #include <QApplication>
-#include <QCursor>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>

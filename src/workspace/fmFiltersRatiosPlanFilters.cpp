@@ -76,6 +76,8 @@ QWidget* TfmFiltersRatiosPlan::CreateFiltersTab() {
     return true;
   });
   lbFilters->setItemDelegate(painter);
+  lbFilters->setMouseTracking(true);
+  lbFilters->viewport()->installEventFilter(this);
   connect(lbFilters, &QListWidget::currentRowChanged, this, &TfmFiltersRatiosPlan::lbFiltersChange);
   // A filter dragged to another place moves there in the model; the first one stays first.
   lbFilters->setDragDropMode(QAbstractItemView::InternalMove);

@@ -6,6 +6,7 @@
 #include "EngineFixture.h"
 #include "KDXKdxFile.h"
 #include "KDXKernel.h"
+#include "KDXView.h"
 #include "RecordingDesktop.h"
 #include "TestSupport.h"
 #include "WorkspaceTestSupport.h"
@@ -13,11 +14,14 @@
 #include "frmIF.h"
 #include "ovConstants.h"
 #include "ovNoValue.h"
+#include "ovTranslate.h"
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QAbstractItemView>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
@@ -310,6 +314,15 @@ TEST_F(FiltersRatiosPlanTest, SegmentsEditedAsTextAreTickedAndApplied) {
   Press("bApply");
   EXPECT_FALSE(panel.isVisible());
   EXPECT_EQ(Cell(conditions, stage, 1), QStringLiteral("Lost, New, won"));
+
+  // The mouse over the filter list hides the panel again.
+  emit conditions.cellClicked(stage, 1);
+  ASSERT_TRUE(panel.isVisible());
+  QWidget* list = Child<QListWidget>(FForm, "lbFilters").viewport();
+  QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), list->mapToGlobal(QPointF(5, 5)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(list, &move);
+  EXPECT_FALSE(panel.isVisible());
 }
 
 TEST_F(FiltersRatiosPlanTest, ADraggedFilterMovesInTheModelButNeverBeforeTheFirst) {
@@ -355,6 +368,66 @@ TEST_F(FiltersRatiosPlanTest, ADropDownClosedWithoutAChoiceEndsTheEditAndStoresN
   EXPECT_EQ(ratios.viewport()->findChild<QComboBox*>(QStringLiteral("cbCellEntries")), nullptr);
   EXPECT_EQ(FForm.Session()->Ratios().Elements(1)->Filter, QStringLiteral("Won"));
   EXPECT_EQ(Cell(ratios, 1, int(TRatioColumn::Filter)), QStringLiteral("Won"));
+}
+
+TEST_F(FiltersRatiosPlanTest, PlanFiguresAndViewsAreEditedThroughTheirGrids) {
+  Code().CustomRatios()->Elements(0)->Plan = QStringLiteral("Date");
+  Code().CustomRatios()->Elements(0)->PlanRatio = GlobalStrings.Sum;
+  Open();
+  QTableWidget& plans = Grid("sgPlans");
+  FDesktop->AnswerInput(QStringLiteral("Target"));
+  emit plans.horizontalHeader()->sectionClicked(1);
+  ASSERT_EQ(FDesktop->Inputs.size(), 1u);
+  EXPECT_EQ(FDesktop->Inputs[0].Value, GlobalStrings.Sum);
+  EXPECT_EQ(plans.horizontalHeaderItem(1)->text(), QStringLiteral("Target"));
+  // The ratio planned on this plan's column follows the figure's new name.
+  EXPECT_EQ(Cell(Grid("sgRatios"), 0, int(TRatioColumn::PlanRatio)), QStringLiteral("Target"));
+  // The "Name" header has no figure behind it: no name box.
+  emit plans.horizontalHeader()->sectionClicked(0);
+  EXPECT_EQ(FDesktop->Inputs.size(), 1u);
+
+  QTableWidget& views = Grid("sgViews");
+  ChooseInCell(views, 1, int(TViewColumn::Export), TranslateText(QStringLiteral("Chart")));
+  TypeInCell(views, 1, int(TViewColumn::Name), QStringLiteral("Monthly"));
+  const TKDXView& weekly = *FForm.Session()->Views().Elements(1);
+  EXPECT_EQ(weekly.Trigger()->ShowType, TRobotShowType::Chart);
+  EXPECT_FALSE(weekly.Trigger()->UseTrigger);
+  EXPECT_EQ(weekly.Name, QStringLiteral("Monthly"));
+  EXPECT_EQ(FForm.Session()->Views().ActiveView, QStringLiteral("Monthly"));
+  EXPECT_EQ(Cell(views, 1, int(TViewColumn::Export)), TranslateText(QStringLiteral("Chart")));
+}
+
+TEST_F(FiltersRatiosPlanTest, ColorsAndIFSettingsOpenTheIFTableOfTheRatiosRow) {
+  FForm.FillFromKDX(*FFile, *FEngine.Fin);
+  const TKDXRatio* share = Code().CustomRatios()->Elements(1).get();
+  WhenShown<TfrmIF>([this](TfrmIF& AWindow) {
+    TypeInCell(AWindow.Grid(), 0, TfrmIF::colValue, QStringLiteral("7"));
+    AWindow.accept();
+    QTimer::singleShot(0, &FForm, [this] { Press("bOK"); });
+  });
+  ASSERT_TRUE(FForm.Execute(share).has_value());
+  EXPECT_TRUE(Code().CustomRatios()->Elements(0)->CaseIF()->IsEmpty());
+  const TKDXCaseIF& cases = *Code().CustomRatios()->Elements(1)->CaseIF();
+  ASSERT_EQ(cases.Count(), 2);
+  EXPECT_DOUBLE_EQ(cases.Elements(0)->thenValue, 7);
+}
+
+TEST_F(FiltersRatiosPlanTest, WithoutFiltersTheGridIsEmptyAndOnlyAddActs) {
+  FFile = std::make_unique<TKDXKdxFile>();
+  Open();
+  EXPECT_EQ(Grid("sgFilterParameters").rowCount(), 0);
+  for (const char* button : {"bCopyFilter", "bRenameFilter", "bDeleteFilter", "bClearFilter",
+                             "bFilterUp", "bFilterDown"})
+    Press(button);
+  EXPECT_TRUE(FDesktop->Inputs.empty());
+  EXPECT_TRUE(FDesktop->Messages.empty());
+  EXPECT_EQ(FForm.Session()->Filters().Count(), 0);
+
+  FDesktop->AnswerInput(QStringLiteral("Open deals"));
+  Press("bAddFilter");
+  ASSERT_EQ(FForm.Session()->Filters().Count(), 1);
+  EXPECT_EQ(FForm.Session()->Filters().Elements(0)->Name, QStringLiteral("Open deals"));
+  EXPECT_EQ(Grid("sgFilterParameters").rowCount(), FixtureTitles.size());
 }
 
 } // namespace
