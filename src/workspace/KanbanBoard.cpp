@@ -109,7 +109,14 @@ TKanbanBoard::TKanbanBoard(TFinance& AFin, TFrameSelection& ASelection, QWidget*
     });
 }
 
-TKanbanBoard::~TKanbanBoard() = default;
+TKanbanBoard::~TKanbanBoard() {
+  // The grid goes first and unwatched: hiding it as the board closes moves its scroll bars,
+  // whose handlers must not reach a board that is no longer whole.
+  for (QObject* watched : {static_cast<QObject*>(FGrid), static_cast<QObject*>(FGrid->viewport()),
+                           static_cast<QObject*>(FHeader->viewport()), static_cast<QObject*>(FOthers)})
+    watched->removeEventFilter(this);
+  delete FGrid;
+}
 
 void TKanbanBoard::SetSettings(const TBoardSettings& ASettings) {
   FSettings = ASettings;
