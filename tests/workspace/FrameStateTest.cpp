@@ -155,6 +155,20 @@ TEST_F(FrameStateTest, AViewWhoseSegmentIsGoneSelectsTheFirstSegmentOfTheFirstCo
   EXPECT_EQ(state.Selection.SelectedCell(), Fin().Parameters().front()->Clusters().front());
 }
 
+TEST_F(FrameStateTest, AViewLoadedWithoutAnyBoardColumnSelectsTheWhole) {
+  TViewRecord view;
+  view.ChartSelectedType = TSelectedType::Cluster;
+  view.ClusterName = QStringLiteral("Won");
+  view.ClusterParameter = QStringLiteral("Stage");
+  // The board shows no column at all.
+  const std::vector<TParameter*> columns = std::exchange(Fin().Parameters(), {});
+  TFrameState state;
+  state.LoadView(*FProject, view);
+  Fin().Parameters() = columns;
+  EXPECT_EQ(state.Selection.SelectedCluster(), &Fin().All());
+  EXPECT_EQ(state.Selection.SelectedType(), TSelectedType::Cluster);
+}
+
 TEST_F(FrameStateTest, AViewSelectingAColumnKeepsItsSegmentAsTheLastOne) {
   TFrameState saved;
   TParameter& manager = Column("Manager");
