@@ -6,6 +6,7 @@
 #include "FrameState.h"
 #include "BoardCellState.h"
 #include "ChartModel.h"
+#include "ovTypes.h"
 
 #include <functional>
 #include <memory>
@@ -19,9 +20,11 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolButton;
+class IDocument;
 class TChartView;
 class TDataGridModel;
 class TKanbanBoard;
+class TKDXFilter;
 class TPopupComboBox;
 class TProject;
 class TSettings;
@@ -53,7 +56,7 @@ public:
   bool IsProjectFile() const override;
   bool NeedSave() const override;
   void SetNeedSave(bool AValue);
-  bool Save() override;
+  bool Save() override { return Save(false); }
   bool UsesDates() const override;
   void SetAskSaveFileName(TAskSaveFileName AAsk) { FAskSaveFileName = std::move(AAsk); }
 
@@ -89,7 +92,49 @@ public:
   // Restores the frame from AView, or from the view named like the frame's current one.
   void LoadView(const TKDXView* AView = nullptr);
 
+  // --- Project and document operations ---------------------------------------------------------
+
+  // The selection every view shares: a segment, or a whole column.
+  void SetSelectedObject(TCluster* ASegment) { FState.Selection.Select(ASegment); }
+  void SetSelectedObject(TParameter* AColumn) { FState.Selection.Select(AColumn); }
+  // The ratio that gives scoring filters their probability.
+  void SetRatioScoring(TRatio* ARatio) { FState.RatioScoring = ARatio; }
+
+  // Rebuilds the engine from the project's document (the source's dialog again when it changed)
+  // and shows it. True when the engine holds data afterwards.
+  bool UpdateFinanceFromDocument(bool AShowSettings);
+  // The connection dialog of ADoc, editing for a file source; True when the source may be used
+  // (also when its kind has no dialog).
+  bool EditSourceDialog(const std::shared_ptr<IDocument>& ADoc, bool AIsEditing);
+  // Edits the source of the first document and rebuilds the engine when confirmed.
+  bool EditDocument();
+  // The options of the engine and its document; a confirmed change keeps the current view.
+  void OpenOptions(bool AUseSettings);
+  // Reads the source again and rebuilds the engine, keeping the working view.
+  void Reload(bool AShowDialog);
+  // Writes the project file, through the save dialog for save-as and for a project that is no
+  // project file yet. True when the file was written; otherwise the project stays unsaved.
+  bool Save(bool ANeedSaveAs);
+  // Sets both periods and applies them; impossible periods are told and change nothing.
+  void ComparePeriods(const TPeriodRange& ABasePeriod, const TPeriodRange& ACurrentPeriod);
+  // Fits the chart styles to the comparison being switched on or off.
+  void CompareRibbonExecute();
+  TComparePeriod ComparePeriodType() const;
+  void SetComparePeriodType(TComparePeriod AValue);
+  TPeriodRange CompareBase() const;
+  TPeriodRange CompareCurrent() const;
+  // The selection as a filter of the project's rating: a segment, or a column's non-empty
+  // values. Total and "Others" are refused, as is a name the project's filters hold already.
+  bool AddToRating();
+  // The selected segment as a scoring filter with its value of the scoring ratio.
+  bool AddToScoring();
+  // Reserved: nothing calls it, and it stops at once.
+  [[noreturn]] void DocumentLoaded();
+
 private:
+  // Adds AFilter to the project's filters when its name is new there, then rebuilds the engine's
+  // filters and ratios and restores the current view.
+  bool AddCodeFilter(const std::shared_ptr<TKDXFilter>& AFilter);
   void CreateComponents();
   QWidget* CreateTabs();
   QWidget* CreateTabsPanel();
