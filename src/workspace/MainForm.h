@@ -16,6 +16,7 @@ class QPushButton;
 class QScrollArea;
 class QTabWidget;
 class TDocumentFrame;
+class TRibbonPeriods;
 class TSettings;
 class TTabItemClose;
 
@@ -133,4 +134,6 @@ private:
   QPushButton* btRaiseException;
   QTabWidget* tbcAnalyze;
   QWidget* tbStarter;
+  // The "Periods" controls of the main ribbon.
+  TRibbonPeriods* FRibbonPeriods;
 };

@@ -6,6 +6,7 @@
 #include "FrameState.h"
 #include "BoardCellState.h"
 #include "ChartModel.h"
+#include "PeriodControls.h"
 #include "ovTypes.h"
 
 #include <functional>
@@ -130,6 +131,31 @@ public:
   bool AddToScoring();
   // Reserved: nothing calls it, and it stops at once.
   [[noreturn]] void DocumentLoaded();
+
+  // --- Periods and comparison ------------------------------------------------------------------
+  // AOpenFrames: the frames of every open document tab. A change reaches the tabs whose projects
+  // this one uses as sub-projects, so that linked projects look at the same dates.
+
+  // The project's periods as the period controls show them.
+  TProjectPeriods ProjectPeriods() const;
+  // Recalculates the periods here and in the sub-project tabs (which take the fast period and
+  // the comparison), refreshes them and marks the project unsaved.
+  void RecalculateAll(const std::vector<TFrameAnalyze*>& AOpenFrames);
+  // A fast period, recalculated; a quick period is only stored.
+  void SetFastPeriod(TPeriodFast AValue, const std::vector<TFrameAnalyze*>& AOpenFrames);
+  void SetQuickPeriod(TPeriodFast AValue);
+  void SetCompareMode(TComparePeriod AValue, const std::vector<TFrameAnalyze*>& AOpenFrames);
+  // Switches the comparison; switched on with a base period before the first row, the last 28
+  // days are compared with the 28 before.
+  void SwitchComparison(const std::vector<TFrameAnalyze*>& AOpenFrames);
+  // The dates of the editors: the current period (ACurrentChanged) or the base period becomes a
+  // custom one here and in the sub-project tabs. The errors found; nothing changes when any.
+  TPeriodErrors ApplyEditorPeriods(const TPeriodEditorDates& ADates, bool ACurrentChanged,
+                                   const std::vector<TFrameAnalyze*>& AOpenFrames);
+  // Switches a period-cluster column and selects it (or the first column, or the whole).
+  void SetPeriodClusters(TPeriodClustersType AType);
+  // The time step of the charts.
+  void SetChartPeriodType(TBarType AValue);
 
 private:
   // Adds AFilter to the project's filters when its name is new there, then rebuilds the engine's
