@@ -35,10 +35,11 @@ class TProject;
 class TPropertiesArr;
 
 // The result of loading an engine: loaded; options cancelled; load again (a data error was
-// cancelled after the options were shown); rows ignored after a data error; a data error
-// cancelled; nothing loaded; the document has no data rows.
+// cancelled after the options were shown); rows ignored after a data error; the source changed
+// and needs its connection dialog again; a data error cancelled; nothing loaded; the document
+// has no data rows.
 OV_ENUM(TFinStatus, uint8_t, FinOk, FinSettingsCancel, FinSettingsRepeat, FinPartDataErr,
-        FinDataErr, FinNone, FinFatal)
+        FinSrcChanged, FinDataErr, FinNone, FinFatal)
 
 // A ratio listed under a name.
 struct TNamedRatio {

@@ -25,3 +25,17 @@ void SetChartStyle(TFrameState& AState, TChartStyle AKind, TCluster& AWhole) {
   else
     AState.DiagramClusterType = AKind;
 }
+
+void FitChartStylesToComparison(TFrameState& AState, bool AIsCompare) {
+  if (AIsCompare) {
+    if (AState.Selection.SelectedType() == TSelectedType::Cluster)
+      AState.DiagramClusterType = TChartStyle::CompareLines;
+    else
+      AState.DiagramParameterType = TChartStyle::CompareHistogram;
+    return;
+  }
+  if (AState.DiagramParameterType == TChartStyle::CompareHistogram)
+    AState.DiagramParameterType = TChartStyle::Pie;
+  if (AState.DiagramClusterType == TChartStyle::CompareLines)
+    AState.DiagramClusterType = TChartStyle::Line;
+}

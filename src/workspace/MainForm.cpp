@@ -2,6 +2,7 @@
 
 #include "DocumentFrame.h"
 #include "OvApplication.h"
+#include "RibbonPeriods.h"
 #include "StartDocuments.h"
 #include "SystemThreadingAsynAwait.h"
 #include "TabItemClose.h"
@@ -150,6 +151,16 @@ QWidget* TMainForm::CreateRibbon() {
   sbMainRibbon->setObjectName(QStringLiteral("sbMainRibbon"));
   sbMainRibbon->setFrameShape(QFrame::NoFrame);
   (new QVBoxLayout(tbMain))->addWidget(sbMainRibbon);
+  FRibbonPeriods = new TRibbonPeriods(
+      [this] { return dynamic_cast<TFrameAnalyze*>(FCurFrame); },
+      [this] {
+        std::vector<TFrameAnalyze*> frames;
+        for (TDocumentFrame* frame : std::as_const(FLinkTabs))
+          if (auto* analyze = dynamic_cast<TFrameAnalyze*>(frame))
+            frames.push_back(analyze);
+        return frames;
+      });
+  sbMainRibbon->setWidget(FRibbonPeriods);
   tbMain->layout()->setContentsMargins(0, 0, 0, 0);
   tbChart = RibbonPage(QStringLiteral("tbChart"));
   tbScoring = RibbonPage(QStringLiteral("tbScoring"));
@@ -192,6 +203,7 @@ QWidget* TMainForm::CreateRibbon() {
   tbcMenu->setCornerWidget(corner, Qt::TopRightCorner);
   connect(UIHideMenu, &QPushButton::clicked, this, [this] { SetHideMenu(!FHideMenu); });
   connect(uiDates, &QPushButton::clicked, this, [this] { SetHideMenu(false); });
+  connect(FRibbonPeriods, &TRibbonPeriods::DatesTextChanged, uiDates, &QPushButton::setText);
   // Asks for a document in the open dialog.
   connect(uiFile, &QPushButton::clicked, this, [this] { OpenFile(QString(), false); });
 
@@ -369,6 +381,7 @@ void TMainForm::tbcAnalyzeChange(int AIndex) {
   sbMainRibbon->setEnabled(FCurFrame != nullptr);
   FitTabs();
   UpdateRibbonTabs();
+  FRibbonPeriods->FillPeriodControls();
   uiDates->setVisible(FHideMenu && FCurFrame && FCurFrame->UsesDates());
   FillViewCombos();
   UpdateUserRatiosForChart();

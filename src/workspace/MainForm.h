@@ -24,6 +24,7 @@ class TSelectView;
 class QScrollArea;
 class QTabWidget;
 class TDocumentFrame;
+class TRibbonPeriods;
 class TSettings;
 class TTabItemClose;
 
@@ -191,4 +192,6 @@ private:
   QToolButton* pbRates;
   QMenu* pmRates;
   TSelectView* FSelectView;
+  // The "Periods" controls of the main ribbon.
+  TRibbonPeriods* FRibbonPeriods;
 };

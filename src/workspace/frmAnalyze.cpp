@@ -20,7 +20,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -370,33 +369,6 @@ QString TFrameAnalyze::AskSaveFileName(const QString& ASuggested) {
     return FAskSaveFileName(ASuggested);
   return QFileDialog::getSaveFileName(this, QString(), ASuggested,
                                       QStringLiteral("Talwaris (*.kdx)"));
-}
-
-bool TFrameAnalyze::Save() {
-  if (!FProject)
-    return false;
-  QString fileName = DocumentFullName();
-  if (!IsProjectFile() || fileName.isEmpty()) {
-    const QFileInfo document(fileName.isEmpty() ? DocumentName() : fileName);
-    fileName = AskSaveFileName(document.dir().filePath(document.completeBaseName() +
-                                                       QStringLiteral(".kdx")));
-    if (fileName.isEmpty())
-      return false;
-  }
-  SaveView();
-  FProject->SaveColumnSettingAndCache({});
-  bool saved = false;
-  try {
-    saved = FProject->SaveToFile(fileName);
-  } catch (const std::exception& e) {
-    ShowError(GlobalStrings.FileCannotBeSaved + u'\n' + ExceptionMessage(e));
-  }
-  if (!saved)
-    return false;
-  if (IsProjectFile())
-    FSettings.AddRecentDocument(DocumentFullName());
-  SetNeedSave(false);
-  return true;
 }
 
 // --- Predicates ---------------------------------------------------------------------------------

@@ -12,6 +12,8 @@
 #include "GridText.h"
 #include "SplitterSizes.h"
 #include "ViewRecord.h"
+#include "PeriodControls.h"
+#include "ovTypes.h"
 
 #include <QImage>
 
@@ -33,12 +35,14 @@ class QTabWidget;
 class QTableView;
 class QTableWidget;
 class QToolButton;
+class IDocument;
 class TChartView;
 class TDataGridModel;
 class TFilterChecksModel;
 class TFontTextMeasure;
 class THintFrame;
 class TKanbanBoard;
+class TKDXFilter;
 class TPopupComboBox;
 class TProject;
 class TPropertiesArr;
@@ -75,7 +79,7 @@ public:
   bool IsProjectFile() const override;
   bool NeedSave() const override;
   void SetNeedSave(bool AValue);
-  bool Save() override;
+  bool Save() override { return Save(false); }
   bool UsesDates() const override;
   void SetAskSaveFileName(TAskSaveFileName AAsk) { FAskSaveFileName = std::move(AAsk); }
 
@@ -200,6 +204,7 @@ public:
   TRatio* Ratio() const { return FState.Ratio; }
   void SetRatio(TRatio* ARatio);
   TRatio* RatioScoring() const { return FState.RatioScoring; }
+  // The ratio that gives scoring filters their probability.
   void SetRatioScoring(TRatio* ARatio) { FState.RatioScoring = ARatio; }
   TBarType BarType() const { return FState.BarType; }
   void SetBarType(TBarType AValue) { FState.BarType = AValue; }
@@ -229,7 +234,72 @@ signals:
   // The engine's ratios changed: a ratio was added, linked or read anew.
   void RatiosChanged();
 
+  // --- Project and document operations ---------------------------------------------------------
+
+  // The selection every view shares: a segment, or a whole column.
+  void SetSelectedObject(TCluster* ASegment) { FState.Selection.Select(ASegment); }
+  void SetSelectedObject(TParameter* AColumn) { FState.Selection.Select(AColumn); }
+
+  // Rebuilds the engine from the project's document (the source's dialog again when it changed)
+  // and shows it. True when the engine holds data afterwards.
+  bool UpdateFinanceFromDocument(bool AShowSettings);
+  // The connection dialog of ADoc, editing for a file source; True when the source may be used
+  // (also when its kind has no dialog).
+  bool EditSourceDialog(const std::shared_ptr<IDocument>& ADoc, bool AIsEditing);
+  // Edits the source of the first document and rebuilds the engine when confirmed.
+  bool EditDocument();
+  // The options of the engine and its document; a confirmed change keeps the current view.
+  void OpenOptions(bool AUseSettings);
+  // Reads the source again and rebuilds the engine, keeping the working view.
+  void Reload(bool AShowDialog);
+  // Writes the project file, through the save dialog for save-as and for a project that is no
+  // project file yet. True when the file was written; otherwise the project stays unsaved.
+  bool Save(bool ANeedSaveAs);
+  // Sets both periods and applies them; impossible periods are told and change nothing.
+  void ComparePeriods(const TPeriodRange& ABasePeriod, const TPeriodRange& ACurrentPeriod);
+  // Fits the chart styles to the comparison being switched on or off.
+  void CompareRibbonExecute();
+  TComparePeriod ComparePeriodType() const;
+  void SetComparePeriodType(TComparePeriod AValue);
+  TPeriodRange CompareBase() const;
+  TPeriodRange CompareCurrent() const;
+  // The selection as a filter of the project's rating: a segment, or a column's non-empty
+  // values. Total and "Others" are refused, as is a name the project's filters hold already.
+  bool AddToRating();
+  // The selected segment as a scoring filter with its value of the scoring ratio.
+  bool AddToScoring();
+  // Reserved: nothing calls it, and it stops at once.
+  [[noreturn]] void DocumentLoaded();
+
+  // --- Periods and comparison ------------------------------------------------------------------
+  // AOpenFrames: the frames of every open document tab. A change reaches the tabs whose projects
+  // this one uses as sub-projects, so that linked projects look at the same dates.
+
+  // The project's periods as the period controls show them.
+  TProjectPeriods ProjectPeriods() const;
+  // Recalculates the periods here and in the sub-project tabs (which take the fast period and
+  // the comparison), refreshes them and marks the project unsaved.
+  void RecalculateAll(const std::vector<TFrameAnalyze*>& AOpenFrames);
+  // A fast period, recalculated; a quick period is only stored.
+  void SetFastPeriod(TPeriodFast AValue, const std::vector<TFrameAnalyze*>& AOpenFrames);
+  void SetQuickPeriod(TPeriodFast AValue);
+  void SetCompareMode(TComparePeriod AValue, const std::vector<TFrameAnalyze*>& AOpenFrames);
+  // Switches the comparison; switched on with a base period before the first row, the last 28
+  // days are compared with the 28 before.
+  void SwitchComparison(const std::vector<TFrameAnalyze*>& AOpenFrames);
+  // The dates of the editors: the current period (ACurrentChanged) or the base period becomes a
+  // custom one here and in the sub-project tabs. The errors found; nothing changes when any.
+  TPeriodErrors ApplyEditorPeriods(const TPeriodEditorDates& ADates, bool ACurrentChanged,
+                                   const std::vector<TFrameAnalyze*>& AOpenFrames);
+  // Switches a period-cluster column and selects it (or the first column, or the whole).
+  void SetPeriodClusters(TPeriodClustersType AType);
+  // The time step of the charts.
+  void SetChartPeriodType(TBarType AValue);
+
 private:
+  // Adds AFilter to the project's filters when its name is new there, then rebuilds the engine's
+  // filters and ratios and restores the current view.
+  bool AddCodeFilter(const std::shared_ptr<TKDXFilter>& AFilter);
   void CreateComponents();
   QWidget* CreateTabs();
   QWidget* CreateTabsPanel();

@@ -1,4 +1,4 @@
-#include "frmAnalyze.h"
+#include "AnalysisFrameTestSupport.h"
 
 #include "Filter.h"
 #include "KDXKdxFile.h"
@@ -10,7 +10,6 @@
 #include "Cluster.h"
 #include "HintFrame.h"
 #include "KernelFin.h"
-#include "OpenedProjectTest.h"
 #include "Parameter.h"
 #include "Project.h"
 #include "RecordingDesktop.h"
@@ -47,16 +46,6 @@
 #include <QToolButton>
 
 namespace {
-
-// The main window with the program's opener over a copy of the example project.
-class AnalysisFrameTest : public TOpenedProjectTest {
-protected:
-  QTabWidget& Tabs() { return *Form().findChild<QTabWidget*>(QStringLiteral("tbcAnalyze")); }
-  static QTabWidget& InnerTabs(TFrameAnalyze& AFrame) {
-    return *AFrame.findChild<QTabWidget*>(QStringLiteral("TabControl1"));
-  }
-  QString Example() { return CopyExampleProject(Home()); }
-};
 
 TEST_F(AnalysisFrameTest, TheExampleProjectOpensIntoATabWithoutUnsavedChanges) {
   TFrameAnalyze& frame = Open(Example());
@@ -334,17 +323,7 @@ TEST_F(AnalysisFrameTest, OnlyAnOpeningWithTheUserAsksAboutAnAmountThatIsNoNumbe
 }
 
 TEST_F(AnalysisFrameTest, AProjectUsingASubProjectsRatioRefreshesTheSubProjectsFrame) {
-  const QString example = Example();
-  QFile::copy(example, Home() + QStringLiteral("/A.kdx"));
-  QString text = QString::fromUtf8(FileBytes(example));
-  ASSERT_FALSE(text.isEmpty());
-  text.replace(QStringLiteral("<CustomRatios>"),
-               QStringLiteral("<CustomRatios><Ratio Name=\"Deals of A\" SubProject=\"A.kdx\" "
-                              "SubProjectRatio=\"Deals\"/>"));
-  text.replace(QStringLiteral("<Views"),
-               QStringLiteral("<Project><SubProjects><SubProject Name=\"A.kdx\"/>"
-                              "</SubProjects></Project><Views"));
-  WriteBytes(Home() + QStringLiteral("/P.kdx"), text.toUtf8());
+  WriteProjectWithSubProject();
 
   TFrameAnalyze& a = Open(Home() + QStringLiteral("/A.kdx"));
   a.RunEngineOperation([] { throw Exception(QStringLiteral("stale")); });
