@@ -230,10 +230,6 @@ public:
   // The chart's hover hint: AShow gets the hint rows and where the hint points, AHide hides it.
   void SetChartHintCallbacks(TShowChartHint AShow, THideChartHint AHide);
 
-signals:
-  // The engine's ratios changed: a ratio was added, linked or read anew.
-  void RatiosChanged();
-
   // --- Project and document operations ---------------------------------------------------------
 
   // The selection every view shares: a segment, or a whole column.
@@ -295,6 +291,10 @@ signals:
   void SetPeriodClusters(TPeriodClustersType AType);
   // The time step of the charts.
   void SetChartPeriodType(TBarType AValue);
+
+signals:
+  // The engine's ratios changed: a ratio was added, linked or read anew.
+  void RatiosChanged();
 
 private:
   // Adds AFilter to the project's filters when its name is new there, then rebuilds the engine's
