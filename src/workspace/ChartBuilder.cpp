@@ -186,7 +186,8 @@ TChartModel BuildMultiLineChart(const TChartModel& APrevious, bool AResetVisibil
     line.Tag = segment;
     line.TagNumber |= ChartTagMultiLine;
     line.InLegend = true;
-    line.Title = ChartLabel(segment->Name(), LineTitleLength);
+    line.Name = segment->Name().left(LineTitleLength);
+    line.Title = line.Name.toHtmlEscaped();
     if (AResetVisibility)
       line.Active = true;
     SetDateAxis(model.Axes, series.Used);
@@ -214,6 +215,7 @@ TChartModel BuildMultiRatioChart(const TChartModel& APrevious, TCluster& ASegmen
     line.Points = DatedLinePoints(series.Dates, series.Values);
     line.Tag = &ARatio;
     line.Title = ChartLabel(ARatio.Name(), LineTitleLength);
+    line.Name = ARatio.Name();
     line.InLegend = true;
     line.Active = AActive;
     SetDateAxis(model.Axes, series.Used);

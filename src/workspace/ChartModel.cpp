@@ -302,7 +302,7 @@ SeriesValueLines(const TChartModel& AModel, int AIndex, int AHovered,
     if (!series.Active || std::holds_alternative<std::monostate>(series.Tag) || AIndex < 0 ||
         AIndex >= static_cast<int>(series.Points.size()))
       continue;
-    THintData line(series.Title, AFormat(i, series.Points[AIndex].Y));
+    THintData line(series.Name, AFormat(i, series.Points[AIndex].Y));
     line.Bold = i == AHovered;
     lines.push_back(std::move(line));
   }

@@ -62,6 +62,8 @@ struct TChartSeries {
   QRgb Color = 0;
   bool Dotted = false;
   QString Title;
+  // The name of what the series shows as plain text: the hint's lines name the series by it.
+  QString Name;
   std::vector<TChartPoint> Points;
   bool Active = false;
   bool InLegend = false;
@@ -214,7 +216,7 @@ TRatioPeriod HintPeriod(TChartStyle AKind, int ASeries);
 bool IsHoverMarkerEnlarged(const TChartModel& AModel, const TChartHover& AHover);
 
 // One hint line per active tagged line series at AIndex, from the last series to the first: the
-// series title and its value formatted by AFormat, bold for AHovered. A series without a point at
+// series name and its value formatted by AFormat, bold for AHovered. A series without a point at
 // AIndex gives no line.
 std::vector<THintData>
 SeriesValueLines(const TChartModel& AModel, int AIndex, int AHovered,

@@ -576,6 +576,16 @@ TEST_F(AnalysisFrameChartTest, EveryChartButtonDrawsItsKindAndPressesItself) {
     EXPECT_TRUE(frame.findChild<QToolButton*>(QString::fromLatin1(name))->isChecked());
     EXPECT_EQ(ratio->RatioPeriod(), period);
   }
+  // A bar period from the Periods menu redraws the line by it.
+  Click(frame, "sbLine");
+  auto* periods = frame.findChild<QToolButton*>(QStringLiteral("pbChartPeriods"));
+  ASSERT_NE(periods->menu(), nullptr);
+  for (QAction* action : periods->menu()->actions())
+    if (action->data().toInt() == int(TBarType::Week))
+      action->trigger();
+  EXPECT_EQ(frame.BarType(), TBarType::Week);
+  EXPECT_EQ(frame.ChartModel().Axes.IncrementDays, 7);
+
   auto* multi = frame.findChild<QToolButton*>(QStringLiteral("sbMulti"));
   ASSERT_NE(multi->menu(), nullptr);
   ASSERT_EQ(multi->menu()->actions().size(), 2);

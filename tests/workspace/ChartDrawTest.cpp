@@ -110,6 +110,7 @@ TEST_F(ChartDrawTest, TitleNamesFilterSelectionAndRatioEscaped) {
 }
 
 TEST_F(ChartDrawTest, MultiLinesKeepTheUsersChoiceForTheSameParameterOnly) {
+  Manager().Clusters().front()->SetName(QStringLiteral("<b>Anna</b> & a name longer than a line"));
   const TChartInput input = ParameterInput(TChartStyle::MultiLine);
   TChartModel model = BuildChart(TChartModel::Empty({}, true), Fin(), input);
   ASSERT_EQ(model.Kind, TChartStyle::MultiLine);
@@ -123,6 +124,10 @@ TEST_F(ChartDrawTest, MultiLinesKeepTheUsersChoiceForTheSameParameterOnly) {
     EXPECT_EQ(line.TagNumber & ChartTagMultiLine, ChartTagMultiLine);
     EXPECT_EQ(std::get<TCluster*>(line.Tag), Manager().Clusters()[i]);
   }
+
+  // Names from data: escaped for the legend, plain for the hint.
+  EXPECT_EQ(model.Series[FirstLineSeries].Name, Manager().Clusters().front()->Name().left(27));
+  EXPECT_EQ(model.Series[FirstLineSeries].Title, model.Series[FirstLineSeries].Name.toHtmlEscaped());
 
   // The user switches the second line off: redrawing the same parameter keeps it off.
   model.Series[ComparisonBaseSeries].Active = false;
@@ -237,7 +242,7 @@ TEST_F(ChartDrawTest, HintOfABarIsItsSegmentsRowAndMultiLinesAddTheirValues) {
   // The value lines come first, from the last series, the hovered one bold.
   for (int i = 0; i < drawn; ++i) {
     const TChartSeries& series = lines.Series[FirstLineSeries + drawn - 1 - i];
-    EXPECT_EQ(point->Rows[size_t(i)].Name, series.Title);
+    EXPECT_EQ(point->Rows[size_t(i)].Name, series.Name);
     EXPECT_EQ(point->Rows[size_t(i)].Value, ChartPointValueText(Count(), series.Points[0].Y));
     EXPECT_EQ(point->Rows[size_t(i)].Bold, FirstLineSeries + drawn - 1 - i == ComparisonBaseSeries);
   }

@@ -364,11 +364,11 @@ TEST_F(ChartHoverTest, EnlargedMarkerOnlyInside) {
 
 TEST_F(ChartHoverTest, ValueLinesFromTheLastSeriesWithTheHoveredBold) {
   FModel.Series[FirstLineSeries].Tag = static_cast<TRatio*>(nullptr);
-  FModel.Series[FirstLineSeries].Title = "Revenue";
+  FModel.Series[FirstLineSeries].Name = "Revenue";
   FModel.Series[ComparisonBaseSeries].Tag = static_cast<TRatio*>(nullptr);
-  FModel.Series[ComparisonBaseSeries].Title = "Deals";
+  FModel.Series[ComparisonBaseSeries].Name = "Deals";
   FModel.Series[5].Points = FModel.Series[FirstLineSeries].Points;
-  FModel.Series[5].Title = "Off";
+  FModel.Series[5].Name = "Off";
   FModel.Series[5].Tag = static_cast<TRatio*>(nullptr);
   const auto lines =
       SeriesValueLines(FModel, 4, ComparisonBaseSeries, [](int ASeries, double AValue) {

@@ -1,5 +1,6 @@
 #include "ChartView.h"
 
+#include "ValueTexts.h"
 #include "ovDateUtils.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QDateTimeAxis>
 #include <QLineSeries>
 #include <QPieSeries>
@@ -68,6 +70,23 @@ TEST(ChartView, DrawsEachKindOfTheModelAndReplacesTheLastOne) {
   EXPECT_EQ(donut->count(), 2);
   EXPECT_GT(donut->holeSize(), 0);
   EXPECT_TRUE(chart->axes().isEmpty());
+}
+
+TEST(ChartView, TheValueAxisNamesItsTicksWithShortNumbers) {
+  TChartView view;
+  TChartModel histogram = TChartModel::Empty({}, true);
+  FillHistogram(histogram, {{"A", 1.5e8, std::nullopt, "", ""}, {"B", 3e7, std::nullopt, "", ""}});
+  view.Show(histogram);
+  auto* values = qobject_cast<QCategoryAxis*>(view.chart()->axes(Qt::Vertical).value(0));
+  ASSERT_TRUE(values);
+  const QStringList labels = values->categoriesLabels();
+  ASSERT_GE(labels.size(), 2);
+  EXPECT_EQ(labels.front(), "0");
+  EXPECT_EQ(labels.back(), FormatShortNumber(values->max()).trimmed());
+  EXPECT_LE(values->min(), 0);
+  EXPECT_GE(values->max(), 1.5e8);
+  for (const QString& label : labels)
+    EXPECT_LE(label.size(), 7) << label.toStdString();
 }
 
 } // namespace
