@@ -462,7 +462,7 @@ void TFrameAnalyze::CreateBoard() {
     ShowGridMenu(FBoard->Grid().viewport()->mapToGlobal(APos));
   });
   connect(FBoard, &TKanbanBoard::HintRequested, this, &TFrameAnalyze::ShowBoardHint);
-  connect(FBoard, &TKanbanBoard::HintHidden, this, &TFrameAnalyze::HideBoardHint);
+  connect(FBoard, &TKanbanBoard::HintHidden, this, &TFrameAnalyze::HideHint);
 }
 
 void TFrameAnalyze::FillBoard() {

@@ -403,8 +403,11 @@ private:
   // The hint of the board cell under the mouse, next to the cell (ACell: in the board's
   // viewport).
   THintFrame* FHint = nullptr;
+  THintFrame& Hint();
   void ShowBoardHint(TCluster* ASegment, const QRect& ACell);
-  void HideBoardHint();
+  // The chart's hover hint, in the same hint window as the board's.
+  void ShowChartHint(const TChartHint& AHint, const QPoint& AGlobalPos, int ACalloutLength);
+  void HideHint();
   TChartModel FChart;
   QLabel* FHintText = nullptr;
   QPoint FHintTextPos{-1, -1};

@@ -165,6 +165,11 @@ void TFrameAnalyze::SetChartHintCallbacks(TShowChartHint AShow, THideChartHint A
 
 void TFrameAnalyze::ConnectChart() {
   ChartView->chart()->setTitle(tr("Corvex charts"));
+  SetChartHintCallbacks(
+      [this](const TChartHint& AHint, const QPoint& AGlobalPos, int ACalloutLength) {
+        ShowChartHint(AHint, AGlobalPos, ACalloutLength);
+      },
+      [this] { HideHint(); });
   ChartView->SetHintSource([this](const TChartHover& APoint) -> std::optional<TChartHint> {
     TChartHintContext context;
     context.Ratio = FState.Ratio;

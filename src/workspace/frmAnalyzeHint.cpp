@@ -1,4 +1,4 @@
-// The board's cell hint.
+// The hint window of the board's cells and the chart's points.
 
 #include "frmAnalyze.h"
 
@@ -9,13 +9,18 @@
 
 #include <QHeaderView>
 
-void TFrameAnalyze::ShowBoardHint(TCluster* ASegment, const QRect& ACell) {
-  if (!FProject || !ASegment)
-    return;
+THintFrame& TFrameAnalyze::Hint() {
   if (!FHint) {
     FHint = new THintFrame(this);
     FHint->setObjectName(QStringLiteral("FHint"));
   }
+  return *FHint;
+}
+
+void TFrameAnalyze::ShowBoardHint(TCluster* ASegment, const QRect& ACell) {
+  if (!FProject || !ASegment)
+    return;
+  THintFrame& hint = Hint();
   const QTableView& grid = FBoard->Grid();
   const QWidget& viewport = *grid.viewport();
   // The board's viewport in the frame; the header stands above it.
@@ -28,15 +33,21 @@ void TFrameAnalyze::ShowBoardHint(TCluster* ASegment, const QRect& ACell) {
   THintContent content;
   if (!RunEngineOperation([&] { content = BoardCellHint(FProject->Fin(), *ASegment); }))
     return;
-  situation.HintSize = FHint->SetContent(std::move(content));
+  situation.HintSize = hint.SetContent(std::move(content));
   situation.FrameBottom = height();
   situation.VisibleRight = scroll.x() + viewport.width();
   situation.FirstColumn = FBoard->Controller().CellOf(ASegment).x() == 0;
   const TBoardHintPlacement placement = PlaceBoardHint(situation);
-  FHint->ShowAt(mapToGlobal(placement.TopLeft.toPoint() + QPoint(origin.x(), 0)));
+  hint.ShowAt(mapToGlobal(placement.TopLeft.toPoint() + QPoint(origin.x(), 0)));
 }
 
-void TFrameAnalyze::HideBoardHint() {
+void TFrameAnalyze::ShowChartHint(const TChartHint& AHint, const QPoint& AGlobalPos,
+                                  int ACalloutLength) {
+  // The hint stands beside the point, past its callout.
+  Hint().ShowContent({AHint.Header, AHint.Rows}, AGlobalPos + QPoint(ACalloutLength, 0));
+}
+
+void TFrameAnalyze::HideHint() {
   if (FHint)
     FHint->hide();
 }

@@ -640,6 +640,23 @@ TEST_F(AnalysisFrameChartTest, TheHoverHintGoesToTheCallbackWithTheKernelsRows) 
   EXPECT_FALSE(shown[0].Rows.empty());
 }
 
+TEST_F(AnalysisFrameChartTest, TheHoverHintShowsInTheFramesHintWindow) {
+  TFrameAnalyze& frame = Open(Example());
+  Click(frame, "sbLine");
+  TChartView& view = ChartOf(frame);
+  const TChartSeries& line = frame.ChartModel().Series[FirstLineSeries];
+  ASSERT_GE(line.Points.size(), 2u);
+  ASSERT_TRUE(ProcessEventsUntil([&] { return !view.PlotRect().isEmpty(); }));
+  const QPointF value(qreal(DateTimeToQDateTime(line.Points[1].X).toMSecsSinceEpoch()),
+                      line.Points[1].Y);
+  view.MouseMoveTo(view.mapFromScene(view.chart()->mapToPosition(value, view.chart()->series().front())));
+  auto* hint = frame.findChild<THintFrame*>(QStringLiteral("FHint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_TRUE(hint->isVisible());
+  EXPECT_FALSE(hint->Content().Header.isEmpty());
+  EXPECT_FALSE(hint->Content().Rows.empty());
+}
+
 TEST_F(AnalysisFrameChartTest, TheReportsChartSizeIsClampedAndTheSizesComeBack) {
   TFrameAnalyze& frame = Open(Example());
   auto* tabsSplitter = frame.findChild<QSplitter*>(QStringLiteral("Splitter1"));
