@@ -6,6 +6,7 @@
 #include "OpenFileDialog.h"
 #include "QtPrinters.h"
 #include "RecordingDesktop.h"
+#include "ScriptedDocumentDialog.h"
 #include "SourceTestDoubles.h"
 #include "TemporarySettings.h"
 #include "TestCrmDocument.h"
@@ -295,25 +296,6 @@ TEST_F(ProjectTest, ADataFileMakesAProjectThatNeedsSaving) {
   EXPECT_EQ(none, nullptr);
 }
 
-// A connection form that answers from a flag and records how it ran.
-class TFakeForm final : public IDocumentDialog {
-public:
-  static inline bool Confirm = true;
-  static inline std::vector<bool> Executed; // the AIsEditing of each run
-
-  void SetDocument(std::shared_ptr<TDocument> ADocument) override { FDocument = ADocument; }
-  std::shared_ptr<TDocument> GetDocument() const override { return FDocument; }
-  bool Execute(bool AIsEditing) override {
-    Executed.push_back(AIsEditing);
-    return Confirm;
-  }
-  bool ExecuteAndLoadEntity(const TovEntityBundle&) override { return false; }
-  bool Relogin() override { return false; }
-
-private:
-  std::shared_ptr<TDocument> FDocument;
-};
-
 // A source that holds only its title row.
 class TTitlesOnlyDocument final : public TDocument {
 public:
@@ -332,10 +314,10 @@ class ProjectWithDialogs : public ProjectTest {
 protected:
   void SetUp() override {
     ProjectTest::SetUp();
-    TFakeForm::Confirm = true;
-    TFakeForm::Executed.clear();
+    TScriptedDocumentDialog::Confirm = true;
+    TScriptedDocumentDialog::Executed.clear();
     const TDialogClass form{QStringLiteral("TFakeForm"),
-                            [] { return std::make_unique<TFakeForm>(); }};
+                            [] { return std::make_unique<TScriptedDocumentDialog>(); }};
     TDataManager::RegisterDocument(QStringLiteral("WebKind"), QStringLiteral("Web kind"),
                                    TDocumentClass{QStringLiteral("TWebDocument"),
                                                   [] { return std::make_shared<TWebDocument>(); }},
@@ -347,14 +329,14 @@ protected:
 TEST_F(ProjectWithDialogs, ADefineNameOpensItsConnectionDialog) {
   std::unique_ptr<TProject> project;
   ASSERT_TRUE(TProject::CreateFromDefineName(QStringLiteral("webkind"), project));
-  EXPECT_EQ(TFakeForm::Executed, std::vector<bool>{false});
+  EXPECT_EQ(TScriptedDocumentDialog::Executed, std::vector<bool>{false});
   ASSERT_EQ(project->Documents().size(), 1u);
   EXPECT_EQ(project->Documents().front()->ClassName(), "TWebDocument");
   EXPECT_TRUE(project->NeedSave());
   EXPECT_FALSE(project->GetIsKdxFile());
   EXPECT_EQ(project->GetDocumentFullName(), "");
 
-  TFakeForm::Confirm = false;
+  TScriptedDocumentDialog::Confirm = false;
   std::unique_ptr<TProject> cancelled;
   EXPECT_FALSE(TProject::CreateFromDefineName(QStringLiteral("WebKind"), cancelled));
   EXPECT_EQ(cancelled, nullptr);
@@ -365,7 +347,7 @@ TEST_F(ProjectWithDialogs, ADefineNameOpensItsConnectionDialog) {
                      [] { return std::make_shared<TTitlesOnlyDocument>(); }},
       TSourceType::WebData);
   EXPECT_FALSE(TProject::CreateFromDefineName(QStringLiteral("PlainKind"), cancelled));
-  EXPECT_EQ(TFakeForm::Executed.size(), 2u);
+  EXPECT_EQ(TScriptedDocumentDialog::Executed.size(), 2u);
   EXPECT_EQ(MessageOf([&] { TProject::CreateFromDefineName(QStringLiteral("nosuch"), cancelled); }),
             "TDataManager.CreateDocument nosuch is not supported");
 }
@@ -373,16 +355,16 @@ TEST_F(ProjectWithDialogs, ADefineNameOpensItsConnectionDialog) {
 TEST_F(ProjectWithDialogs, ADataFileWithAConnectionDialogOpensWhenTheUserConfirms) {
   const QString csv = Write(QStringLiteral("sales.csv"), SalesCsv);
   const TDialogClass form{QStringLiteral("TFakeForm"),
-                          [] { return std::make_unique<TFakeForm>(); }};
+                          [] { return std::make_unique<TScriptedDocumentDialog>(); }};
   TDataManager::RegisterDialog(QStringLiteral("TDocCSV"), form);
   std::unique_ptr<TProject> project;
   ASSERT_TRUE(TProject::CreateFromFileName(csv, project));
   EXPECT_EQ(project->Documents().front()->GetFullPath(), csv);
-  TFakeForm::Confirm = false;
+  TScriptedDocumentDialog::Confirm = false;
   std::unique_ptr<TProject> cancelled;
   EXPECT_FALSE(TProject::CreateFromFileName(csv, cancelled));
   EXPECT_EQ(cancelled, nullptr);
-  EXPECT_EQ(TFakeForm::Executed, (std::vector<bool>{false, false}));
+  EXPECT_EQ(TScriptedDocumentDialog::Executed, (std::vector<bool>{false, false}));
 }
 
 TEST_F(ProjectTest, WithoutANameTheUserChoosesTheFile) {

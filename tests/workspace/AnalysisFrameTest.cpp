@@ -557,6 +557,18 @@ protected:
     ASSERT_NE(button, nullptr) << AButton;
     button->click();
   }
+  // Draws a segment's line and moves the mouse onto its second point.
+  static void HoverSecondLinePoint(TFrameAnalyze& AFrame) {
+    Click(AFrame, "sbLine");
+    TChartView& view = ChartOf(AFrame);
+    const TChartSeries& line = AFrame.ChartModel().Series[FirstLineSeries];
+    ASSERT_GE(line.Points.size(), 2u);
+    ASSERT_TRUE(ProcessEventsUntil([&] { return !view.PlotRect().isEmpty(); }));
+    const QPointF value(qreal(DateTimeToQDateTime(line.Points[1].X).toMSecsSinceEpoch()),
+                        line.Points[1].Y);
+    const QPointF at = view.chart()->mapToPosition(value, view.chart()->series().front());
+    view.MouseMoveTo(view.mapFromScene(at));
+  }
 };
 
 TEST_F(AnalysisFrameChartTest, EveryChartButtonDrawsItsKindAndPressesItself) {
@@ -625,15 +637,7 @@ TEST_F(AnalysisFrameChartTest, TheHoverHintGoesToTheCallbackWithTheKernelsRows) 
   frame.SetChartHintCallbacks([&](const TChartHint& AHint, const QPoint&, int) {
     shown.push_back(AHint);
   }, [] {});
-  Click(frame, "sbLine");
-  TChartView& view = ChartOf(frame);
-  const TChartSeries& line = frame.ChartModel().Series[FirstLineSeries];
-  ASSERT_GE(line.Points.size(), 2u);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !view.PlotRect().isEmpty(); }));
-  const QPointF value(qreal(DateTimeToQDateTime(line.Points[1].X).toMSecsSinceEpoch()),
-                      line.Points[1].Y);
-  const QPointF at = view.chart()->mapToPosition(value, view.chart()->series().front());
-  view.MouseMoveTo(view.mapFromScene(at));
+  HoverSecondLinePoint(frame);
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].Point.Index, 1);
   EXPECT_FALSE(shown[0].Header.isEmpty());
@@ -642,14 +646,7 @@ TEST_F(AnalysisFrameChartTest, TheHoverHintGoesToTheCallbackWithTheKernelsRows) 
 
 TEST_F(AnalysisFrameChartTest, TheHoverHintShowsInTheFramesHintWindow) {
   TFrameAnalyze& frame = Open(Example());
-  Click(frame, "sbLine");
-  TChartView& view = ChartOf(frame);
-  const TChartSeries& line = frame.ChartModel().Series[FirstLineSeries];
-  ASSERT_GE(line.Points.size(), 2u);
-  ASSERT_TRUE(ProcessEventsUntil([&] { return !view.PlotRect().isEmpty(); }));
-  const QPointF value(qreal(DateTimeToQDateTime(line.Points[1].X).toMSecsSinceEpoch()),
-                      line.Points[1].Y);
-  view.MouseMoveTo(view.mapFromScene(view.chart()->mapToPosition(value, view.chart()->series().front())));
+  HoverSecondLinePoint(frame);
   auto* hint = frame.findChild<THintFrame*>(QStringLiteral("FHint"));
   ASSERT_NE(hint, nullptr);
   EXPECT_TRUE(hint->isVisible());

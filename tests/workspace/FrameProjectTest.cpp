@@ -10,8 +10,8 @@
 #include "Parameter.h"
 #include "Project.h"
 #include "Ratio.h"
+#include "ScriptedDocumentDialog.h"
 #include "ovConstants.h"
-#include "ovDataSourceTypes.h"
 #include "ovDateUtils.h"
 
 #include <QDir>
@@ -20,32 +20,13 @@
 
 namespace {
 
-// A connection dialog whose answer the test sets; it records the editing flag of each run.
-class TScriptedDialog final : public IDocumentDialog {
-public:
-  static inline bool Confirm = false;
-  static inline std::vector<bool> Executed;
-
-  void SetDocument(std::shared_ptr<TDocument> ADocument) override { FDocument = ADocument; }
-  std::shared_ptr<TDocument> GetDocument() const override { return FDocument; }
-  bool Execute(bool AIsEditing) override {
-    Executed.push_back(AIsEditing);
-    return Confirm;
-  }
-  bool ExecuteAndLoadEntity(const TovEntityBundle&) override { return false; }
-  bool Relogin() override { return false; }
-
-private:
-  std::shared_ptr<TDocument> FDocument;
-};
-
 // A frame over a project loaded silently, as the opener hands it over; no main window.
 class FrameProjectTest : public AnalysisFrameTest {
 protected:
   void SetUp() override {
     AnalysisFrameTest::SetUp();
-    TScriptedDialog::Confirm = false;
-    TScriptedDialog::Executed.clear();
+    TScriptedDocumentDialog::Confirm = false;
+    TScriptedDocumentDialog::Executed.clear();
   }
   void TearDown() override {
     FFrame.reset();
@@ -140,20 +121,20 @@ TEST_F(FrameProjectTest, ASaveThatCannotWriteKeepsTheProjectUnsavedAndTellsOnce)
 TEST_F(FrameProjectTest, ACancelledSourceDialogLeavesTheEngineAndTheUnsavedFlag) {
   TDataManager::RegisterDialog(QStringLiteral("TDocCSV"),
                                {QStringLiteral("TScriptedDialog"),
-                                [] { return std::make_unique<TScriptedDialog>(); }});
+                                [] { return std::make_unique<TScriptedDocumentDialog>(); }});
   TFrameAnalyze& frame = OpenExample();
   ASSERT_FALSE(frame.NeedSave());
   const TFinance& fin = frame.Project()->Fin();
   const std::vector<TParameter*> before = fin.Parameters();
   EXPECT_FALSE(frame.EditDocument());
   // A file source is always edited.
-  EXPECT_EQ(TScriptedDialog::Executed, std::vector<bool>{true});
+  EXPECT_EQ(TScriptedDocumentDialog::Executed, std::vector<bool>{true});
   EXPECT_EQ(fin.Parameters(), before);
   EXPECT_FALSE(frame.NeedSave());
   EXPECT_TRUE(frame.Project()->NoIniForm());
 
   // Confirmed, the engine is built again and the project needs saving.
-  TScriptedDialog::Confirm = true;
+  TScriptedDocumentDialog::Confirm = true;
   EXPECT_TRUE(frame.EditDocument());
   EXPECT_TRUE(frame.NeedSave());
   EXPECT_EQ(frame.State().Selection.SelectedCluster(), &fin.All());
