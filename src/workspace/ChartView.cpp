@@ -367,6 +367,8 @@ QPointF TChartView::PointPosition(int ASeries, int AIndex) const {
 
 void TChartView::PlaceBarMarks() {
   size_t mark = 0;
+  // The base period's marks, by point, to lift them above a current mark they would cover.
+  std::vector<QGraphicsSimpleTextItem*> baseMarks;
   for (const int index : {HistogramBaseSeries, HistogramCurrentSeries}) {
     const TChartSeries& source = FModel.Series[index];
     if (!FBarSets[index] || !source.MarksVisible)
@@ -376,6 +378,14 @@ void TChartView::PlaceBarMarks() {
       const QPointF top = PointPosition(index, p);
       const QRectF box = item->boundingRect();
       item->setPos(top.x() - box.width() / 2, top.y() - box.height() - 2);
+      if (index == HistogramBaseSeries) {
+        baseMarks.push_back(item);
+      } else if (p < int(baseMarks.size())) {
+        QGraphicsSimpleTextItem* base = baseMarks[p];
+        const QRectF current = item->sceneBoundingRect();
+        if (base->sceneBoundingRect().intersects(current))
+          base->setY(std::min(base->y(), current.top() - base->boundingRect().height()));
+      }
     }
   }
 }
