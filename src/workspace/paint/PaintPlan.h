@@ -27,7 +27,7 @@ struct TPlanText {
   bool Bold = false;
   Qt::Alignment Align = Qt::AlignLeft | Qt::AlignVCenter;
   double Opacity = 1;
-  QString Family; // empty: the painter's own family
+  QString Family = {}; // empty: the painter's own family
 };
 
 struct TPlanLine {
