@@ -281,6 +281,8 @@ TEST_F(MainFormViewsTest, TheChartRatioMenuListsTheChartRatiosAndSetsTheChosenOn
   ASSERT_NE(frame.State().Ratio, nullptr);
   EXPECT_EQ(frame.State().Ratio->Name(), last->text());
   EXPECT_EQ(Find<QToolButton>("pbRates").text(), last->text());
+  EXPECT_EQ(frame.findChild<QToolButton*>(QStringLiteral("pbRates"))->text(), last->text())
+      << "the chart's own ratio button";
   int checked = 0;
   for (const QAction* item : menu.actions())
     checked += item->isChecked() ? 1 : 0;
