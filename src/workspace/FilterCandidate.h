@@ -17,6 +17,11 @@ public:
   // The index among the filter segments of the one chosen; -1 for none.
   int ClickedTag() const { return FClickedTag; }
   void ResetClickedTag() { FClickedTag = -1; }
+  // Neither a candidate nor a chosen filter segment (the engine was rebuilt).
+  void Reset() {
+    FCandidate = nullptr;
+    ResetClickedTag();
+  }
 
 private:
   TCluster* FCandidate = nullptr;

@@ -62,7 +62,7 @@ struct TFrameState {
   void SaveView(const TProject& AProject, TViewRecord& ARecord) const;
   // Restores the state from ARecord. Names that no longer resolve fall back: an unknown tab keeps
   // the current one, a gone segment gives the first segment of the first parameter (the whole
-  // without one), a gone chart ratio the sum with a money column, else the count. The ratios
+  // without one; the Ratios tab's Total row, the whole), a gone chart ratio the sum with a money column, else the count. The ratios
   // that are not standard take the record's table flags.
   void LoadView(TProject& AProject, const TViewRecord& ARecord);
 };

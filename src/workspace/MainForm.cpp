@@ -337,10 +337,11 @@ void TMainForm::DocumentLoaded(std::unique_ptr<TDocumentFrame> AFrame) {
       setWindowTitle(frame->TabCaption() + QStringLiteral(" - ") + Caption());
   });
   if (auto* analyze = qobject_cast<TFrameAnalyze*>(frame))
-    connect(analyze, &TFrameAnalyze::RatiosChanged, this, [this, analyze] {
-      if (analyze == FCurFrame)
-        UpdateUserRatiosForChart();
-    });
+    for (const auto signal : {&TFrameAnalyze::RatiosChanged, &TFrameAnalyze::Updated})
+      connect(analyze, signal, this, [this, analyze] {
+        if (analyze == FCurFrame)
+          UpdateUserRatiosForChart();
+      });
   const auto side = QTabBar::ButtonPosition(
       style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, tbcAnalyze->tabBar()));
   tbcAnalyze->tabBar()->setTabButton(index, side, tab->CloseButton());

@@ -132,7 +132,6 @@ void TMainForm::cbeViewsChange(int AIndex) {
   if (!frame || AIndex < 0 || std::size_t(AIndex) >= FViewItems.size())
     return;
   frame->ViewChanged(FViewItems[std::size_t(AIndex)].View);
-  UpdateUserRatiosForChart();
   cbeViewSaveTo->setCurrentIndex(AIndex);
   FSelectView->SaveToBox().setCurrentIndex(AIndex);
 }
@@ -238,7 +237,6 @@ void TMainForm::SelectViewChosen(QWidget* ATab, const std::shared_ptr<TKDXView>&
       frame->Project()->KdxFile()->Views()->IndexOf(AView.get()) >= 0) {
     frame->ViewChanged(AView);
     FillViewCombos();
-    UpdateUserRatiosForChart();
   }
   FSelectView->hide();
 }

@@ -327,9 +327,14 @@ void TFrameAnalyze::ShowLoadedProject() {
   FState.Selection.Select(&fin.All());
   FState.Ratio = fin.RatioByType(fin.IsMoneyUsed() ? TRatioType::Sum : TRatioType::Count);
   FState.DrawChartStyle = TChartStyle::Line;
+  // The candidate's segment belonged to the engine before.
+  FFilterCandidate.Reset();
   FillFilterList();
-  if (fin.All().Timons().empty())
+  const TRowList& rows = fin.All().Timons();
+  if (rows.empty())
     return;
+  if (FBoard)
+    FBoard->Controller().SetDayPeriod(fin.Timon(rows.front()).Time, fin.Timon(rows.back()).Time);
   RefreshAll();
 }
 
@@ -501,6 +506,7 @@ void TFrameAnalyze::ApplyPeriods() {
     return;
   const auto wait = TdmMain::CursorWait();
   TFinance& fin = FProject->Fin();
+  EngineRebuilt();
   if (RunEngineOperation([&fin] { fin.RecalculatePeriods(true); }))
     RefreshAll();
   FFilterCandidate.ResetClickedTag();
@@ -525,4 +531,5 @@ void TFrameAnalyze::ClearFigures() {
   if (FBoard)
     FBoard->hide();
   FFiguresShown = false;
+  EngineRebuilt();
 }

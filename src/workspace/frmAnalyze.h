@@ -295,6 +295,8 @@ public:
 signals:
   // The engine's ratios changed: a ratio was added, linked or read anew.
   void RatiosChanged();
+  // A view was loaded: the chart's ratio and the views may differ.
+  void Updated();
 
 private:
   // Adds AFilter to the project's filters when its name is new there, then rebuilds the engine's
@@ -309,6 +311,9 @@ private:
   void ShowActiveTab(bool AUserChange);
   void ShowLoadedProject();
   void ClearFigures();
+  // The engine was made anew: the Ratios table lets go of its rows, and Back refills the tab it
+  // returns to.
+  void EngineRebuilt();
   // The board of the loaded project, made anew with each project, and its refill.
   void CreateBoard();
   void FillBoard();

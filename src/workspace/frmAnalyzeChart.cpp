@@ -94,6 +94,9 @@ void TFrameAnalyze::SyncChartButtons() {
     if (auto* button = Chart->findChild<QToolButton*>(QString::fromLatin1(name)))
       button->setChecked(kind == shown ||
                          (shown == TChartStyle::MultiLine && kind == TChartStyle::MultiRatio));
+  // The ratio button names the ratio drawn.
+  if (auto* ratios = Chart->findChild<QToolButton*>(QStringLiteral("pbRates")))
+    ratios->setText(FState.Ratio ? FState.Ratio->Name() : QStringLiteral("Ratios"));
   if (auto* legend = Chart->findChild<QToolButton*>(QStringLiteral("sbLegend"))) {
     legend->setChecked(!FHideLegend);
     legend->setEnabled(FChart.HideLegendEnabled);

@@ -48,6 +48,7 @@ void TFrameAnalyze::ApplyEditedCode() {
   FState.RatioScoring = nullptr;
   const std::shared_ptr<TKDXRating> rating =
       kdxFile.Kernel() ? kdxFile.Kernel()->Rating() : nullptr;
+  EngineRebuilt();
   const bool rebuilt = RunEngineOperation([&] {
     fin.UpdateCode();
     if (rating && rating->RatingType != TRatingType::None)

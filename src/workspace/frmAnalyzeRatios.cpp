@@ -83,6 +83,11 @@ void TFrameAnalyze::CreateRatiosTable() {
   });
 }
 
+void TFrameAnalyze::EngineRebuilt() {
+  FRatiosModel->Clear();
+  SetBackChanged();
+}
+
 void TFrameAnalyze::PrepareRatiosTable(TFinance& AFin) {
   for (QTableView* grid : {sgFastPivot, sgFastPivotFixed})
     if (grid->model() != FRatiosModel) {

@@ -2,6 +2,8 @@
 
 #include "frmAnalyze.h"
 
+#include "BoardController.h"
+#include "Cluster.h"
 #include "KDXKdxFile.h"
 #include "KanbanBoard.h"
 #include "KDXKernel.h"
@@ -71,7 +73,12 @@ void TFrameAnalyze::LoadView(const TKDXView* AView) {
   ShowActiveTab(false);
   ShowSelectionOnBoard();
   LoadCrossTableChoice(record);
+  // In bar mode every bar cell is compared with the selected segment.
+  if (TCluster* segment = FState.Selection.SelectedCluster(); segment && FBoard &&
+      FProject->GetIsBars())
+    RunEngineOperation([this, segment] { FBoard->Controller().CalcAllConv(*segment); });
   RefreshAll();
+  emit Updated();
   views.ActiveView = GlobalStringsEnglish.Automatic;
 }
 

@@ -629,6 +629,7 @@ TEST_F(AnalysisFrameChartTest, TheLegendButtonHidesTheLegendAndTheRatiosMenuChan
   EXPECT_EQ(frame.Ratio(), chosen);
   EXPECT_EQ(frame.Project()->Fin().RatioDefault(), chosen);
   EXPECT_TRUE(ChartOf(frame).chart()->title().endsWith(chosen->Name().toHtmlEscaped()));
+  EXPECT_EQ(ratios->text(), chosen->Name()) << "the button names the ratio drawn";
 }
 
 TEST_F(AnalysisFrameChartTest, TheHoverHintGoesToTheCallbackWithTheKernelsRows) {

@@ -6,6 +6,8 @@
 #include "FinanceUpdate.h"
 #include "KDXFilter.h"
 #include "KDXKdxFile.h"
+#include "KanbanBoard.h"
+#include "BoardController.h"
 #include "KernelFin.h"
 #include "Parameter.h"
 #include "Project.h"
@@ -318,6 +320,18 @@ TEST_F(FrameProjectTest, SwitchingComparisonFitsTheChartStyles) {
   frame.Project()->Fin().SetIsComparePeriods(true);
   frame.CompareRibbonExecute();
   EXPECT_EQ(frame.State().DiagramClusterType, TChartStyle::CompareLines);
+}
+
+TEST_F(FrameProjectTest, ALoadedProjectProposesTheSpanOfItsRowsAsTheUserPeriod) {
+  TFrameAnalyze& frame = OpenCsv();
+  const TFinance& fin = frame.Project()->Fin();
+  const TRowList& rows = fin.All().Timons();
+  ASSERT_GT(rows.size(), 1U);
+  auto* board = frame.findChild<TKanbanBoard*>(QStringLiteral("sgAnalysis"));
+  ASSERT_NE(board, nullptr);
+  EXPECT_EQ(board->Controller().DayPeriodFrom(), fin.Timon(rows.front()).Time);
+  EXPECT_EQ(board->Controller().DayPeriodTo(), fin.Timon(rows.back()).Time);
+  EXPECT_LT(board->Controller().DayPeriodFrom(), board->Controller().DayPeriodTo());
 }
 
 TEST_F(FrameProjectTest, TheReservedDocumentLoadedStopsAtOnce) {

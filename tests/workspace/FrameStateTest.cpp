@@ -155,6 +155,24 @@ TEST_F(FrameStateTest, AViewWhoseSegmentIsGoneSelectsTheFirstSegmentOfTheFirstCo
   EXPECT_EQ(state.Selection.SelectedCell(), Fin().Parameters().front()->Clusters().front());
 }
 
+TEST_F(FrameStateTest, TheWholeSavedOnTheRatiosTabComesBackAsItsTotalRowThereOnly) {
+  TFrameState saved;
+  saved.Selection.Select(&Fin().All());
+  saved.ActiveTab = TAnalyzeTab::Ratios;
+  TViewRecord view;
+  saved.SaveView(*FProject, view);
+  ASSERT_EQ(view.ClusterName, GlobalStrings.Total);
+  TFrameState loaded;
+  loaded.LoadView(*FProject, view);
+  EXPECT_EQ(loaded.Selection.SelectedCluster(), &Fin().All()) << "the Total row";
+
+  // The board has no cell for the whole: the segment is looked up as any other.
+  view.TabName = AnalyzeTabName(TAnalyzeTab::Kanban);
+  TFrameState onBoard;
+  onBoard.LoadView(*FProject, view);
+  EXPECT_NE(onBoard.Selection.SelectedCluster(), &Fin().All());
+}
+
 TEST_F(FrameStateTest, AViewLoadedWithoutAnyBoardColumnSelectsTheWhole) {
   TViewRecord view;
   view.ChartSelectedType = TSelectedType::Cluster;

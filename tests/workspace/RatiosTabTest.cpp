@@ -26,7 +26,11 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
+#include <QScopeGuard>
 #include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -147,6 +151,37 @@ TEST_F(RatiosTabTest, BackAfterAChangedFilterFillsTheTableAnew) {
   EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
   EXPECT_EQ(Fin().FilterTemp(), nullptr);
   EXPECT_GT(refills, 0);
+}
+
+TEST_F(RatiosTabTest, BackAfterTheEngineWasRebuiltFillsTheTableFromTheNewEngine) {
+  struct TCase {
+    const char* Name;
+    std::function<void()> Rebuild;
+  };
+  const std::vector<TCase> cases{
+      {"reload", [this] { FFrame->Reload(false); }},
+      {"recalculate all", [this] { FFrame->RecalculateAll({FFrame}); }},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    FFrame->SetActiveTab(TAnalyzeTab::Ratios);
+    Values().doubleClicked(Model().index(0, FirstRatio));
+    ASSERT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Data);
+    TRatiosTableModel& model = Model();
+    c.Rebuild();
+    int refills = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &model, &QAbstractItemModel::modelReset, [&refills] { ++refills; });
+    const auto disconnect = qScopeGuard([&counting] { QObject::disconnect(counting); });
+    Child<QPushButton>("bBack").click();
+    EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
+    ASSERT_NE(Values().model(), nullptr) << "the table shows rows again";
+    EXPECT_GT(refills, 0) << "the rows of the engine before are never shown";
+    ASSERT_GT(Model().rowCount(), 1);
+    const std::vector<TParameter*>& parameters = Fin().Parameters();
+    EXPECT_NE(std::find(parameters.begin(), parameters.end(), Model().Parameter()), parameters.end());
+    EXPECT_EQ(&Model(), &model);
+  }
 }
 
 TEST_F(RatiosTabTest, DrillingIntoTheWholeRowKeepsTheRatiosOwnFilterAndTheCurrentOne) {

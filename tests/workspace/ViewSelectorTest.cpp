@@ -5,6 +5,8 @@
 #include "KDXKdxFile.h"
 #include "KDXView.h"
 #include "KernelFin.h"
+#include "Parameter.h"
+#include "Cluster.h"
 #include "Ratio.h"
 #include "Project.h"
 #include "RecordingDesktop.h"
@@ -27,6 +29,8 @@
 #include <QScopeGuard>
 #include <QToolButton>
 #include <QTabWidget>
+#include <QTableView>
+#include <QHeaderView>
 
 namespace {
 
@@ -277,11 +281,75 @@ TEST_F(MainFormViewsTest, TheChartRatioMenuListsTheChartRatiosAndSetsTheChosenOn
   ASSERT_NE(frame.State().Ratio, nullptr);
   EXPECT_EQ(frame.State().Ratio->Name(), last->text());
   EXPECT_EQ(Find<QToolButton>("pbRates").text(), last->text());
+  EXPECT_EQ(frame.findChild<QToolButton*>(QStringLiteral("pbRates"))->text(), last->text())
+      << "the chart's own ratio button";
   int checked = 0;
   for (const QAction* item : menu.actions())
     checked += item->isChecked() ? 1 : 0;
   EXPECT_EQ(checked, 1);
   EXPECT_TRUE(last->isChecked());
+}
+
+TEST_F(MainFormViewsTest, AViewMadeSavedAndChosenAgainAfterReopeningShowsTheSameState) {
+  const QString file = CopyInto(QStringLiteral("a"));
+  TFrameAnalyze& frame = Open(file);
+  TFinance& fin = frame.Project()->Fin();
+  TParameter* stage = fin.FindParameterFromParameters(QStringLiteral("Stage"));
+  ASSERT_NE(stage, nullptr);
+  ASSERT_GT(stage->Clusters().size(), 1U);
+  const QString segment = stage->Clusters().at(1)->Name();
+  frame.SetSelectedObject(stage->Clusters().at(1));
+  frame.ApplyChartStyle(TChartStyle::Bar);
+  QMenu& rates = Find<QMenu>("pmRates");
+  ASSERT_GT(rates.actions().size(), 1);
+  QAction* count = nullptr;
+  for (QAction* item : rates.actions())
+    if (item->text() == GlobalStrings.Count)
+      count = item;
+  ASSERT_NE(count, nullptr);
+  count->trigger();
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  auto& grid = *frame.findChild<QTableView*>(QStringLiteral("grdData"));
+  int manager = -1;
+  for (int column = 1; column < grid.model()->columnCount(); ++column)
+    if (grid.model()->headerData(column, Qt::Horizontal).toString() == "Manager")
+      manager = column;
+  ASSERT_GT(manager, 0);
+  // Sorted descending: a second click reverses.
+  emit grid.horizontalHeader()->sectionClicked(manager);
+  emit grid.horizontalHeader()->sectionClicked(manager);
+  ASSERT_EQ(grid.model()->headerData(manager, Qt::Horizontal).toString(), "▼ Manager");
+  const QString firstManager = grid.model()->index(0, manager).data().toString();
+  const QString lastManager =
+      grid.model()->index(grid.model()->rowCount() - 1, manager).data().toString();
+  ASSERT_NE(firstManager, lastManager);
+  FDesktop->AnswerInput(QStringLiteral("Mine"));
+  Find<QAction>("acNewView").trigger();
+  ASSERT_TRUE(frame.Save());
+
+  // Reopened, the working view shows something else until the view is chosen.
+  FForm.reset();
+  TFrameAnalyze& again = Open(file);
+  again.SetActiveTab(TAnalyzeTab::Kanban);
+  const int mine = Views().findText(QStringLiteral("Mine"));
+  ASSERT_GE(mine, 0);
+  Views().setCurrentIndex(mine);
+  emit Views().activated(mine);
+  EXPECT_EQ(again.LastViewName(), "Mine");
+  EXPECT_EQ(again.ActiveTab(), TAnalyzeTab::Data);
+  ASSERT_NE(again.State().Selection.SelectedCluster(), nullptr);
+  EXPECT_EQ(again.State().Selection.SelectedCluster()->Name(), segment);
+  EXPECT_EQ(again.SelectedType(), TSelectedType::Cluster);
+  EXPECT_EQ(again.ChartStyle(), TChartStyle::Bar);
+  ASSERT_NE(again.Ratio(), nullptr);
+  EXPECT_EQ(again.Ratio()->Name(), GlobalStrings.Count);
+  EXPECT_EQ(Find<QToolButton>("pbRates").text(), GlobalStrings.Count);
+  auto& regrid = *again.findChild<QTableView*>(QStringLiteral("grdData"));
+  ASSERT_NE(regrid.model(), nullptr);
+  EXPECT_EQ(regrid.model()->headerData(manager, Qt::Horizontal).toString(), "▼ Manager");
+  EXPECT_EQ(regrid.model()->index(0, manager).data().toString(), firstManager);
+  EXPECT_EQ(regrid.model()->index(regrid.model()->rowCount() - 1, manager).data().toString(),
+            lastManager);
 }
 
 } // namespace

@@ -74,12 +74,15 @@ TBoardCellChoice TBoardController::ChooseCell(int AColumn, int ARow, const QStri
 void TBoardController::SelectSegment(TCluster& ASegment) {
   FSelection->SetColActive(false);
   FSelection->Select(&ASegment);
-  if (FIsBars) {
-    QString text;
-    double allConv = 0;
-    FFin->All().CalcBar(&ASegment, text, nullptr, allConv);
-    FSelection->SetAllConv(allConv);
-  }
+  if (FIsBars)
+    CalcAllConv(ASegment);
+}
+
+void TBoardController::CalcAllConv(TCluster& ASegment) {
+  QString text;
+  double allConv = 0;
+  FFin->All().CalcBar(&ASegment, text, nullptr, allConv);
+  FSelection->SetAllConv(allConv);
 }
 
 bool TBoardController::ActivateColumn(int AColumn, bool ANewColumn) {

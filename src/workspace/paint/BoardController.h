@@ -56,6 +56,8 @@ public:
                               const QString& ACustomizeCaption) const;
   // The segment becomes the selection; in bar mode the whole's bar against it is computed.
   void SelectSegment(TCluster& ASegment);
+  // The whole's bar against ASegment, which every bar cell is compared with.
+  void CalcAllConv(TCluster& ASegment);
   // The column's parameter becomes the selection (a date parameter selects the whole); on
   // another column than the current one (ANewColumn), its first segment becomes the last
   // selected one. False when the column has no segment.
@@ -83,6 +85,11 @@ public:
   TCustomizePeriodResult CustomizePeriod(bool ATryLast, TDateTime AToDay, TDateTime AFromDay);
   TDateTime DayPeriodFrom() const { return FDayPeriodFrom; }
   TDateTime DayPeriodTo() const { return FDayPeriodTo; }
+  // The days the period choice proposes; a loaded project proposes the span of its rows.
+  void SetDayPeriod(TDateTime AFromDay, TDateTime AToDay) {
+    FDayPeriodFrom = AFromDay;
+    FDayPeriodTo = AToDay;
+  }
 
   // Clears every reference to a parameter that goes away.
   void Forget(const TParameter& AParameter);
