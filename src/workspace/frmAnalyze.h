@@ -369,6 +369,9 @@ private:
   void RatiosCellDoubleClick(const QModelIndex& AIndex);
   void RatiosNameDoubleClick(const QModelIndex& AIndex);
   void RatiosNameSelected(const QModelIndex& AIndex);
+  // The whole row becomes the grids' current row; the time column's first segment, the whole
+  // of the periods, is the selection when there is one.
+  void SelectRatiosWhole();
   void FillInfoTable();
   void ShowInfoRows(const std::vector<TInfoRow>& ARows);
   // The filters editor is asked for, without the scoring ratio. The board's filter candidate;
@@ -422,6 +425,8 @@ private:
   QString FFastPivotRatioUnderMouse;
   bool FIsComboUpdating = false;
   bool FIsRatiosLayouting = false;
+  // A view showed the whole on the Ratios tab: the next fill selects the whole row.
+  bool FSetTotal = false;
   std::function<QImage()> FReportPicture;
   bool FHideLegend = false;
   // The chart buttons show the kind drawn.

@@ -171,6 +171,8 @@ void TFrameAnalyze::FillRatiosTab(bool AReload) {
     return;
   }
   ApplyRatiosColumns();
+  if (std::exchange(FSetTotal, false))
+    SelectRatiosWhole();
 }
 
 void TFrameAnalyze::ApplyRatiosColumns() {
@@ -304,10 +306,29 @@ void TFrameAnalyze::RatiosNameDoubleClick(const QModelIndex& AIndex) {
 }
 
 void TFrameAnalyze::RatiosNameSelected(const QModelIndex& AIndex) {
+  if (AIndex.row() >= 0 && AIndex.row() == FRatiosModel->WholeRow()) {
+    SelectRatiosWhole();
+    return;
+  }
   TCluster* segment = FRatiosModel->SegmentOfFixedRow(AIndex.row());
   if (!segment)
     return;
   FState.Selection.Select(segment);
+  DrawChart();
+  FillInfoTable();
+}
+
+void TFrameAnalyze::SelectRatiosWhole() {
+  const int wholeRow = FRatiosModel->WholeRow();
+  if (!FProject || wholeRow < 0)
+    return;
+  const int column = std::max(sgFastPivot->currentIndex().column(), 1);
+  sgFastPivot->setCurrentIndex(FRatiosModel->index(wholeRow, column));
+  sgFastPivot->scrollTo(sgFastPivot->currentIndex());
+  TCluster* whole = WholeOfPeriods(FProject->Fin());
+  if (!whole)
+    return;
+  FState.Selection.Select(whole);
   DrawChart();
   FillInfoTable();
 }

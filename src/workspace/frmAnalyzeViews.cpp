@@ -8,6 +8,7 @@
 #include "KDXView.h"
 #include "KernelFin.h"
 #include "Project.h"
+#include "RatiosTableModel.h"
 
 #include <QComboBox>
 #include <QScopeGuard>
@@ -36,6 +37,7 @@ void TFrameAnalyze::SaveView(TKDXView* AView) {
 }
 
 void TFrameAnalyze::LoadView(const TKDXView* AView) {
+  FSetTotal = false;
   if (!FProject || FState.ViewName.isEmpty())
     return;
   TKDXKdxFile& kdxFile = *FProject->KdxFile();
@@ -71,6 +73,10 @@ void TFrameAnalyze::LoadView(const TKDXView* AView) {
   ShowActiveTab(false);
   ShowSelectionOnBoard();
   LoadCrossTableChoice(record);
+  // The whole of the periods shown on the Ratios tab is its whole row.
+  const TCluster* whole = WholeOfPeriods(fin);
+  FSetTotal = FState.ActiveTab == TAnalyzeTab::Ratios && whole &&
+              FState.Selection.SelectedCluster() == whole;
   RefreshAll();
   views.ActiveView = GlobalStringsEnglish.Automatic;
 }

@@ -4,6 +4,7 @@
 #include "KDXKdxFile.h"
 #include "KDXKernel.h"
 #include "KDXRatio.h"
+#include "KDXView.h"
 #include "KernelFin.h"
 #include "DocumentOpener.h"
 #include "MainForm.h"
@@ -332,6 +333,37 @@ TEST_F(RatiosTabTest, ARatioColumnDraggedToTheFrontLeadsTheCustomRatiosAndTheTab
   EXPECT_EQ(after.front(), last) << "the table shows the custom ratios in their new order";
   for (int visual = 0; visual < header.count(); ++visual)
     EXPECT_EQ(header.logicalIndex(visual), visual) << "the refilled table starts unmoved";
+}
+
+TEST_F(RatiosTabTest, TheWholeRowStandsForTheWholeOfThePeriods) {
+  TCluster* whole = WholeOfPeriods(Fin());
+  ASSERT_NE(whole, nullptr);
+  const int wholeRow = Model().WholeRow();
+  ASSERT_EQ(wholeRow, Model().rowCount() - 1);
+  Names().clicked(Model().index(wholeRow, 0));
+  EXPECT_EQ(FFrame->State().Selection.SelectedCluster(), whole);
+  EXPECT_EQ(Values().currentIndex().row(), wholeRow);
+
+  // A view that shows the whole on the Ratios tab has the whole row selected after its fill; a
+  // view with a segment of the table does not.
+  const auto loadView = [this](const TCluster& ASegment) {
+    TKDXView view;
+    view.TabName = QStringLiteral("tbFastPivot");
+    view.ChartSelectedType = TSelectedType::Cluster;
+    view.Cluster()->Name = ASegment.Name();
+    view.Cluster()->Parameter = ASegment.Parameter()->Name();
+    view.SelectedColumn = QStringLiteral("Manager");
+    FFrame->LoadView(&view);
+  };
+  TCluster* segment = Fin().FindParameterFromParameters(QStringLiteral("Manager"))->Clusters()[0];
+  loadView(*segment);
+  ASSERT_EQ(Model().Parameter(), segment->Parameter());
+  Values().setCurrentIndex(Model().index(0, FirstRatio));
+  loadView(*segment);
+  EXPECT_NE(Values().currentIndex().row(), Model().WholeRow());
+  loadView(*whole);
+  EXPECT_EQ(FFrame->State().Selection.SelectedCluster(), whole);
+  EXPECT_EQ(Values().currentIndex().row(), Model().WholeRow());
 }
 
 } // namespace
