@@ -159,10 +159,7 @@ void TFrameState::LoadView(TProject& AProject, const TViewRecord& ARecord) {
   InvertSort = ARecord.InvertSort;
 
   TCluster* cell = nullptr;
-  // On the Ratios tab the segment named Total is the table's Total row, the whole.
-  if (ActiveTab == TAnalyzeTab::Ratios && ARecord.ClusterName == GlobalStrings.Total)
-    cell = &fin.All();
-  else if (const TParameter* parameter = FindParameter(fin, ARecord.ClusterParameter))
+  if (const TParameter* parameter = FindParameter(fin, ARecord.ClusterParameter))
     cell = parameter->FindCluster(ARecord.ClusterName);
   if (!cell && !fin.Parameters().empty() && !fin.Parameters().front()->Clusters().empty())
     cell = fin.Parameters().front()->Clusters().front();

@@ -133,9 +133,9 @@ public:
   // The chart's ratio, by name among the engine's ratios; made the engine's default ratio.
   void SetRatio(const QString& AName);
 
-  // The grid menu's ratio submenu "AddUserRatio": on the Ratios tab the chart ratio offered to
-  // every other open project, on the board the hidden ratios offered as custom ratios of the
-  // selected segment; hidden otherwise.
+  // The grid menu's ratio submenu "AddUserRatio": on the Ratios tab the ratio of the column
+  // under the mouse (else the chart ratio) offered to every other open project, on the board the
+  // hidden ratios offered as custom ratios of the selected segment; hidden otherwise.
   void FillAddRatioMenu(QMenu& AMenu);
   // The submenu's items: the segment's custom ratio, and the ratio linked into the item's
   // project. An item whose project closed or was rebuilt does nothing.
@@ -334,7 +334,7 @@ private:
   // Runs AOperation, which makes the engine's ratios anew; the frame's chart and scoring ratios
   // are found again by name. False when it raised.
   bool RebuildRatios(const std::function<void()>& AOperation);
-  // The board's menu at AGlobalPos, with the ratio submenu.
+  // The board's and the Ratios table's menu at AGlobalPos, with the ratio submenu.
   void ShowGridMenu(const QPoint& AGlobalPos);
   // The frames of the other open projects in the same window.
   std::vector<TFrameAnalyze*> OtherProjectFrames() const;
@@ -368,9 +368,15 @@ private:
   void RatiosHeaderClick(int ASection);
   void RatiosNameHeaderClick();
   void RatiosColumnResized(int ASection, int AOldSize, int ANewSize);
+  // A ratio column dragged to another place: the custom ratios take the new order, the engine
+  // rebuilds its ratios and the working view shows again.
+  void RatiosColumnMoved(int ASection, int AOldVisual, int ANewVisual);
   void RatiosCellDoubleClick(const QModelIndex& AIndex);
   void RatiosNameDoubleClick(const QModelIndex& AIndex);
   void RatiosNameSelected(const QModelIndex& AIndex);
+  // The whole row becomes the grids' current row; the time column's first segment, the whole
+  // of the periods, is the selection when there is one.
+  void SelectRatiosWhole();
   void FillInfoTable();
   void ShowInfoRows(const std::vector<TInfoRow>& ARows);
   // The filters editor is asked for, without the scoring ratio. The board's filter candidate;
@@ -424,6 +430,8 @@ private:
   QString FFastPivotRatioUnderMouse;
   bool FIsComboUpdating = false;
   bool FIsRatiosLayouting = false;
+  // A view showed the whole on the Ratios tab: the next fill selects the whole row.
+  bool FSetTotal = false;
   std::function<QImage()> FReportPicture;
   bool FHideLegend = false;
   // The chart buttons show the kind drawn.

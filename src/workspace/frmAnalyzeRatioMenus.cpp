@@ -54,8 +54,15 @@ void TFrameAnalyze::FillAddRatioMenu(QMenu& AMenu) {
   if (!FProject)
     return;
   TFinance& fin = FProject->Fin();
-  if (FState.ActiveTab == TAnalyzeTab::Ratios && FState.Ratio) {
-    const QString ratio = FState.Ratio->Name();
+  // The Ratios table offers the ratio of the column under the mouse, else the chart's ratio.
+  const std::shared_ptr<TRatio> underMouse =
+      FState.ActiveTab == TAnalyzeTab::Ratios && !FState.ChangeColumsRows &&
+              !FFastPivotRatioUnderMouse.isEmpty()
+          ? fin.FindRatio(FFastPivotRatioUnderMouse)
+          : nullptr;
+  const TRatio* offered = underMouse ? underMouse.get() : FState.Ratio;
+  if (FState.ActiveTab == TAnalyzeTab::Ratios && offered) {
+    const QString ratio = offered->Name();
     submenu->setTitle(GlobalStrings.AddRatio + u' ' + Quoted(ratio) + u' ' + GlobalStrings.into);
     for (TFrameAnalyze* other : OtherProjectFrames()) {
       const TMenuRatio tag{other, &other->Project()->Fin(), {}, {}, ratio};

@@ -5,11 +5,14 @@
 
 #include "Cluster.h"
 #include "InfoTable.h"
+#include "KDXKdxFile.h"
+#include "KDXKernel.h"
 #include "KDXRatio.h"
 #include "KernelFin.h"
 #include "Parameter.h"
 #include "Project.h"
 #include "Ratio.h"
+#include "RatioColumnMove.h"
 #include "RatiosPainters.h"
 #include "RatiosTableModel.h"
 #include "dmMain.h"
@@ -21,6 +24,7 @@
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QTableView>
 #include <QTableWidget>
 
@@ -54,12 +58,13 @@ void TFrameAnalyze::CreateRatiosTable() {
           [this] { RatiosNameHeaderClick(); });
   connect(sgFastPivot, &QTableView::doubleClicked, this, &TFrameAnalyze::RatiosCellDoubleClick);
   sgFastPivot->setMouseTracking(true);
-  connect(sgFastPivot, &QTableView::entered, this, [this](const QModelIndex& AIndex) {
+  const auto ratioUnderMouse = [this](const QModelIndex& AIndex) {
     const TRatio* ratio = FRatiosModel->Choice().Transposed
                               ? FRatiosModel->RatioOfRow(AIndex.row())
                               : FRatiosModel->RatioOfColumn(AIndex.column());
     FFastPivotRatioUnderMouse = ratio ? ratio->Name() : QString();
-  });
+  };
+  connect(sgFastPivot, &QTableView::entered, this, ratioUnderMouse);
   connect(sgFastPivot, &QTableView::viewportEntered, this,
           [this] { FFastPivotRatioUnderMouse.clear(); });
   connect(sgFastPivotFixed, &QTableView::doubleClicked, this,
@@ -69,6 +74,13 @@ void TFrameAnalyze::CreateRatiosTable() {
           sgFastPivotFixed->verticalScrollBar(), &QScrollBar::setValue);
   connect(sgFastPivotFixed->verticalScrollBar(), &QScrollBar::valueChanged,
           sgFastPivot->verticalScrollBar(), &QScrollBar::setValue);
+  connect(sbCopy, &QPushButton::clicked, this, &TFrameAnalyze::CopyActiveGrid);
+  sgFastPivot->setContextMenuPolicy(Qt::CustomContextMenu);
+  connect(sgFastPivot, &QWidget::customContextMenuRequested, this,
+          [this, ratioUnderMouse](const QPoint& APos) {
+            ratioUnderMouse(sgFastPivot->indexAt(APos));
+            ShowGridMenu(sgFastPivot->viewport()->mapToGlobal(APos));
+          });
   connect(sbTranspose, &QPushButton::clicked, this,
           [this] { SetChangeColumsRows(!FState.ChangeColumsRows); });
   connect(cbRatiosNumbers, &QCheckBox::toggled, this, [this] { ShowRatiosTabAnew(); });
@@ -105,6 +117,9 @@ void TFrameAnalyze::PrepareRatiosTable(TFinance& AFin) {
   header->show();
   connect(header, &QHeaderView::sectionClicked, this, &TFrameAnalyze::RatiosHeaderClick);
   connect(header, &QHeaderView::sectionResized, this, &TFrameAnalyze::RatiosColumnResized);
+  // The table is made anew after the header has finished the move.
+  connect(header, &QHeaderView::sectionMoved, this, &TFrameAnalyze::RatiosColumnMoved,
+          Qt::QueuedConnection);
   QAbstractItemDelegate* former = sgFastPivot->itemDelegate();
   sgFastPivot->setItemDelegate(new TRatiosCellDelegate(AFin, *FRatiosModel, *FRatiosMeasure, this));
   if (former && former->parent() == this)
@@ -161,6 +176,8 @@ void TFrameAnalyze::FillRatiosTab(bool AReload) {
     return;
   }
   ApplyRatiosColumns();
+  if (std::exchange(FSetTotal, false))
+    SelectRatiosWhole();
 }
 
 void TFrameAnalyze::ApplyRatiosColumns() {
@@ -228,6 +245,47 @@ void TFrameAnalyze::RatiosColumnResized(int ASection, int, int ANewSize) {
   SetNeedSave(true);
 }
 
+void TFrameAnalyze::RatiosColumnMoved(int ASection, int AOldVisual, int ANewVisual) {
+  const std::shared_ptr<TKDXCode> code = FProject ? FProject->KdxFile()->Code() : nullptr;
+  const TRatio* ratio = FRatiosModel->RatioOfColumn(ASection);
+  const std::shared_ptr<TKDXRatio> moved = ratio ? ratio->KDX() : nullptr;
+  if (!code || !code->CustomRatios() || !moved)
+    return;
+  QHeaderView& header = *sgFastPivot->horizontalHeader();
+  const int beside = ANewVisual + (ANewVisual > AOldVisual ? -1 : 1);
+  const TRatio* neighbour = beside >= 0 && beside < header.count()
+                                ? FRatiosModel->RatioOfColumn(header.logicalIndex(beside))
+                                : nullptr;
+  const std::shared_ptr<TKDXRatio> neighbourRecord = neighbour ? neighbour->KDX() : nullptr;
+  // The names column stays first, hidden: the first ratio column follows it.
+  const TRatioColumnMove move{moved.get(), ANewVisual <= 1, neighbourRecord.get()};
+  TKDXCustomRatios& ratios = *code->CustomRatios();
+  std::vector<std::shared_ptr<TKDXRatio>> before;
+  for (int index = 0; index < ratios.Count(); ++index)
+    before.push_back(ratios.Item(index));
+  if (!MoveCustomRatio(ratios, move))
+    return;
+  {
+    // The refilled table has its columns in the new order: the header shows them unmoved.
+    const QSignalBlocker blocker(header);
+    for (int logical = 0; logical < header.count(); ++logical)
+      header.moveSection(header.visualIndex(logical), logical);
+  }
+  SaveView();
+  TFinance& fin = FProject->Fin();
+  if (!RebuildRatios([&fin] { fin.UpdateCode(); })) {
+    // The engine refused the order: the project keeps the one it had.
+    ratios.Clear();
+    for (const std::shared_ptr<TKDXRatio>& record : before)
+      ratios.Add(record);
+    RebuildRatios([&fin] { fin.UpdateCode(); });
+  } else {
+    SetNeedSave(true);
+  }
+  LoadView();
+  emit RatiosChanged();
+}
+
 void TFrameAnalyze::RatiosCellDoubleClick(const QModelIndex& AIndex) {
   if (!FProject)
     return;
@@ -253,10 +311,29 @@ void TFrameAnalyze::RatiosNameDoubleClick(const QModelIndex& AIndex) {
 }
 
 void TFrameAnalyze::RatiosNameSelected(const QModelIndex& AIndex) {
+  if (AIndex.row() >= 0 && AIndex.row() == FRatiosModel->WholeRow()) {
+    SelectRatiosWhole();
+    return;
+  }
   TCluster* segment = FRatiosModel->SegmentOfFixedRow(AIndex.row());
   if (!segment)
     return;
   FState.Selection.Select(segment);
+  DrawChart();
+  FillInfoTable();
+}
+
+void TFrameAnalyze::SelectRatiosWhole() {
+  const int wholeRow = FRatiosModel->WholeRow();
+  if (!FProject || wholeRow < 0)
+    return;
+  const int column = std::max(sgFastPivot->currentIndex().column(), 1);
+  sgFastPivot->setCurrentIndex(FRatiosModel->index(wholeRow, column));
+  sgFastPivot->scrollTo(sgFastPivot->currentIndex());
+  TCluster* whole = WholeOfPeriods(FProject->Fin());
+  if (!whole)
+    return;
+  FState.Selection.Select(whole);
   DrawChart();
   FillInfoTable();
 }

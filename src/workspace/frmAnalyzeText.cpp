@@ -45,8 +45,8 @@ QString TFrameAnalyze::ActiveGridToString(const TGridTextOptions& AOptions) cons
     return {};
   if (grid == FDataModel)
     return DataGridToText(AOptions);
-  const bool ratios = FState.ActiveTab == TAnalyzeTab::Ratios && sgFastPivotFixed->model();
-  return GridToText(*grid, AOptions, ratios ? sgFastPivotFixed->model() : nullptr);
+  // The ratios table's first column holds the names the fixed grid shows.
+  return GridToText(*grid, AOptions);
 }
 
 QString TFrameAnalyze::DataGridToText(const TGridTextOptions& AOptions) const {

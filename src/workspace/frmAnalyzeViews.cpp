@@ -10,6 +10,7 @@
 #include "KDXView.h"
 #include "KernelFin.h"
 #include "Project.h"
+#include "RatiosTableModel.h"
 
 #include <QComboBox>
 #include <QScopeGuard>
@@ -38,6 +39,7 @@ void TFrameAnalyze::SaveView(TKDXView* AView) {
 }
 
 void TFrameAnalyze::LoadView(const TKDXView* AView) {
+  FSetTotal = false;
   if (!FProject || FState.ViewName.isEmpty())
     return;
   TKDXKdxFile& kdxFile = *FProject->KdxFile();
@@ -77,6 +79,10 @@ void TFrameAnalyze::LoadView(const TKDXView* AView) {
   if (TCluster* segment = FState.Selection.SelectedCluster(); segment && FBoard &&
       FProject->GetIsBars())
     RunEngineOperation([this, segment] { FBoard->Controller().CalcAllConv(*segment); });
+  // The whole of the periods shown on the Ratios tab is its whole row.
+  const TCluster* whole = WholeOfPeriods(fin);
+  FSetTotal = FState.ActiveTab == TAnalyzeTab::Ratios && whole &&
+              FState.Selection.SelectedCluster() == whole;
   RefreshAll();
   emit Updated();
   views.ActiveView = GlobalStringsEnglish.Automatic;

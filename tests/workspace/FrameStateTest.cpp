@@ -9,6 +9,7 @@
 #include "Parameter.h"
 #include "Project.h"
 #include "Ratio.h"
+#include "RatiosTableModel.h"
 #include "ViewRecord.h"
 
 #include <QSettings>
@@ -155,22 +156,19 @@ TEST_F(FrameStateTest, AViewWhoseSegmentIsGoneSelectsTheFirstSegmentOfTheFirstCo
   EXPECT_EQ(state.Selection.SelectedCell(), Fin().Parameters().front()->Clusters().front());
 }
 
-TEST_F(FrameStateTest, TheWholeSavedOnTheRatiosTabComesBackAsItsTotalRowThereOnly) {
+TEST_F(FrameStateTest, TheWholeOfThePeriodsSavedOnTheRatiosTabComesBackAsThatSegment) {
+  // The time column's first segment stands for the whole; its caption is "Total" like a data
+  // segment's could be, so it is found again through its column.
+  TCluster* whole = WholeOfPeriods(Fin());
+  ASSERT_NE(whole, nullptr);
   TFrameState saved;
-  saved.Selection.Select(&Fin().All());
+  saved.Selection.Select(whole);
   saved.ActiveTab = TAnalyzeTab::Ratios;
   TViewRecord view;
   saved.SaveView(*FProject, view);
-  ASSERT_EQ(view.ClusterName, GlobalStrings.Total);
   TFrameState loaded;
   loaded.LoadView(*FProject, view);
-  EXPECT_EQ(loaded.Selection.SelectedCluster(), &Fin().All()) << "the Total row";
-
-  // The board has no cell for the whole: the segment is looked up as any other.
-  view.TabName = AnalyzeTabName(TAnalyzeTab::Kanban);
-  TFrameState onBoard;
-  onBoard.LoadView(*FProject, view);
-  EXPECT_NE(onBoard.Selection.SelectedCluster(), &Fin().All());
+  EXPECT_EQ(loaded.Selection.SelectedCluster(), whole);
 }
 
 TEST_F(FrameStateTest, AViewLoadedWithoutAnyBoardColumnSelectsTheWhole) {

@@ -1,6 +1,10 @@
 #include "frmAnalyze.h"
 #include "Cluster.h"
 #include "Filter.h"
+#include "KDXKdxFile.h"
+#include "KDXKernel.h"
+#include "KDXRatio.h"
+#include "KDXView.h"
 #include "KernelFin.h"
 #include "DocumentOpener.h"
 #include "MainForm.h"
@@ -20,8 +24,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTableView>
@@ -300,6 +306,99 @@ TEST_F(RatiosTabTest, PlainNumbersFromAnotherTabFillTheTableOnceOnTheRatiosTab) 
   EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
   EXPECT_TRUE(Model().Choice().ClearValues);
   EXPECT_EQ(refills, 1);
+}
+
+TEST_F(RatiosTabTest, CopyTableGivesEachSegmentsNameOnceBeforeItsValues) {
+  Child<QPushButton>("sbCopy").click();
+  ASSERT_EQ(FDesktop->Clipboard.size(), 1u);
+  const QStringList lines = FDesktop->Clipboard.back().toString().split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size() - 1, Model().rowCount() + 1);
+  const QStringList header = lines.front().split(u'\t');
+  ASSERT_EQ(header.size() - 1, Model().columnCount());
+  EXPECT_EQ(header[0], Model().Parameter()->Name());
+  EXPECT_EQ(header[FirstRatio], Model().RatioOfColumn(FirstRatio)->Name());
+  const QStringList total = lines[Model().rowCount()].split(u'\t');
+  EXPECT_EQ(total[0], GlobalStrings.Total);
+  EXPECT_EQ(total[1],
+            Model().index(Model().rowCount() - 1, FirstRatio).data().toString().trimmed());
+}
+
+TEST_F(RatiosTabTest, TheRatioSubmenuOffersTheRatioOfTheColumnUnderTheMouse) {
+  ASSERT_GT(Model().columnCount(), FirstRatio + 1);
+  const int column = FirstRatio + 1;
+  const TRatio* ratio = Model().RatioOfColumn(column);
+  ASSERT_NE(ratio, FFrame->State().Ratio);
+  Values().entered(Model().index(0, column));
+  QMenu menu;
+  FFrame->FillAddRatioMenu(menu);
+  const auto* submenu = menu.findChild<QMenu*>(QStringLiteral("AddUserRatio"));
+  ASSERT_NE(submenu, nullptr);
+  EXPECT_EQ(submenu->title(),
+            GlobalStrings.AddRatio + " \"" + ratio->Name() + "\" " + GlobalStrings.into);
+  EXPECT_EQ(Values().contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+TEST_F(RatiosTabTest, ARatioColumnDraggedToTheFrontLeadsTheCustomRatiosAndTheTable) {
+  TKDXCustomRatios& custom = *FFrame->Project()->KdxFile()->Code()->CustomRatios();
+  const auto customColumns = [&] {
+    std::vector<std::shared_ptr<TKDXRatio>> records;
+    for (int column = FirstRatio; column < Model().columnCount(); ++column)
+      if (std::shared_ptr<TKDXRatio> record = Model().RatioOfColumn(column)->KDX();
+          record && custom.IndexOf(record.get()) >= 0)
+        records.push_back(record);
+    return records;
+  };
+  const std::vector<std::shared_ptr<TKDXRatio>> shown = customColumns();
+  ASSERT_GE(shown.size(), 2u);
+  const std::shared_ptr<TKDXRatio> last = shown.back();
+  int column = -1;
+  for (int candidate = FirstRatio; candidate < Model().columnCount(); ++candidate)
+    if (Model().RatioOfColumn(candidate)->KDX() == last)
+      column = candidate;
+  ASSERT_GT(column, FirstRatio);
+
+  QHeaderView& header = *Values().horizontalHeader();
+  header.moveSection(header.visualIndex(column), FirstRatio);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(custom.Item(0), last);
+  EXPECT_TRUE(FFrame->NeedSave());
+  ASSERT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
+  const std::vector<std::shared_ptr<TKDXRatio>> after = customColumns();
+  ASSERT_EQ(after.size(), shown.size());
+  EXPECT_EQ(after.front(), last) << "the table shows the custom ratios in their new order";
+  for (int visual = 0; visual < header.count(); ++visual)
+    EXPECT_EQ(header.logicalIndex(visual), visual) << "the refilled table starts unmoved";
+}
+
+TEST_F(RatiosTabTest, TheWholeRowStandsForTheWholeOfThePeriods) {
+  TCluster* whole = WholeOfPeriods(Fin());
+  ASSERT_NE(whole, nullptr);
+  const int wholeRow = Model().WholeRow();
+  ASSERT_EQ(wholeRow, Model().rowCount() - 1);
+  Names().clicked(Model().index(wholeRow, 0));
+  EXPECT_EQ(FFrame->State().Selection.SelectedCluster(), whole);
+  EXPECT_EQ(Values().currentIndex().row(), wholeRow);
+
+  // A view that shows the whole on the Ratios tab has the whole row selected after its fill; a
+  // view with a segment of the table does not.
+  const auto loadView = [this](const TCluster& ASegment) {
+    TKDXView view;
+    view.TabName = QStringLiteral("tbFastPivot");
+    view.ChartSelectedType = TSelectedType::Cluster;
+    view.Cluster()->Name = ASegment.Name();
+    view.Cluster()->Parameter = ASegment.Parameter()->Name();
+    view.SelectedColumn = QStringLiteral("Manager");
+    FFrame->LoadView(&view);
+  };
+  TCluster* segment = Fin().FindParameterFromParameters(QStringLiteral("Manager"))->Clusters()[0];
+  loadView(*segment);
+  ASSERT_EQ(Model().Parameter(), segment->Parameter());
+  Values().setCurrentIndex(Model().index(0, FirstRatio));
+  loadView(*segment);
+  EXPECT_NE(Values().currentIndex().row(), Model().WholeRow());
+  loadView(*whole);
+  EXPECT_EQ(FFrame->State().Selection.SelectedCluster(), whole);
+  EXPECT_EQ(Values().currentIndex().row(), Model().WholeRow());
 }
 
 } // namespace

@@ -89,6 +89,7 @@ TEST_F(RatiosTableTest, RowsAreTheirSegmentsNeverTheirCaptions) {
   EXPECT_TRUE(Model.CellAt(total, countColumn)->IsTotal);
   EXPECT_EQ(Model.CellAt(total, countColumn)->Row->Cluster(), &Engine.Fin->All());
   EXPECT_EQ(Model.SegmentOfFixedRow(total), nullptr);
+  EXPECT_EQ(Model.WholeRow(), total);
 
   // Names differing in case and the check-mark segments each keep their row and figures.
   std::set<const TClusterRatios*> rows;
@@ -165,6 +166,7 @@ TEST_F(RatiosTableTest, TransposedRatiosAreRowsAndNoColumnNamesARatio) {
   EXPECT_TRUE(cell->IsTotal);
   EXPECT_EQ(cell->Ratio, first);
   EXPECT_EQ(Model.SegmentOfFixedRow(0), nullptr);
+  EXPECT_EQ(Model.WholeRow(), -1);
 }
 
 TEST_F(RatiosTableTest, ColumnWidthsComeFromTheRatiosStoredWidthUnlessNotSet) {

@@ -83,6 +83,18 @@ TCluster* TRatiosTableModel::SegmentOfFixedRow(int ARow) const {
   return row && row != FTable.Total() ? row->Cluster() : nullptr;
 }
 
+TCluster* WholeOfPeriods(const TFinance& AFin) {
+  const TParameter* time = AFin.ParameterTime();
+  return time && !time->Clusters().empty() ? time->Clusters().front() : nullptr;
+}
+
+int TRatiosTableModel::WholeRow() const {
+  const std::vector<TClusterRatios*>& rows = FTable.SegmentValues();
+  const auto whole = std::find(rows.begin(), rows.end(), FTable.Total());
+  return FChoice.Transposed || !FTable.Total() || whole == rows.end() ? -1
+                                                                      : int(whole - rows.begin());
+}
+
 TRatio* TRatiosTableModel::RatioOfColumn(int AColumn) const {
   if (FChoice.Transposed || AColumn < 1 || AColumn > RatioCount())
     return nullptr;

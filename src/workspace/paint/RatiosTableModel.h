@@ -68,6 +68,8 @@ public:
   std::optional<TRatiosCell> CellAt(int ARow, int AColumn) const;
   // The segment of a fixed cell (not transposed, not the whole row); none elsewhere.
   TCluster* SegmentOfFixedRow(int ARow) const;
+  // The model row of the whole (not transposed); -1 elsewhere.
+  int WholeRow() const;
   // The ratio of a model column (not transposed) or row (transposed); none elsewhere.
   TRatio* RatioOfColumn(int AColumn) const;
   TRatio* RatioOfRow(int ARow) const;
@@ -92,6 +94,10 @@ private:
   TPropertiesArr FTable;
   TRatiosTableChoice FChoice;
 };
+
+// The segment that stands for the whole table on the chart: the time column's first segment, the
+// whole of the periods; none without a time column.
+TCluster* WholeOfPeriods(const TFinance& AFin);
 
 // The temporary filter of a drill-down into a value cell: the row's segment (the whole for the
 // whole row) for the cell's ratio. False, with nothing changed, without a cell.
