@@ -330,8 +330,8 @@ TEST_F(ReportMailTest, TheMailCommandSendsSilentlyAndClosesWithoutAskingToSave) 
 
 TEST_F(ReportMailTest, AMailCommandWhoseMailDidNotGoFails) {
   UseServer(TFakeSmtpServer::TMode::PlainNoStartTls, true);
-  RunCommand({FFrame->DocumentName(), QStringLiteral("/sendemail"),
-              QStringLiteral("anna@example.org")});
+  RunCommand(
+      {FFrame->DocumentName(), QStringLiteral("/sendemail"), QStringLiteral("anna@example.org")});
   EXPECT_FALSE(FForm->CommandSucceeded());
   ASSERT_EQ(FDesktop->Messages.size(), 1u);
   EXPECT_EQ(FDesktop->Messages.front().Kind, TMessageKind::mkError);
