@@ -46,9 +46,10 @@ int RunWindows(TSingleInstance& AInstance, const std::unique_ptr<TOvLog>& ALog) 
                     }});
   splash.show();
   const int exitCode = QCoreApplication::exec();
+  const bool commandFailed = mainForm && !mainForm->CommandSucceeded();
   mainForm.reset();
   dataModule.reset();
-  return CommandRunFailed() ? 1 : exitCode;
+  return CommandRunFailed() || commandFailed ? 1 : exitCode;
 }
 
 int RunApplication(TSingleInstance& AInstance) {

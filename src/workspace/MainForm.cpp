@@ -1,6 +1,8 @@
 #include "MainForm.h"
 
+#include "AtomicFile.h"
 #include "DocumentFrame.h"
+#include "GridText.h"
 #include "OvApplication.h"
 #include "RibbonPeriods.h"
 #include "StartDocuments.h"
@@ -524,15 +526,18 @@ void TMainForm::dropEvent(QDropEvent* AEvent) {
 }
 
 void TMainForm::SaveToCSVFile() {
-  TovSysUtils::MethodNotImplemented(*this, QStringLiteral("SaveToCSVFile"));
+  QString text;
+  {
+    const THyperlinkFormulasScope plainIdentifiers(false);
+    text = dynamic_cast<TFrameAnalyze&>(CurFrame()).ActiveGridToString({u';', true});
+  }
+  if (const QString fileName = CommandLine().value(2); !fileName.isEmpty())
+    WriteFileAtomic(fileName, text.toLocal8Bit());
+  close();
 }
 
 void TMainForm::ExportToGoogleSheet() {
   TovSysUtils::MethodNotImplemented(*this, QStringLiteral("ExportToGoogleSheet"));
-}
-
-void TMainForm::ExportToEMailCommand() {
-  TovSysUtils::MethodNotImplemented(*this, QStringLiteral("ExportToEMailCommand"));
 }
 
 void TMainForm::ScoringCommand() {

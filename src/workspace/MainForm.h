@@ -82,13 +82,18 @@ public:
   // Before a reload: those projects store what they show in their working view.
   void SaveSubsBeforeReload();
 
-  // The commands of command-line runs.
+  // The commands of command-line runs. The active table with ";" and plain identifiers into the
+  // file of argument 3 (none, nothing is written), then the window closes.
   void SaveToCSVFile();
   void ExportToGoogleSheet();
+  // Mails the report to argument 3 under the header of argument 4 and closes without asking to
+  // save; a mail that did not go fails the command.
   void ExportToEMailCommand();
   void ScoringCommand();
   void ListToCRMCommand();
   void MultiCommand() {}
+  // False once a command did not do its job; the run then ends with exit code 1.
+  bool CommandSucceeded() const { return FCommandSucceeded; }
 
   // The HTML report of what the open projects show: AOnlyCurrent the current project's working
   // view, otherwise every view of every document tab (the tabs switch while it is built, and
@@ -162,6 +167,7 @@ private:
   QStringList FFilesToOpen;
   QString FHeader;
   bool FIsCommandLoadAndClose = false;
+  bool FCommandSucceeded = true;
   bool FIsLastRowsURLLoaded = false;
   bool FExtRep = false;
   std::vector<TViewItem> FViewItems;

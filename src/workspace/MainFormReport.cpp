@@ -9,6 +9,7 @@
 #include "TabItemClose.h"
 #include "frmAnalyze.h"
 #include "ovClock.h"
+#include "ovCommands.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"
 #include "ovDbgReports.h"
@@ -139,4 +140,11 @@ bool TMainForm::SendReportByMail(bool ASilent, const QString& ARecipients, const
   if (!ASilent)
     ShowWarning(GlobalStrings.EMailsSuccess);
   return true;
+}
+
+void TMainForm::ExportToEMailCommand() {
+  const QStringList& arguments = CommandLine();
+  FCommandSucceeded = SendReportByMail(true, arguments.value(2), arguments.value(3));
+  FIsCommandLoadAndClose = true;
+  close();
 }

@@ -164,8 +164,10 @@ public:
   void CopyActiveGrid();
   void CopyPropertiesGrid();
   void CopyChart();
-  // The shown board hint as text; nothing while no hint is shown.
+  // The shown hint, a board cell's or a chart point's, as text; nothing while none is shown.
   void CopyHint();
+  // The chart's points show their hint in the board's hint window.
+  void CopyChartHint() { CopyHint(); }
   // A picture of the chart as it stands.
   QImage ChartPicture() const;
   // A text summary of the frame for the test run over a folder of projects.
@@ -185,7 +187,8 @@ public:
   // view and may raise to cancel.
   QString ReportSections(bool AOnlyCurrent, QString& AFirstEvaluation,
                          const std::function<void()>& AStep);
-  // The report's picture of the chart; ChartPicture until another one is set.
+  // The report's picture of the chart, taken at SetChartSizeForHTML's layout; ChartPicture until
+  // another one is set.
   void SetReportPicture(std::function<QImage()> APicture) { FReportPicture = std::move(APicture); }
 
   // --- Chart ---

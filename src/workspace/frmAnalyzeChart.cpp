@@ -41,7 +41,7 @@ void TFrameAnalyze::DrawChart(TCluster* ACluster) {
   if (!FProject || !FState.Ratio)
     return;
   TFinance& fin = FProject->Fin();
-  if (fin.IsLoading() || fin.IsUpdating())
+  if (fin.IsLoading() || fin.IsUpdating() || FProject->IsReLoading())
     return;
   const TFrameSelection& selection = FState.Selection;
   TCluster* segment = ACluster;

@@ -67,8 +67,12 @@ QString TFrameAnalyze::ReportSection(const TKDXView& AView, bool AAllTabs,
   const QString title = AView.Comment.isEmpty() ? AView.Name : AView.Comment;
   QString html;
   if (AView.Trigger()->ShowType == TRobotShowType::Chart) {
-    html +=
-        ReportTitleLine(title) + PictureHtml(FReportPicture ? FReportPicture() : ChartPicture());
+    QImage picture;
+    {
+      const TSplitterSizesGuard reportSize = SetChartSizeForHTML();
+      picture = FReportPicture ? FReportPicture() : ChartPicture();
+    }
+    html += ReportTitleLine(title) + PictureHtml(picture);
     if (AAllTabs)
       return html;
   }

@@ -652,7 +652,31 @@ TEST_F(AnalysisFrameChartTest, TheHoverHintShowsInTheFramesHintWindow) {
   ASSERT_NE(hint, nullptr);
   EXPECT_TRUE(hint->isVisible());
   EXPECT_FALSE(hint->Content().Header.isEmpty());
-  EXPECT_FALSE(hint->Content().Rows.empty());
+  ASSERT_FALSE(hint->Content().Rows.empty());
+
+  frame.CopyChartHint();
+  ASSERT_EQ(FDesktop->Clipboard.size(), 1u);
+  const QStringList lines = FDesktop->Clipboard.back().toString().split(QStringLiteral("\r\n"));
+  ASSERT_EQ(lines.size(), qsizetype(hint->Content().Rows.size()) + 2);
+  EXPECT_EQ(lines.front(), hint->Content().Header);
+  const THintData& first = hint->Content().Rows.front();
+  EXPECT_EQ(lines[1], first.Name + u'\t' + first.Value);
+  EXPECT_TRUE(lines.back().isEmpty());
+
+  hint->hide();
+  frame.CopyChartHint();
+  EXPECT_EQ(FDesktop->Clipboard.size(), 1u);
+}
+
+TEST_F(AnalysisFrameChartTest, TheChartIsNotRedrawnWhileTheProjectReloads) {
+  TFrameAnalyze& frame = Open(Example());
+  Click(frame, "sbLine");
+  frame.Project()->SetIsReLoading(true);
+  Click(frame, "sbPie");
+  EXPECT_EQ(frame.ChartModel().Kind, TChartStyle::Line);
+  frame.Project()->SetIsReLoading(false);
+  frame.RedrawChart();
+  EXPECT_EQ(frame.ChartModel().Kind, TChartStyle::Pie);
 }
 
 TEST_F(AnalysisFrameChartTest, TheReportsChartSizeIsClampedAndTheSizesComeBack) {

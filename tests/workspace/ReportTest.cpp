@@ -12,14 +12,19 @@
 #include "WorkspaceTestSupport.h"
 #include "fTimeMoney.h"
 #include "frmAnalyze.h"
+#include "ovCommands.h"
 #include "ovConstants.h"
 #include "ovDataSourceReg.h"
 #include "ovDataSourceTypes.h"
 #include "ovSettings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QMessageBox>
+#include <QScopeGuard>
+#include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <gtest/gtest.h>
@@ -34,6 +39,10 @@ protected:
     RegisterDataSources();
     FPreviousOptions = SetTimeMoneyOptions(FOptions);
     FForm = std::make_unique<TMainForm>(Settings(), CreateDocumentOpener(Settings()));
+    FForm->SetAskSaveChanges([this](const QString&) {
+      ++FAskedToSave;
+      return QMessageBox::No;
+    });
     FForm->resize(1200, 800);
     FForm->show();
     FForm->OpenFile(CopyExampleProject(Home()), true);
@@ -47,11 +56,24 @@ protected:
 
   TKDXView& WorkingView() { return *FFrame->Project()->KdxFile()->View(); }
 
+  // Runs the command of AArguments as a command-line run does.
+  void RunCommand(const QStringList& AArguments) {
+    const auto reset = qScopeGuard([] {
+      SetCommandLine({});
+      SetCommands({});
+    });
+    RegisterCommands();
+    SetCommandLine(AArguments);
+    ASSERT_TRUE(CommandGiven());
+    ExecuteCommand(*FForm);
+  }
+
   std::shared_ptr<TfmTimeMoney> FOptions = std::make_shared<TfmTimeMoney>();
   std::shared_ptr<ITimeMoneyOptions> FPreviousOptions;
   TScopedRecordingDesktop FDesktop;
   std::unique_ptr<TMainForm> FForm;
   TFrameAnalyze* FFrame = nullptr;
+  int FAskedToSave = 0;
 };
 
 TEST_F(ReportTest, TheDataGridCopiesAsOneTextWithRecordLinesAndOnlyTheShownColumns) {
@@ -115,12 +137,23 @@ private:
   std::shared_ptr<IDocument> FDocument;
 };
 
-TEST_F(ReportTest, ACrmIdentifierCopiesAsARecordLinkAndIsSavedAsItsNumber) {
-  TProject& project = *FFrame->Project();
-  project.AddDocument(std::make_shared<TCrmLikeDocument>(project.Documents().front()));
-  FFrame->SetActiveTab(TAnalyzeTab::Data);
-  const TFinance& fin = project.Fin();
-  const QString id = fin.InitialData().CellText(fin.InitialDataFiltered().front(), 0);
+// The data tab of the example as a CRM source gives it; FId is its first row's identifier.
+class ReportCrmTest : public ReportTest {
+protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    TProject& project = *FFrame->Project();
+    project.AddDocument(std::make_shared<TCrmLikeDocument>(project.Documents().front()));
+    FFrame->SetActiveTab(TAnalyzeTab::Data);
+    const TFinance& fin = project.Fin();
+    FId = fin.InitialData().CellText(fin.InitialDataFiltered().front(), 0);
+  }
+
+  QString FId;
+};
+
+TEST_F(ReportCrmTest, ACrmIdentifierCopiesAsARecordLinkAndIsSavedAsItsNumber) {
+  const QString& id = FId;
   const QString link =
       "=HYPERLINK(\"https://crm.example/crm/deal/details/" + id + "/\"; \"" + id + "\")";
   FFrame->CopyActiveGrid();
@@ -131,6 +164,34 @@ TEST_F(ReportTest, ACrmIdentifierCopiesAsARecordLinkAndIsSavedAsItsNumber) {
   const QString saved = FFrame->ActiveGridToString({u';', true});
   EXPECT_FALSE(saved.contains(QStringLiteral("HYPERLINK")));
   EXPECT_TRUE(saved.contains(u';' + id + u';') || saved.contains("\r\n" + id + u';'));
+}
+
+TEST_F(ReportCrmTest, TheCsvCommandWritesTheActiveTableWithPlainIdentifiersAndCloses) {
+  const QString& id = FId;
+  const TFinance& fin = FFrame->Project()->Fin();
+  const QString output = Home() + QStringLiteral("/out.csv");
+  FFrame->SetNeedSave(true);
+  RunCommand({FFrame->DocumentName(), QStringLiteral("-SaveToCsv"), output});
+  EXPECT_EQ(FAskedToSave, 1);
+  EXPECT_FALSE(FForm->isVisible());
+  EXPECT_TRUE(UseHyperlinkFormulas());
+  QFile file(output);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QString text = QString::fromLocal8Bit(file.readAll());
+  const QStringList lines = text.split(QStringLiteral("\r\n"));
+  EXPECT_EQ(lines.size() - 1, qsizetype(fin.InitialDataFiltered().size()) + 1);
+  EXPECT_TRUE(lines.back().isEmpty());
+  EXPECT_TRUE(lines.front().contains(QStringLiteral("Manager;")));
+  EXPECT_TRUE(text.contains("\r\n" + id + u';') || text.contains(u';' + id + u';'));
+  EXPECT_FALSE(text.contains(QStringLiteral("HYPERLINK")));
+  EXPECT_FALSE(text.contains(u'\t'));
+}
+
+TEST_F(ReportTest, TheCsvCommandWithoutAnOutputFileWritesNothingAndStillCloses) {
+  const QStringList files = QDir(Home()).entryList(QDir::Files);
+  RunCommand({FFrame->DocumentName(), QStringLiteral("/savetocsv")});
+  EXPECT_FALSE(FForm->isVisible());
+  EXPECT_EQ(QDir(Home()).entryList(QDir::Files), files);
 }
 
 TEST_F(ReportTest, CopyingAHintWhileNoneIsShownLeavesTheClipboardAlone) {
@@ -161,6 +222,33 @@ TEST_F(ReportTest, TheMailedReportTakesEveryViewAndNamesTheFirstEvaluation) {
   EXPECT_TRUE(html.contains(QStringLiteral("Project file: Deals.kdx")));
   EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Kanban);
   EXPECT_EQ(WorkingView().TabName, QStringLiteral("tbFullPivot"));
+}
+
+TEST_F(ReportTest, AChartViewsPictureIsTakenAtTheReportsSizeAndTheSizesComeBack) {
+  auto* tabsSplitter = FFrame->findChild<QSplitter*>(QStringLiteral("Splitter1"));
+  auto* chartSplitter = FFrame->findChild<QSplitter*>(QStringLiteral("Splitter2"));
+  ASSERT_TRUE(ProcessEventsUntil([&] { return tabsSplitter->sizes().value(1) > 0; }));
+  // The sizes a report without a picture leaves.
+  FForm->BuildHtmlReport({}, false);
+  const QList<int> tabs = tabsSplitter->sizes();
+  const QList<int> chart = chartSplitter->sizes();
+  TKDXViews& views = *FFrame->Project()->KdxFile()->Views();
+  ASSERT_GT(views.Count(), 1);
+  views.Item(1)->Trigger()->ShowType = TRobotShowType::Chart;
+  std::vector<QList<int>> grabbedAt;
+  FFrame->SetReportPicture([&] {
+    grabbedAt.push_back(tabsSplitter->sizes());
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    return picture;
+  });
+  const QString html = FForm->BuildHtmlReport({}, false);
+  ASSERT_EQ(grabbedAt.size(), 1u);
+  EXPECT_NE(grabbedAt.front(), tabs);
+  EXPECT_GE(grabbedAt.front().value(1), TFrameAnalyze::ChartMinSize);
+  EXPECT_TRUE(html.contains(QStringLiteral("data:image/png;base64,")));
+  EXPECT_EQ(tabsSplitter->sizes(), tabs);
+  EXPECT_EQ(chartSplitter->sizes(), chart);
 }
 
 TEST_F(ReportTest, TheReportOpensFromAPrivateFolder) {
@@ -225,6 +313,29 @@ TEST_F(ReportMailTest, AFailedSendIsReportedWithItsReasonAndNoPassword) {
   EXPECT_TRUE(FDesktop->Messages.front().Text.startsWith(GlobalStrings.EMailsError + u'\n'));
   EXPECT_FALSE(FDesktop->Messages.front().Text.contains(QStringLiteral("mail-Pa55word")));
   EXPECT_TRUE(Server->Record().AuthPassword.isEmpty());
+}
+
+TEST_F(ReportMailTest, TheMailCommandSendsSilentlyAndClosesWithoutAskingToSave) {
+  UseServer(TFakeSmtpServer::TMode::ImplicitTls, false);
+  FFrame->SetNeedSave(true);
+  RunCommand({FFrame->DocumentName(), QStringLiteral("/sendemail"),
+              QStringLiteral("anna@example.org;boris@example.net"), QStringLiteral("Weekly")});
+  EXPECT_TRUE(FForm->CommandSucceeded());
+  EXPECT_EQ(Server->Record().Recipients, QStringList({"anna@example.org", "boris@example.net"}));
+  EXPECT_TRUE(Server->Record().Data.contains("\r\nSubject: Weekly "));
+  EXPECT_TRUE(FDesktop->Messages.empty());
+  EXPECT_EQ(FAskedToSave, 0);
+  EXPECT_FALSE(FForm->isVisible());
+}
+
+TEST_F(ReportMailTest, AMailCommandWhoseMailDidNotGoFails) {
+  UseServer(TFakeSmtpServer::TMode::PlainNoStartTls, true);
+  RunCommand(
+      {FFrame->DocumentName(), QStringLiteral("/sendemail"), QStringLiteral("anna@example.org")});
+  EXPECT_FALSE(FForm->CommandSucceeded());
+  ASSERT_EQ(FDesktop->Messages.size(), 1u);
+  EXPECT_EQ(FDesktop->Messages.front().Kind, TMessageKind::mkError);
+  EXPECT_FALSE(FForm->isVisible());
 }
 
 TEST_F(ReportMailTest, CancellingTheRecipientsSendsNothing) {
