@@ -220,7 +220,9 @@ private:
   void VoteSegments() {
     for (const TKDXSegment& segment : FCondition.Segments()->All()) {
       const QString& name = segment.Name.isEmpty() ? GlobalStrings.EmptyValue : segment.Name;
-      if (const TCluster* cluster = FColumn.FindCluster(name)) {
+      const TCluster* cluster =
+          FCondition.ExactSegments ? FColumn.FindExactCluster(name) : FColumn.FindCluster(name);
+      if (cluster) {
         for (int32_t index : cluster->Timons())
           FBallot.VoteBoth(index);
       }
@@ -502,9 +504,12 @@ void TFinance::AddFilterTemp(TCluster* ACluster, const std::shared_ptr<TRatio>& 
   }
   element->Name = GlobalStrings.TemporaryFilter;
   for (const TCluster* cluster : {ACluster, ACluster2}) {
-    if (cluster && cluster != FAll.get() && cluster->Parameter())
-      element->Parameters()->Add(
-          NewSegmentCondition(cluster->Parameter()->Name(), cluster->Name()));
+    if (!cluster || cluster == FAll.get() || !cluster->Parameter())
+      continue;
+    std::shared_ptr<TKDXParameter> condition =
+        NewSegmentCondition(cluster->Parameter()->Name(), cluster->Name());
+    condition->ExactSegments = true;
+    element->Parameters()->Add(std::move(condition));
   }
 
   FKDXFilterTemp = element;

@@ -27,6 +27,8 @@ public:
   bool Exclude = false;
   bool EmptyInclude = false;
   bool ORCondition = false;
+  // Not stored: the segments are named exactly, as a drill-down names the one it goes into.
+  bool ExactSegments = false;
 
   const std::shared_ptr<TKDXSegments>& Segments() const { return FSegments; }
   void SetSegments(std::shared_ptr<TKDXSegments> value) { FSegments = std::move(value); }

@@ -253,7 +253,7 @@ void TParameter::ForgetCluster(const TCluster* ACluster) {
     FLastCluster = nullptr;
 }
 
-TCluster* TParameter::FindCluster(const QString& AName) const {
+TCluster* TParameter::FindSegment(const QString& AName, bool APreferExact) const {
   QStringView name(AName);
   if (name.startsWith(u'▲') || name.startsWith(u'▼'))
     name = name.mid(2);
@@ -263,7 +263,7 @@ TCluster* TParameter::FindCluster(const QString& AName) const {
     // The empty text's segment is found by the name it was given.
     if (FEmptyCluster && FEmptyCluster->Name().toCaseFolded() == name.toString().toCaseFolded())
       return FEmptyCluster;
-    const std::optional<int> segment = FStore->Find(name);
+    const std::optional<int> segment = FStore->Find(name, APreferExact);
     return segment ? StoredCluster(*segment) : nullptr;
   }
   if (!FLookupValid) {
@@ -273,7 +273,11 @@ TCluster* TParameter::FindCluster(const QString& AName) const {
       FLookup.insert((*it)->Name().toCaseFolded(), it->get());
     FLookupValid = true;
   }
-  return FLookup.value(name.toString().toCaseFolded(), nullptr);
+  const auto [first, end] = FLookup.equal_range(name.toString().toCaseFolded());
+  for (auto it = first; APreferExact && it != end; ++it)
+    if ((*it)->Name() == name)
+      return *it;
+  return first != end ? *first : nullptr;
 }
 
 // --- Ranges of numbers ------------------------------------------------------------------------

@@ -109,7 +109,10 @@ public:
 
   // The first segment whose name equals AName ignoring case; a leading arrow and the character
   // after it are skipped. None for an empty name.
-  TCluster* FindCluster(const QString& AName) const;
+  TCluster* FindCluster(const QString& AName) const { return FindSegment(AName, false); }
+  // The segment named AName exactly, else FindCluster's: for a name taken from a segment, which
+  // others may equal ignoring case.
+  TCluster* FindExactCluster(const QString& AName) const { return FindSegment(AName, true); }
 
   // Forms range segments of a numerical column.
   void Normalize();
@@ -248,8 +251,10 @@ private:
   std::weak_ptr<TKDXCN> FKDX;
   std::unique_ptr<TSQLiteStatement> FView;
   QString FVisibleTempStr;
-  // Case-folded segment names to segments, rebuilt after the segments change.
-  mutable QHash<QString, TCluster*> FLookup;
+  TCluster* FindSegment(const QString& AName, bool APreferExact) const;
+  // Case-folded segment names to segments, the first segment of each name first; rebuilt after
+  // the segments change.
+  mutable QMultiHash<QString, TCluster*> FLookup;
   mutable bool FLookupValid = false;
   TParameterType FParameterType = TParameterType::ptString;
   TFieldType FFieldType = TFieldType::ftUnknown;

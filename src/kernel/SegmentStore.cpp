@@ -17,7 +17,7 @@ TSegmentStore::TSegmentStore(std::shared_ptr<const TStringColumn> ATexts,
     : FTexts(std::move(ATexts)), FNames(std::move(ANames)), FOffsets(std::move(AOffsets)),
       FRows(std::move(ARows)), FFigures(FNames.size()) {}
 
-std::optional<int> TSegmentStore::Find(QStringView AName) const {
+std::optional<int> TSegmentStore::Find(QStringView AName, bool APreferExact) const {
   if (FByHash.empty() && !FNames.empty()) {
     FByHash.reserve(FNames.size());
     for (int segment = 0; segment < Count(); ++segment)
@@ -27,9 +27,16 @@ std::optional<int> TSegmentStore::Find(QStringView AName) const {
   const QString folded = AName.toString().toCaseFolded();
   const std::size_t hash = qHash(folded);
   auto it = std::lower_bound(FByHash.begin(), FByHash.end(), std::pair(hash, int32_t(-1)));
+  std::optional<int> folding;
   for (; it != FByHash.end() && it->first == hash; ++it) {
-    if (Name(it->second).toString().toCaseFolded() == folded)
+    const QStringView name = Name(it->second);
+    if (APreferExact && name == AName)
       return it->second;
+    if (!folding && name.toString().toCaseFolded() == folded) {
+      folding = it->second;
+      if (!APreferExact)
+        break;
+    }
   }
-  return std::nullopt;
+  return folding;
 }

@@ -42,8 +42,9 @@ public:
     FFigures[std::size_t(ASegment)] = AValue;
   }
 
-  // The segment whose name equals AName ignoring case (compared case-folded); none for none.
-  std::optional<int> Find(QStringView AName) const;
+  // The first segment whose name equals AName ignoring case (compared case-folded), or with
+  // APreferExact the one named AName exactly when there is one; none for none.
+  std::optional<int> Find(QStringView AName, bool APreferExact = false) const;
 
 private:
   std::shared_ptr<const TStringColumn> FTexts;

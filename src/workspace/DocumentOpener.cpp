@@ -61,6 +61,11 @@ public:
         project->SetIsSilentMode(true);
     }
     const TFinStatus status = project->UpdateFinance(true);
+    // The load only logs a failure of its first phase, such as a project without columns.
+    if (status == TFinStatus::FinNone)
+      ShowError(QStringLiteral("The project %1 is not opened: it lists no column to analyse, or "
+                               "its columns could not be set up.")
+                    .arg(project->GetDocumentFullName()));
     if (status != TFinStatus::FinOk && status != TFinStatus::FinSettingsRepeat &&
         status != TFinStatus::FinPartDataErr)
       return nullptr;

@@ -300,6 +300,31 @@ TEST_F(EngineFiltersTest, TheTemporaryFilterNarrowsTheViewFilterAndIsNeverSaved)
   EXPECT_EQ(Fin().Filter(), Fin().FindUserFilter("Won"));
 }
 
+TEST_F(EngineFiltersTest, DrillingIntoASegmentReachesItWhenAnotherDiffersOnlyInCase) {
+  LoadFixture(Fin(), {{"2023-03-12", "ann", "New", "", ""},
+                      {"2023-03-13", "Ann", "Won", "", ""},
+                      {"2023-03-14", "ann", "Won", "", ""},
+                      {"2023-03-15", "ANN", "Lost", "", ""}});
+  const TParameter& manager = *Fin().FindParameterFromInitial("Manager");
+  for (const char* name : {"ann", "Ann", "ANN"}) {
+    SCOPED_TRACE(name);
+    TCluster* segment = nullptr;
+    for (const std::unique_ptr<TCluster>& cluster : manager.ClustersInitial())
+      if (cluster->Name() == QLatin1String(name))
+        segment = cluster.get();
+    ASSERT_TRUE(segment);
+    Fin().AddFilterTemp(segment, nullptr, nullptr, false);
+    ASSERT_TRUE(Fin().FilterTemp());
+    TRows expected;
+    for (const int32_t index : segment->Timons())
+      expected.push_back(index);
+    EXPECT_EQ(PassingRows(Fin().FilterTemp()->Filter()), expected);
+  }
+  // A condition typed in another case still finds its segment.
+  Fin().RemoveFilterTemp();
+  EXPECT_EQ(Passing({Segments("Manager", {"aNN"})}).size(), 1u);
+}
+
 TEST_F(EngineFiltersTest, TheTemporaryFilterOfARatioTakesItsFilterAndDateColumn) {
   AddFixtureFilter(Kdx(), "New", {Segments("Stage", {"New"})});
   Fin().ReadUserFilters();

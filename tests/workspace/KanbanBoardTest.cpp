@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QToolButton>
 #include <gtest/gtest.h>
+#include <optional>
 
 namespace {
 
@@ -161,13 +162,20 @@ TEST_F(KanbanBoardTest, PaintsThePeriodColumnAndTheSelectedCellFromTheirPlans) {
   Board->ActivateColumn(1);
   QApplication::processEvents();
   const QImage image = Grid().viewport()->grab().toImage();
-  const QRect period = Grid().visualRect(Grid().model()->index(0, 0));
-  EXPECT_EQ(image.pixel(period.right() - 2, period.bottom() - 1), BoardColours::PeriodColumn);
-  const QRect manager = Grid().visualRect(Grid().model()->index(3, 1));
-  EXPECT_EQ(image.pixel(manager.right() - 4, manager.bottom() - 1),
-            BoardColours::SelectedParameter);
-  const QRect below = Grid().visualRect(Grid().model()->index(3, 4));
-  EXPECT_NE(image.pixel(below.right() - 4, below.bottom() - 1), BoardColours::SelectedParameter);
+  // A pixel near the bottom right corner of a cell, which must lie in the image.
+  const auto cellPixel = [&](int ARow, int AColumn) -> std::optional<QRgb> {
+    const QRect cell = Grid().visualRect(Grid().model()->index(ARow, AColumn));
+    const QPoint at(cell.right() - 4, cell.bottom() - 1);
+    if (!image.rect().contains(at))
+      return std::nullopt;
+    return image.pixel(at);
+  };
+  EXPECT_EQ(cellPixel(0, 0), BoardColours::PeriodColumn);
+  EXPECT_EQ(cellPixel(3, 1), BoardColours::SelectedParameter);
+  // A segment of the next column is not painted as the selected parameter's.
+  const std::optional<QRgb> stage = cellPixel(1, 2);
+  ASSERT_TRUE(stage.has_value());
+  EXPECT_NE(*stage, BoardColours::SelectedParameter);
 }
 
 } // namespace

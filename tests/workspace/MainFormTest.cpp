@@ -1,5 +1,6 @@
 #include "MainForm.h"
 
+#include "OpenedProjectTest.h"
 #include "OvApplication.h"
 #include "RecordingDesktop.h"
 #include "TabItemClose.h"
@@ -8,6 +9,7 @@
 #include "ovDataSourceReg.h"
 #include "ovDataSourceTypes.h"
 
+#include <QDir>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QPushButton>
@@ -349,6 +351,34 @@ TEST_F(MainFormTest, FileThatCannotBeOpenedGivesNoTabAndTheQueueGoesOn) {
       << desktop->Messages[0].Text.toStdString();
   EXPECT_TRUE(desktop->Messages[1].Text.contains(QStringLiteral("/data/b.kdx")));
   EXPECT_EQ(form.findChild<QTabWidget*>(QStringLiteral("tbcAnalyze"))->count(), 1);
+}
+
+class MainFormOpenProjectTest : public TOpenedProjectTest {};
+
+TEST_F(MainFormOpenProjectTest, AProjectWithoutColumnsGivesAClearErrorAndNoTab) {
+  const QString kdx = CopyExampleProject(Home());
+  QFile file(kdx);
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  QString text = QString::fromUtf8(file.readAll());
+  file.close();
+  const qsizetype from = text.indexOf(QStringLiteral("<ColumnsList>"));
+  const QString end = QStringLiteral("</ColumnsList>");
+  ASSERT_GE(from, 0);
+  text.remove(from, text.indexOf(end) + end.size() - from);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  file.write(text.toUtf8());
+  file.close();
+
+  Form().OpenFile(kdx, false);
+  ASSERT_EQ(FDesktop->Messages.size(), 1u);
+  EXPECT_EQ(FDesktop->Messages[0].Kind, TMessageKind::mkError);
+  EXPECT_TRUE(FDesktop->Messages[0].Text.contains(kdx)) << FDesktop->Messages[0].Text.toStdString();
+  EXPECT_EQ(Form().findChild<QTabWidget*>(QStringLiteral("tbcAnalyze"))->count(), 1);
+  // The example as it stands opens into a tab without a message.
+  QDir(Home()).mkpath(QStringLiteral("whole"));
+  Form().OpenFile(CopyExampleProject(Home() + QStringLiteral("/whole")), false);
+  EXPECT_EQ(FDesktop->Messages.size(), 1u);
+  EXPECT_EQ(Form().findChild<QTabWidget*>(QStringLiteral("tbcAnalyze"))->count(), 2);
 }
 
 } // namespace

@@ -64,6 +64,7 @@ TEST_P(BoardCellPlanTest, LayersNameValuesAndOutline) {
   EXPECT_EQ(name.Color, c.NameColor);
   EXPECT_EQ(name.Size, c.NameSize);
   EXPECT_EQ(name.Bold, c.NameBold);
+  EXPECT_LE(Measure.TextWidth(name.Text, name.Size, name.Bold), name.Rect.width());
   const QRectF nameBox = BoardNameBox(state, Draw);
   EXPECT_DOUBLE_EQ(nameBox.width(), c.NameBoxWidth);
   EXPECT_EQ(nameBox.top(), 0); // the top of the cell box: a row of 20 holds it whole
@@ -203,8 +204,22 @@ INSTANTIATE_TEST_SUITE_P(
         TCellCase{.Name = "narrow_column",
                   .Setup = [](TBoardCellState& s) { s.Bounds = QRectF(103, 3, 10, 14); },
                   .Layers = {},
+                  .ShownName = QStringLiteral("No…"), // 21 wide after the inset
                   .NameBoxWidth = 25,
                   .ValueColors = {}},
+        // Measured at 16 from a shorter name, the name at the hover font is wider than its
+        // box of 144: it ends with "…" 4 inside the box, before the first value.
+        TCellCase{.Name = "hover_name_wider_than_the_measured_column",
+                  .Setup =
+                      [](TBoardCellState& s) {
+                        s.Hover = true;
+                        s.TagFloat = 160;
+                        s.Name = QString(29, u'x');
+                      },
+                  .Layers = {},
+                  .ShownName = QString(19, u'x') + u'…',
+                  .NameSize = 14,
+                  .NameBoxWidth = 144},
         TCellCase{.Name = "long_name",
                   .Setup = [](TBoardCellState& s) {
                     s.Name = QString(40, u'x');

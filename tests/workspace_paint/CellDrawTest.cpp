@@ -238,4 +238,23 @@ TEST(PlanPainterTest, PaintsFillsOutlinesLinesAndTextsWhereThePlanSays) {
       }
 }
 
+TEST(ElidedTextTest, KeepsWhatFitsAndEndsACutTextWithAnEllipsis) {
+  const TFixedTextMeasure measure; // size 10: characters 5 wide
+  const struct {
+    QString Text;
+    double Width;
+    QString Shown;
+  } cases[] = {
+      {QStringLiteral("North"), 25, QStringLiteral("North")},
+      {QStringLiteral("North"), 24.9, QStringLiteral("Nor…")},
+      {QStringLiteral("North"), 4, QStringLiteral("…")},
+      {QString(), 0, QString()},
+      // A character of two UTF-16 units is kept whole or left out whole.
+      {QStringLiteral("a\U0001F600bc"), 15, QStringLiteral("a…")},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(ElidedText(measure, c.Text, 10, c.Width), c.Shown)
+        << c.Text.toStdString() << " in " << c.Width;
+}
+
 } // namespace

@@ -183,7 +183,11 @@ TPaintPlan PlanBoardCell(const TBoardCellState& AState, TCellDraw& ADraw,
 
   const int size = FontSizeOf(AState);
   const QRectF nameBox = BoardNameBox(AState, ADraw);
-  ADraw.DrawText(plan, nameBox.adjusted(NameTextInset, 0, 0, 0), BoardSegmentName(AState.Name),
+  // A name wider than its box (the hover font, a name wider than the measured one) is elided
+  // before the values start.
+  const QRectF nameRoom = nameBox.adjusted(NameTextInset, 0, 0, 0);
+  ADraw.DrawText(plan, nameRoom,
+                 ElidedText(ADraw.Measure(), BoardSegmentName(AState.Name), size, nameRoom.width()),
                  size, nameColor, Qt::AlignLeft, Qt::AlignVCenter, AState.IsWhole);
   if (AState.Scoring)
     PlanScoringBar(plan, *AState.Scoring, nameBox);

@@ -1,5 +1,20 @@
 #include "TextMeasure.h"
 
+QString ElidedText(const ITextMeasure& AMeasure, const QString& AText, int ASize, double AWidth,
+                   bool ABold) {
+  if (AMeasure.TextWidth(AText, ASize, ABold) <= AWidth)
+    return AText;
+  const QString ellipsis(u'…');
+  for (qsizetype length = AText.size() - 1; length > 0; --length) {
+    if (AText[length - 1].isHighSurrogate())
+      continue; // a character is never split
+    const QString cut = AText.left(length) + ellipsis;
+    if (AMeasure.TextWidth(cut, ASize, ABold) <= AWidth)
+      return cut;
+  }
+  return ellipsis;
+}
+
 QFont TFontTextMeasure::FontAt(int ASize, bool ABold) const {
   QFont font = FBase;
   font.setPixelSize(ASize);

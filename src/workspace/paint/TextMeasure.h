@@ -16,6 +16,11 @@ public:
   virtual double LineHeight(int ASize) const = 0;
 };
 
+// AText as it fits AWidth at a font size: whole when it fits, else its longest beginning that
+// fits with "…" after it (only "…" when no character does).
+QString ElidedText(const ITextMeasure& AMeasure, const QString& AText, int ASize, double AWidth,
+                   bool ABold = false);
+
 // Measures with a font family; the metrics of each size and weight are made once.
 class TFontTextMeasure final : public ITextMeasure {
 public:
