@@ -147,6 +147,33 @@ TEST_F(AnalysisFrameTest, TheBoardPaintsAndChangesTheFramesOneSelection) {
   EXPECT_EQ(frame.State().Selection.SelectedCell(), model.Parameter(2)->Clusters().front());
 }
 
+TEST_F(AnalysisFrameTest, ASegmentChosenOnTheBoardShowsItsRatiosInTheInfoTable) {
+  TFrameAnalyze& frame = Open(Example());
+  frame.SetActiveTab(TAnalyzeTab::Kanban);
+  auto* board = frame.findChild<TKanbanBoard*>(QStringLiteral("sgAnalysis"));
+  ASSERT_NE(board, nullptr);
+  const TBoardModel& model = board->Model();
+  TParameter* column = model.Parameter(1);
+  ASSERT_GT(column->Clusters().size(), 1u);
+  board->Grid().setCurrentIndex(model.index(1, 1));
+  TCluster* segment = frame.State().Selection.SelectedCluster();
+  ASSERT_EQ(segment, column->Clusters()[1]);
+
+  auto* info = frame.findChild<QTableWidget*>(QStringLiteral("sgInfo"));
+  ASSERT_NE(info, nullptr);
+  std::vector<QString> expected{column->Name() + QStringLiteral(" > ") + segment->Name()};
+  for (const std::shared_ptr<TRatio>& ratio : frame.Project()->Fin().Ratios())
+    if (ratio->IsShowInControl(TRatioControl::rcInfo))
+      expected.push_back(ratio->Name());
+  ASSERT_GT(expected.size(), 1u) << "the example marks ratios for the info table";
+  std::vector<QString> shown;
+  for (int row = 0; row < info->rowCount(); ++row)
+    shown.push_back(info->item(row, 0) ? info->item(row, 0)->text() : QString());
+  EXPECT_EQ(shown, expected);
+  for (int row = 1; row < info->rowCount(); ++row)
+    EXPECT_FALSE(info->item(row, 1)->text().isEmpty()) << row;
+}
+
 TEST_F(AnalysisFrameTest, TheMouseOnABoardCellShowsItsHintBesideTheCell) {
   TFrameAnalyze& frame = Open(Example());
   auto* board = frame.findChild<TKanbanBoard*>(QStringLiteral("sgAnalysis"));
