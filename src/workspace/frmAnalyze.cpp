@@ -434,6 +434,10 @@ void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
   }
   if (FState.ActiveTab == TAnalyzeTab::Filters)
     FFilterChecks->Show(SelectedParam(), FilterCheckRows);
+  FillActiveTab();
+}
+
+void TFrameAnalyze::FillActiveTab() {
   if (FState.ActiveTab == TAnalyzeTab::Data)
     FillData();
   if (FState.ActiveTab == TAnalyzeTab::Kanban)
@@ -491,12 +495,7 @@ void TFrameAnalyze::RefreshAll() {
   if (!FProject)
     return;
   SyncChartButtons();
-  if (FState.ActiveTab == TAnalyzeTab::Data)
-    FillData();
-  if (FState.ActiveTab == TAnalyzeTab::Kanban)
-    FillBoard();
-  if (FState.ActiveTab == TAnalyzeTab::Ratios)
-    FillRatiosTab(true);
+  FillActiveTab();
   FillInfoTable();
   FFiguresShown = true;
 }

@@ -312,6 +312,8 @@ private:
   void TabControl1Change(int AIndex);
   // The tab's fill; AUserChange: the user switched tabs (a view being loaded is no change).
   void ShowActiveTab(bool AUserChange);
+  // Refills the data grid, the board or the Ratios table, whichever tab is active.
+  void FillActiveTab();
   void ShowLoadedProject();
   void ClearFigures();
   // The engine was made anew: the Ratios table lets go of its rows, and Back refills the tab it
