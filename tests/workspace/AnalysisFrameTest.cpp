@@ -536,18 +536,11 @@ TEST_F(AnalysisFrameDataTest, ChoosingAFilterOnTheDataTabRefillsTheGrid) {
 // Presses "Filters" and, in the editor, adds a ratio and presses AButton.
 void EditThroughTheFrame(TFrameAnalyze& AFrame, const char* AButton) {
   bool updating = false;
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [&, poll] {
-    auto* editor = qobject_cast<TfmFiltersRatiosPlan*>(QApplication::activeModalWidget());
-    if (!editor)
-      return;
-    poll->stop();
-    poll->deleteLater();
+  WhenShown<TfmFiltersRatiosPlan>([&](TfmFiltersRatiosPlan& AEditor) {
     updating = AFrame.Project()->Fin().IsUpdating();
-    editor->findChild<QPushButton*>(QStringLiteral("bRatioAdd"))->click();
-    editor->findChild<QPushButton*>(QString::fromLatin1(AButton))->click();
+    AEditor.findChild<QPushButton*>(QStringLiteral("bRatioAdd"))->click();
+    AEditor.findChild<QPushButton*>(QString::fromLatin1(AButton))->click();
   });
-  poll->start(5);
   AFrame.findChild<QPushButton*>(QStringLiteral("bFilters"))->click();
   EXPECT_TRUE(updating) << "the engine is marked as updating while the editor is open";
   EXPECT_FALSE(AFrame.Project()->Fin().IsUpdating());

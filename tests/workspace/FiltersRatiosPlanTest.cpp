@@ -35,19 +35,6 @@
 
 namespace {
 
-// Acts on the modal window of type W as soon as it is shown.
-template <typename W> void WhenShown(std::function<void(W&)> AAct) {
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [poll, AAct] {
-    if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
-      poll->stop();
-      poll->deleteLater();
-      AAct(*window);
-    }
-  });
-  poll->start(5);
-}
-
 template <typename T> T& Child(QWidget& AOwner, const char* AName) {
   T* child = AOwner.findChild<T*>(QString::fromLatin1(AName));
   if (!child)

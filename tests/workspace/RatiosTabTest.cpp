@@ -21,7 +21,6 @@
 #include "ovDataSourceTypes.h"
 #include "Project.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -33,7 +32,6 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QScopeGuard>
-#include <QTimer>
 
 #include <algorithm>
 #include <functional>
@@ -236,17 +234,10 @@ TEST_F(RatiosTabTest, ChoosingASegmentsNameShowsItsRatiosInTheInfoTable) {
 // The frame's other top-bar pieces, seen from the same open project.
 TEST_F(RatiosTabTest, TheFiltersButtonOpensTheEditorAndTheFiltersTabTicksThreeRows) {
   bool opened = false;
-  auto* poll = new QTimer;
-  QObject::connect(poll, &QTimer::timeout, poll, [&opened, poll] {
-    auto* editor = qobject_cast<TfmFiltersRatiosPlan*>(QApplication::activeModalWidget());
-    if (!editor)
-      return;
-    poll->stop();
-    poll->deleteLater();
+  WhenShown<TfmFiltersRatiosPlan>([&opened](TfmFiltersRatiosPlan& AEditor) {
     opened = true;
-    editor->findChild<QPushButton*>(QStringLiteral("bCancel"))->click();
+    AEditor.findChild<QPushButton*>(QStringLiteral("bCancel"))->click();
   });
-  poll->start(5);
   Child<QPushButton>("bFilters").click();
   EXPECT_TRUE(opened);
   EXPECT_EQ(FFrame->State().RatioScoring, nullptr);

@@ -9,11 +9,13 @@
 
 #include "ovException.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,6 +28,19 @@ inline bool ProcessEventsUntil(const std::function<bool()>& ADone) {
   while (!ADone() && std::chrono::steady_clock::now() < giveUp)
     QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
   return ADone();
+}
+
+// Acts on the modal window of type W as soon as it is shown.
+template <typename W> void WhenShown(std::function<void(W&)> AAct) {
+  auto* poll = new QTimer;
+  QObject::connect(poll, &QTimer::timeout, poll, [poll, AAct = std::move(AAct)] {
+    if (auto* window = qobject_cast<W*>(QApplication::activeModalWidget())) {
+      poll->stop();
+      poll->deleteLater();
+      AAct(*window);
+    }
+  });
+  poll->start(5);
 }
 
 // A frame with a scripted document and save.
