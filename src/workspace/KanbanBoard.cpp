@@ -268,6 +268,7 @@ void TKanbanBoard::SelectCell(int AColumn, int ARow) {
   FController.SelectSegment(segment);
   emit HintHidden();
   emit SegmentSelected(&segment);
+  emit ChartRequested(&segment);
   FGrid->viewport()->update();
   FHeader->viewport()->update();
   UpdateCellOthersPanel(AColumn);

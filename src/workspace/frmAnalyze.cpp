@@ -453,16 +453,14 @@ void TFrameAnalyze::CreateBoard() {
   tbFullPivot->layout()->addWidget(FBoard);
   FBoard->SetMessageShower([this](const QString& AText) { ShowError(AText); });
   FBoard->SetReloadingCheck([this] { return FProject && FProject->IsReLoading(); });
-  // The board has set the selection already.
-  auto selectionChanged = [this] {
-    DrawChart();
-    FillInfoTable();
-  };
-  connect(FBoard, &TKanbanBoard::SegmentSelected, this, [this, selectionChanged](TCluster* ASegment) {
+  // The board has set the selection already, and asks for the chart of the segment it shows.
+  connect(FBoard, &TKanbanBoard::SegmentSelected, this, [this](TCluster* ASegment) {
     CheckFilterCandidate(ASegment);
-    selectionChanged();
+    FillInfoTable();
   });
-  connect(FBoard, &TKanbanBoard::ParameterActivated, this, selectionChanged);
+  connect(FBoard, &TKanbanBoard::ParameterActivated, this, &TFrameAnalyze::FillInfoTable);
+  connect(FBoard, &TKanbanBoard::ChartRequested, this,
+          [this](TCluster* ASegment) { DrawChart(ASegment); });
   connect(FBoard, &TKanbanBoard::DrillDownRequested, this, [this] { ShowDrillData(); });
   connect(FBoard, &TKanbanBoard::RefreshRequested, this, &TFrameAnalyze::RefreshAll);
   connect(FBoard, &TKanbanBoard::NeedsSave, this, [this] { SetNeedSave(true); });

@@ -334,6 +334,22 @@ TEST_F(FrameProjectTest, ALoadedProjectProposesTheSpanOfItsRowsAsTheUserPeriod) 
   EXPECT_LT(board->Controller().DayPeriodFrom(), board->Controller().DayPeriodTo());
 }
 
+TEST_F(FrameProjectTest, TheChartShowsTheSegmentChosenOnTheBoard) {
+  TFrameAnalyze& frame = OpenExample();
+  frame.SetActiveTab(TAnalyzeTab::Kanban);
+  auto* board = frame.findChild<TKanbanBoard*>(QStringLiteral("sgAnalysis"));
+  ASSERT_NE(board, nullptr);
+  const std::vector<TCluster*>& stages = Column(frame, "Stage").Clusters();
+  ASSERT_GT(stages.size(), 2U);
+  for (TCluster* segment : {stages[2], stages[1]}) {
+    const QPoint cell = board->Controller().CellOf(segment);
+    board->Grid().setCurrentIndex(board->Model().index(cell.y(), cell.x()));
+    ASSERT_EQ(frame.State().Selection.SelectedCluster(), segment);
+    EXPECT_TRUE(frame.ChartModel().Title.contains(segment->Name()))
+        << frame.ChartModel().Title.toStdString() << " for " << segment->Name().toStdString();
+  }
+}
+
 TEST_F(FrameProjectTest, TheReservedDocumentLoadedStopsAtOnce) {
   TFrameAnalyze& frame = OpenExample();
   try {
