@@ -464,6 +464,12 @@ void TFrameAnalyze::CreateBoard() {
   connect(FBoard, &TKanbanBoard::DrillDownRequested, this, [this] { ShowDrillData(); });
   connect(FBoard, &TKanbanBoard::RefreshRequested, this, &TFrameAnalyze::RefreshAll);
   connect(FBoard, &TKanbanBoard::NeedsSave, this, [this] { SetNeedSave(true); });
+  // The user-period cell proposes the last period chosen on the board.
+  connect(FBoard, &TKanbanBoard::PeriodChoiceRequested, this, [this] {
+    sgInfo->setFocus();
+    FBoard->CustomizePeriod(false, FBoard->Controller().DayPeriodTo(),
+                            FBoard->Controller().DayPeriodFrom());
+  });
   FBoard->Grid().setContextMenuPolicy(Qt::CustomContextMenu);
   connect(&FBoard->Grid(), &QWidget::customContextMenuRequested, this, [this](const QPoint& APos) {
     ShowGridMenu(FBoard->Grid().viewport()->mapToGlobal(APos));

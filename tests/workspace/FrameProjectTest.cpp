@@ -350,6 +350,33 @@ TEST_F(FrameProjectTest, TheChartShowsTheSegmentChosenOnTheBoard) {
   }
 }
 
+TEST_F(FrameProjectTest, TheUserPeriodCellAddsTheBoardsPeriodOrTellsItIsImpossible) {
+  TFrameAnalyze& frame = OpenCsv();
+  TFinance& fin = frame.Project()->Fin();
+  auto* board = frame.findChild<TKanbanBoard*>(QStringLiteral("sgAnalysis"));
+  ASSERT_NE(board, nullptr);
+  const TParameter& first = *fin.Parameters().front();
+  const std::size_t segments = first.Clusters().size();
+  const TDateTime from = EncodeDate(2023, 2, 1);
+  const TDateTime to = EncodeDate(2023, 2, 28);
+  board->Controller().SetDayPeriod(from, to);
+  emit board->PeriodChoiceRequested();
+  ASSERT_EQ(first.Clusters().size(), segments + 1);
+  const TCluster& period = *first.Clusters().back();
+  EXPECT_EQ(period.Name(), DateToStr(from, fin.FormatSet()) + QStringLiteral(" - ") +
+                               DateToStr(to, fin.FormatSet()));
+  EXPECT_FALSE(period.Timons().empty());
+  EXPECT_EQ(frame.State().Selection.SelectedCluster(), &period);
+  EXPECT_TRUE(frame.ChartModel().Title.contains(period.Name())) << frame.ChartModel().Title.toStdString();
+  EXPECT_TRUE(Messages().isEmpty()) << Messages().join(u'\n').toStdString();
+
+  // An end before the start is told and adds nothing.
+  board->Controller().SetDayPeriod(to, from);
+  emit board->PeriodChoiceRequested();
+  EXPECT_EQ(Messages(), QStringList{GlobalStrings.ImpossiblePeriods});
+  EXPECT_EQ(first.Clusters().size(), segments + 1);
+}
+
 TEST_F(FrameProjectTest, TheReservedDocumentLoadedStopsAtOnce) {
   TFrameAnalyze& frame = OpenExample();
   try {
