@@ -195,7 +195,7 @@ void TKanbanBoard::FillFullPivot() {
     FHeader->resizeSection(c, BoardColumnWidth(found == kept.end() ? std::nullopt
                                                                    : std::optional(found->second),
                                                FModel->Parameter(c)->ColWidth()));
-    FGrid->setColumnHidden(c, FModel->IsColumnHidden(c));
+    FGrid->setColumnHidden(c, FModel->IsColumnHidden(c, FSettings.ColumnsFollowParameters));
   }
   FGrid->setUpdatesEnabled(true);
   if (!FSelection.IsColActive())

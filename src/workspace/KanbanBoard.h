@@ -32,6 +32,8 @@ struct TBoardSettings {
   const std::map<QString, TStatusInfo>* StatusesFunnel = nullptr;
   TRatio* RatioScoring = nullptr;
   QString CustomizePeriodCaption; // the caption of the user-period cell
+  // A project not read from a project file: a column shows only while its parameter is set to.
+  bool ColumnsFollowParameters = false;
   QString DocumentName; // the lesson projects' slides need it
 };
 

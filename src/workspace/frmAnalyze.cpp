@@ -488,6 +488,7 @@ void TFrameAnalyze::FillBoard() {
   settings.IsBars = FProject->GetIsBars();
   settings.RatioScoring = FState.RatioScoring;
   settings.DocumentName = DocumentName();
+  settings.ColumnsFollowParameters = !FProject->GetIsKdxFile();
   FBoard->SetSettings(settings);
   FBoard->show();
   FBoard->FillFullPivot();

@@ -377,6 +377,35 @@ TEST_F(FrameProjectTest, TheUserPeriodCellAddsTheBoardsPeriodOrTellsItIsImpossib
   EXPECT_EQ(first.Clusters().size(), segments + 1);
 }
 
+TEST_F(FrameProjectTest, ABoardColumnFollowsItsParametersFlagOnlyWithoutAProjectFile) {
+  struct TCase {
+    bool ProjectFile;
+    bool ManagerHidden;
+  };
+  for (const TCase& c : {TCase{false, true}, TCase{true, false}}) {
+    SCOPED_TRACE(c.ProjectFile ? "project file" : "data file");
+    TFrameAnalyze& frame = c.ProjectFile ? OpenExample() : OpenCsv();
+    TFinance& fin = frame.Project()->Fin();
+    Column(frame, "Manager").SetColVisible(false);
+    // The whole-period column is there (a data file starts with it).
+    if (!fin.PeriodClusters().Contains(TPeriodClustersType::Total))
+      frame.SetPeriodClusters(TPeriodClustersType::Total);
+    frame.SetActiveTab(TAnalyzeTab::Kanban);
+    frame.RefreshAll();
+    const QTableView& grid = frame.findChild<TKanbanBoard*>(QStringLiteral("sgAnalysis"))->Grid();
+    const std::vector<TParameter*>& columns = fin.Parameters();
+    ASSERT_TRUE(std::ranges::any_of(columns, [](const TParameter* AColumn) {
+      return AColumn->PeriodClustersType() == TPeriodClustersType::Total;
+    }));
+    for (int column = 0; column < int(columns.size()); ++column) {
+      const TParameter& parameter = *columns[std::size_t(column)];
+      const bool hidden = parameter.PeriodClustersType() == TPeriodClustersType::Total ||
+                          (parameter.Name() == "Manager" && c.ManagerHidden);
+      EXPECT_EQ(grid.isColumnHidden(column), hidden) << parameter.Name().toStdString();
+    }
+  }
+}
+
 TEST_F(FrameProjectTest, TheReservedDocumentLoadedStopsAtOnce) {
   TFrameAnalyze& frame = OpenExample();
   try {

@@ -88,10 +88,13 @@ double TBoardModel::TagFloat(int AColumn) const {
                                                          : 0;
 }
 
-bool TBoardModel::IsColumnHidden(int AColumn) const {
+bool TBoardModel::IsColumnHidden(int AColumn, bool AOwnVisibility) const {
   const TParameter* parameter = Parameter(AColumn);
-  return parameter && FFin->IsTimeUsed() &&
-         parameter->PeriodClustersType() == TPeriodClustersType::Total;
+  if (!parameter)
+    return false;
+  if (parameter->PeriodClustersType() == TPeriodClustersType::Total)
+    return FFin->IsTimeUsed();
+  return AOwnVisibility && !parameter->ColVisible();
 }
 
 QString TBoardModel::HeaderText(int AColumn) const {

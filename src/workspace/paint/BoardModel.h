@@ -32,8 +32,9 @@ public:
 
   TParameter* Parameter(int AColumn) const;
   double TagFloat(int AColumn) const;
-  // The column of a parameter whose period segments are the whole period only.
-  bool IsColumnHidden(int AColumn) const;
+  // The column of a parameter whose period segments are the whole period only, while time is
+  // used; with AOwnVisibility also any other column whose parameter is set not to show.
+  bool IsColumnHidden(int AColumn, bool AOwnVisibility) const;
   QString HeaderText(int AColumn) const;
 
 private:
