@@ -147,6 +147,7 @@ private:
   void acNewViewExecute();
   void acSaveViewExecute();
   void acDeleteViewExecute();
+  void acOptionsViewsExecute();
   void acRatioExecute(const QString& AName);
   void UISelectViewClick();
   void HideViewSelector();
@@ -195,6 +196,7 @@ private:
   QAction* acNewView;
   QAction* acSaveView;
   QAction* acDeleteView;
+  QAction* acOptionsViews;
   QToolButton* pbRates;
   QMenu* pmRates;
   TSelectView* FSelectView;

@@ -48,9 +48,12 @@ QWidget* TMainForm::CreateViewGroup() {
   acSaveView->setObjectName(QStringLiteral("acSaveView"));
   acDeleteView = new QAction(QStringLiteral("Delete current view"), this);
   acDeleteView->setObjectName(QStringLiteral("acDeleteView"));
+  acOptionsViews = new QAction(QStringLiteral("Options"), this);
+  acOptionsViews->setObjectName(QStringLiteral("acOptionsViews"));
   connect(acNewView, &QAction::triggered, this, &TMainForm::acNewViewExecute);
   connect(acSaveView, &QAction::triggered, this, &TMainForm::acSaveViewExecute);
   connect(acDeleteView, &QAction::triggered, this, &TMainForm::acDeleteViewExecute);
+  connect(acOptionsViews, &QAction::triggered, this, &TMainForm::acOptionsViewsExecute);
 
   cbeViews = new QComboBox;
   cbeViews->setObjectName(QStringLiteral("cbeViews"));
@@ -82,7 +85,7 @@ QWidget* TMainForm::CreateViewGroup() {
 
   FSelectView = new TSelectView(this);
   FSelectView->hide();
-  FSelectView->SetActions(acNewView, acSaveView, nullptr);
+  FSelectView->SetActions(acNewView, acSaveView, acOptionsViews);
   connect(FSelectView, &TSelectView::ViewChosen, this, &TMainForm::SelectViewChosen);
   connect(FSelectView, &TSelectView::SaveToChanged, this,
           [this](int AIndex) { cbeViewSaveTo->setCurrentIndex(AIndex); });
@@ -178,6 +181,17 @@ void TMainForm::acDeleteViewExecute() {
   frame->LoadView();
   frame->SetNeedSave(true);
   FillViewCombos();
+}
+
+void TMainForm::acOptionsViewsExecute() {
+  TFrameAnalyze* frame = CurAnalyzeFrame();
+  if (!frame)
+    return;
+  FSelectView->hide();
+  frame->OpenFiltersRatios(true);
+  // The editor may have renamed, added or removed views and ratios.
+  FillViewCombos();
+  UpdateUserRatiosForChart();
 }
 
 void TMainForm::UpdateUserRatiosForChart() {

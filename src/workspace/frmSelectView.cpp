@@ -97,6 +97,7 @@ void TSelectView::SetActions(QAction* ANewView, QAction* ASaveView, QAction* AOp
     if (!action)
       continue;
     auto* button = new QToolButton;
+    button->setObjectName(QStringLiteral("sb") + action->objectName());
     button->setDefaultAction(action);
     bottom->insertWidget(at++, button);
   }

@@ -14,6 +14,7 @@
 #include "TimeMoneyOptions.h"
 #include "WorkspaceTestSupport.h"
 #include "fTimeMoney.h"
+#include "fmFiltersRatiosPlan.h"
 #include "frmAnalyze.h"
 #include "frmSelectView.h"
 #include "ovConstants.h"
@@ -223,6 +224,28 @@ TEST_F(MainFormViewsTest, TheSelectorListsEveryOpenProjectsViewsAndLoadsTheChose
   EXPECT_EQ(&Form().CurFrame(), &first);
   EXPECT_EQ(first.LastViewName(), "Managers");
   EXPECT_EQ(first.ActiveTab(), TAnalyzeTab::Ratios);
+}
+
+TEST_F(MainFormViewsTest, TheSelectorsOptionsOpenTheEditorOnItsViewsAndTheListsFollowIt) {
+  TFrameAnalyze& frame = Open(CopyInto(QStringLiteral("a")));
+  Find<QPushButton>("UISelectView").click();
+  TSelectView& selector = Form().SelectView();
+  QToolButton* options = selector.findChild<QToolButton*>(QStringLiteral("sbacOptionsViews"));
+  ASSERT_NE(options, nullptr);
+  EXPECT_EQ(options->defaultAction(), &Find<QAction>("acOptionsViews"));
+  QString page;
+  WhenShown<TfmFiltersRatiosPlan>([&page](TfmFiltersRatiosPlan& AEditor) {
+    page = AEditor.findChild<QTabWidget*>(QStringLiteral("TabControl"))->currentWidget()->objectName();
+    AEditor.findChild<QPushButton*>(QStringLiteral("bViewAdd"))->click();
+    AEditor.findChild<QPushButton*>(QStringLiteral("bOK"))->click();
+  });
+  options->click();
+  EXPECT_EQ(page, "tbReports");
+  EXPECT_FALSE(selector.isVisible());
+  ASSERT_EQ(ViewNames(frame).size(), 5) << "the editor added a view";
+  EXPECT_EQ(Texts(Views()).size(), 5) << "the view lists show it";
+  EXPECT_EQ(Texts(Views()).back(), ViewNames(frame).back());
+  EXPECT_EQ(Texts(SaveTo()), Texts(Views()));
 }
 
 TEST_F(MainFormViewsTest, ASelectorItemWhoseTabClosedDoesNothing) {
