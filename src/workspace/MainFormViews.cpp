@@ -2,12 +2,12 @@
 
 #include "MainForm.h"
 
+#include "ChartRatioMenu.h"
 #include "KDXKdxFile.h"
 #include "KDXView.h"
 #include "KernelFin.h"
 #include "Project.h"
 #include "Ratio.h"
-#include "RatioMenus.h"
 #include "TabItemClose.h"
 #include "frmAnalyze.h"
 #include "frmSelectView.h"
@@ -69,6 +69,8 @@ QWidget* TMainForm::CreateViewGroup() {
   pbRates->setObjectName(QStringLiteral("pbRates"));
   pbRates->setText(QStringLiteral("Ratios"));
   pbRates->setMenu(pmRates);
+  // The engine may have made its ratios anew since the last fill.
+  connect(pmRates, &QMenu::aboutToShow, this, &TMainForm::UpdateUserRatiosForChart);
   pbRates->setPopupMode(QToolButton::InstantPopup);
 
   auto* layout = new QHBoxLayout(group);
@@ -200,13 +202,8 @@ void TMainForm::UpdateUserRatiosForChart() {
   if (!frame || !frame->Project())
     return;
   const TRatio* shown = frame->State().Ratio;
-  for (const TRatio* ratio : ChartRatioChoices(frame->Project()->Fin())) {
-    QAction* item = pmRates->addAction(ratio->Name());
-    item->setCheckable(true);
-    item->setChecked(ratio == shown);
-    const QString name = ratio->Name();
-    connect(item, &QAction::triggered, this, [this, name] { acRatioExecute(name); });
-  }
+  FillChartRatioMenu(*pmRates, frame->Project()->Fin(), shown,
+                     [this](const QString& AName) { acRatioExecute(AName); });
   if (shown)
     pbRates->setText(shown->Name());
 }
@@ -218,7 +215,7 @@ void TMainForm::acRatioExecute(const QString& AName) {
   frame->SetRatio(AName);
   pbRates->setText(AName);
   for (QAction* item : pmRates->actions())
-    item->setChecked(item->text() == AName);
+    item->setChecked(item->data().toString() == AName);
 }
 
 void TMainForm::UISelectViewClick() {

@@ -1,6 +1,7 @@
 #include "frmAnalyze.h"
 
 #include "ChartBuilder.h"
+#include "ChartRatioMenu.h"
 #include "ChartStyle.h"
 #include "ChartView.h"
 #include "Cluster.h"
@@ -226,15 +227,9 @@ void TFrameAnalyze::ConnectChart() {
     auto* menu = new QMenu(ratios);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] {
       menu->clear();
-      if (!FProject)
-        return;
-      for (const std::shared_ptr<TRatio>& ratio : FProject->Fin().Ratios()) {
-        QString caption = ratio->Name();
-        QAction* action = menu->addAction(caption.replace(u'&', QStringLiteral("&&")), this,
-                                          [this, chosen = ratio.get()] { SetRatio(chosen); });
-        action->setCheckable(true);
-        action->setChecked(ratio.get() == FState.Ratio);
-      }
+      if (FProject)
+        FillChartRatioMenu(*menu, FProject->Fin(), FState.Ratio,
+                           [this](const QString& AName) { SetRatio(AName); });
     });
     ratios->setMenu(menu);
     ratios->setPopupMode(QToolButton::InstantPopup);

@@ -12,6 +12,7 @@
 #include "KernelFin.h"
 #include "Parameter.h"
 #include "Project.h"
+#include "RatioMenus.h"
 #include "RecordingDesktop.h"
 #include "TabItemClose.h"
 #include "TimeMoneyOptions.h"
@@ -645,7 +646,7 @@ TEST_F(AnalysisFrameChartTest, TheLegendButtonHidesTheLegendAndTheRatiosMenuChan
   const QList<QAction*> items = ratios->menu()->actions();
   ASSERT_GT(items.size(), 1);
   items.at(1)->trigger();
-  const TRatio* chosen = frame.Project()->Fin().Ratios().at(1).get();
+  const TRatio* chosen = ChartRatioChoices(frame.Project()->Fin()).at(1);
   EXPECT_EQ(frame.Ratio(), chosen);
   EXPECT_EQ(frame.Project()->Fin().RatioDefault(), chosen);
   EXPECT_TRUE(ChartOf(frame).chart()->title().endsWith(chosen->Name().toHtmlEscaped()));

@@ -8,6 +8,7 @@
 #include "Parameter.h"
 #include "Cluster.h"
 #include "Ratio.h"
+#include "RatioMenus.h"
 #include "Project.h"
 #include "RecordingDesktop.h"
 #include "TabItemClose.h"
@@ -311,6 +312,44 @@ TEST_F(MainFormViewsTest, TheChartRatioMenuListsTheChartRatiosAndSetsTheChosenOn
     checked += item->isChecked() ? 1 : 0;
   EXPECT_EQ(checked, 1);
   EXPECT_TRUE(last->isChecked());
+}
+
+TEST_F(MainFormViewsTest, BothChartRatioMenusListTheChartRatiosAndKeepTheChosenOneChecked) {
+  TFrameAnalyze& frame = Open(CopyInto(QStringLiteral("a")));
+  const TFinance& fin = frame.Project()->Fin();
+  QStringList expected;
+  for (const TRatio* ratio : ChartRatioChoices(fin))
+    expected << ratio->Name();
+  ASSERT_LT(expected.size(), int(fin.Ratios().size())) << "the example has ratios no chart shows";
+  QMenu* frameMenu = frame.findChild<QToolButton*>(QStringLiteral("pbRates"))->menu();
+  ASSERT_NE(frameMenu, nullptr);
+  for (QMenu* menu : {frameMenu, &Find<QMenu>("pmRates")}) {
+    SCOPED_TRACE(menu == frameMenu ? "the chart's menu" : "the main window's menu");
+    const auto items = [menu] {
+      emit menu->aboutToShow();
+      return menu->actions();
+    };
+    QStringList listed;
+    for (const QAction* item : items())
+      listed << item->data().toString();
+    EXPECT_EQ(listed, expected);
+    // The last item, chosen twice: the second click on a checked item leaves it checked.
+    QAction* last = items().back();
+    last->trigger();
+    last->trigger();
+    ASSERT_NE(frame.Ratio(), nullptr);
+    EXPECT_EQ(frame.Ratio()->Name(), expected.back());
+    const auto expectOnlyLastChecked = [](const QList<QAction*>& AItems) {
+      int checked = 0;
+      for (const QAction* item : AItems)
+        checked += item->isChecked() ? 1 : 0;
+      EXPECT_EQ(checked, 1);
+      EXPECT_TRUE(AItems.back()->isChecked());
+    };
+    expectOnlyLastChecked(menu->actions());
+    expectOnlyLastChecked(items());
+    items().front()->trigger();
+  }
 }
 
 TEST_F(MainFormViewsTest, AViewMadeSavedAndChosenAgainAfterReopeningShowsTheSameState) {
