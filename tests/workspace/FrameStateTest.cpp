@@ -156,6 +156,28 @@ TEST_F(FrameStateTest, AViewWhoseSegmentIsGoneSelectsTheFirstSegmentOfTheFirstCo
   EXPECT_EQ(state.Selection.SelectedCell(), Fin().Parameters().front()->Clusters().front());
 }
 
+TEST_F(FrameStateTest, AViewsGoneChartRatioGivesTheSumWithAMoneyColumnElseTheCount) {
+  TParameter* money = Fin().ParameterMoney();
+  ASSERT_NE(money, nullptr);
+  struct TCase {
+    bool Money;
+    TRatioType Fallback;
+  };
+  for (const TCase& c : {TCase{true, TRatioType::Sum}, TCase{false, TRatioType::Count}}) {
+    SCOPED_TRACE(c.Money ? "money" : "no money");
+    Fin().SetParameterMoney(c.Money ? money : nullptr);
+    TViewRecord view;
+    view.ChartRatio = QStringLiteral("No such ratio");
+    TFrameState state;
+    state.Ratio = Fin().Ratios().back().get();
+    ASSERT_NE(state.Ratio, Fin().RatioByType(c.Fallback));
+    state.LoadView(*FProject, view);
+    ASSERT_NE(state.Ratio, nullptr);
+    EXPECT_EQ(state.Ratio, Fin().RatioByType(c.Fallback));
+  }
+  Fin().SetParameterMoney(money);
+}
+
 TEST_F(FrameStateTest, TheWholeOfThePeriodsSavedOnTheRatiosTabComesBackAsThatSegment) {
   // The time column's first segment stands for the whole; its caption is "Total" like a data
   // segment's could be, so it is found again through its column.

@@ -168,6 +168,15 @@ TEST_F(MainFormViewsTest, DeletingAViewUnderATranslatedInterfaceShowsTheWorkingV
   EXPECT_EQ(frame.ActiveTab(), TAnalyzeTab::Kanban) << "the working view was loaded";
   EXPECT_EQ(Views().currentText(), "Автоматически");
 
+  // The translated caption chosen again loads the view stored as "Automatic".
+  Views().setCurrentIndex(1);
+  emit Views().activated(1);
+  ASSERT_EQ(frame.ActiveTab(), TAnalyzeTab::Ratios);
+  Views().setCurrentIndex(0);
+  emit Views().activated(0);
+  EXPECT_EQ(frame.LastViewName(), "Automatic");
+  EXPECT_EQ(frame.ActiveTab(), TAnalyzeTab::Kanban);
+
   // The working view itself is never deleted.
   Views().setCurrentIndex(0);
   Find<QAction>("acDeleteView").trigger();
