@@ -213,6 +213,7 @@ QWidget* TMainForm::CreateRibbon() {
   if (!chartPage)
     chartPage = new QHBoxLayout(tbChart);
   chartPage->addWidget(CreateViewGroup());
+  chartPage->addWidget(CreateRatiosGroup());
   connect(UISelectView, &QPushButton::clicked, this, &TMainForm::UISelectViewClick);
   tbcMenu->installEventFilter(this);
 
@@ -388,6 +389,7 @@ void TMainForm::tbcAnalyzeChange(int AIndex) {
   uiDates->setVisible(FHideMenu && FCurFrame && FCurFrame->UsesDates());
   FillViewCombos();
   UpdateUserRatiosForChart();
+  ShowFastMenuOf(CurAnalyzeFrame());
   HideViewSelector();
 }
 

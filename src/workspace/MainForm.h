@@ -140,6 +140,9 @@ private:
   // The "View" group and the chart ratio button of the Additional page, and the view selector.
   QWidget* CreateViewGroup();
   void CreateViewSelector();
+  // The "Ratios" group: the parameter button, its menu filled by the current frame.
+  QWidget* CreateRatiosGroup();
+  void ShowFastMenuOf(TFrameAnalyze* AFrame);
   TFrameAnalyze* CurAnalyzeFrame() const;
   // The frames other than the current one whose engines use sub-projects.
   std::vector<TFrameAnalyze*> SubProjectUsers() const;
@@ -199,6 +202,8 @@ private:
   QAction* acOptionsViews;
   QToolButton* pbRates;
   QMenu* pmRates;
+  QToolButton* pbFastPivot;
+  QMenu* pmFastMenu;
   TSelectView* FSelectView;
   // The "Periods" controls of the main ribbon.
   TRibbonPeriods* FRibbonPeriods;

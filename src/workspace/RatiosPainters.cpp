@@ -1,12 +1,15 @@
 #include "RatiosPainters.h"
 
 #include "CellInfo.h"
+#include "Cluster.h"
+#include "CrmScoringDocument.h"
 #include "EditorRatios.h"
 #include "KDXRatio.h"
 #include "KernelFin.h"
 #include "PlanPainter.h"
 #include "Ratio.h"
 #include "RatioCellPlan.h"
+#include "RatiosNamePlan.h"
 #include "RatiosTableModel.h"
 #include "ovNoValue.h"
 
@@ -18,9 +21,6 @@ bool IsPaintable(const TFinance& AFin) {
   return !AFin.IsLoading() && !AFin.IsUpdating();
 }
 
-constexpr TAlphaColor WholeRowOdd = 0xff383838;
-constexpr TAlphaColor WholeRowEven = 0xff404040;
-constexpr TAlphaColor WholeRowText = 0xfffafafa;
 constexpr TAlphaColor HeaderBackground = 0xff2b2b2b;
 constexpr TAlphaColor TransposedHeaderText = 0xffc7c7c7;
 
@@ -64,17 +64,23 @@ TRatiosNameDelegate::TRatiosNameDelegate(const TRatiosTableModel& AModel,
 
 void TRatiosNameDelegate::paint(QPainter* APainter, const QStyleOptionViewItem& AOption,
                                 const QModelIndex& AIndex) const {
-  const bool wholeRow = !FModel.Choice().Transposed && AIndex.row() == FModel.SegmentRowCount() - 1;
-  if (!wholeRow) {
+  TRatiosNameCell cell;
+  cell.Bounds = AOption.rect;
+  cell.Text = AIndex.data().toString();
+  cell.Row = AIndex.row();
+  cell.IsWholeRow = AIndex.row() == FModel.WholeRow();
+  const TCluster* segment = FModel.SegmentOfFixedRow(AIndex.row());
+  const TFinance* fin = FModel.Engine();
+  const ICrmScoringDocument* document = fin ? fin->CrmDocument() : nullptr;
+  if (segment && FModel.Parameter())
+    cell.StageColour =
+        RatiosStageColour(*FModel.Parameter(), FModel.Choice().Transposed,
+                          document ? &document->StatusesFunnel() : nullptr, segment->Name());
+  const TPaintPlan plan = PlanRatiosNameCell(cell);
+  if (plan.Ops.empty())
     QStyledItemDelegate::paint(APainter, AOption, AIndex);
-    return;
-  }
-  TPaintPlan plan;
-  const QRectF rect(AOption.rect);
-  plan.Add(TPlanFill{rect.adjusted(-3, -3, 3, 3), AIndex.row() % 2 ? WholeRowOdd : WholeRowEven});
-  plan.Add(TPlanText{rect.adjusted(6, 0, -6, 0), AIndex.data().toString(), WholeRowText, 13, true,
-                     Qt::AlignLeft | Qt::AlignVCenter});
-  PaintPlanOn(*APainter, plan, FMeasure);
+  else
+    PaintPlanOn(*APainter, plan, FMeasure);
 }
 
 TRatiosHeaderView::TRatiosHeaderView(const TFinance& AFin, const TRatiosTableModel& AModel,

@@ -28,7 +28,8 @@ private:
   TCellDraw FDraw;
 };
 
-// The fixed column: the whole row filled dark with bold light text.
+// The fixed column: the whole row filled dark with bold light text, a stage's row in the
+// colour of its status.
 class TRatiosNameDelegate final : public QStyledItemDelegate {
 public:
   TRatiosNameDelegate(const TRatiosTableModel& AModel, const TFontTextMeasure& AMeasure,

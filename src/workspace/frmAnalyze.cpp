@@ -98,6 +98,7 @@ TFrameAnalyze::~TFrameAnalyze() {
   // The board outlives the frame's own members: its signals must not reach them.
   if (FBoard)
     FBoard->disconnect(this);
+  SetFastPivotButton(nullptr);
   TakeLayout();
   FLayout.Save(FSettings.Ini());
 }
@@ -500,6 +501,7 @@ void TFrameAnalyze::RefreshAll() {
   if (!FProject)
     return;
   SyncChartButtons();
+  FillFastMenu();
   FillActiveTab();
   FillInfoTable();
   FFiguresShown = true;

@@ -16,6 +16,7 @@
 #include "ovTypes.h"
 
 #include <QImage>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -202,6 +203,9 @@ public:
   void SetChartStyle(TChartStyle AKind);
   // The kind chosen outside the Ratios tab: the selection follows it and the chart is redrawn.
   void ApplyChartStyle(TChartStyle AKind);
+  // The kind chosen with the chart buttons: on the Ratios tab the pie, the histogram and the bars
+  // show the tab's parameter, the other kinds a segment; elsewhere as ApplyChartStyle.
+  void SetDrawChartStyle(TChartStyle AKind);
   TChartStyle DrawChartStyle() const { return FState.DrawChartStyle; }
   // The chart's ratio, also the engine's default ratio.
   TRatio* Ratio() const { return FState.Ratio; }
@@ -232,6 +236,16 @@ public:
   [[nodiscard]] TSplitterSizesGuard SetChartSizeForHTML();
   // The chart's hover hint: AShow gets the hint rows and where the hint points, AHide hides it.
   void SetChartHintCallbacks(TShowChartHint AShow, THideChartHint AHide);
+
+  // --- Ratios tab parameter ---------------------------------------------------------------------
+
+  // The ribbon's parameter button, its menu the parameter menu, while this frame is the main
+  // window's current one; none otherwise. The menu is filled at once.
+  void SetFastPivotButton(QToolButton* AButton);
+  // The segment named AName of the Ratios tab's parameter (of the selected one on the other tabs)
+  // becomes the selection the chart and the info table show. "Total" names the whole of the
+  // periods, never a segment of that name.
+  void SelectClusterByName(const QString& AName);
 
   // --- Project and document operations ---------------------------------------------------------
 
@@ -365,8 +379,17 @@ private:
   void CreateRatiosTable();
   void PrepareRatiosTable(TFinance& AFin);
   TParameter* RatiosParameter();
-  void FillRatiosParameterList();
   void FillRatiosTab(bool AReload);
+  // The tab's parameter list and the ribbon's parameter menu: every parameter, the chosen one
+  // shown. An item chosen in the menu makes its parameter the tab's and shows the tab.
+  void FillFastMenu();
+  void SyncRatiosTabParameter();
+  void miFastPivotClick(TParameter& AParameter);
+  // The segment becomes the selection, drawn in the kind kept for segments.
+  void SelectCluster(TCluster* ASegment);
+  // A fixed cell chosen: its segment, or the whole of the periods for the whole row, is the
+  // selection, and the value grid keeps its column on that row.
+  void sgFastPivotFixedSelectCell(int ARow);
   void ApplyRatiosColumns();
   void SetChangeColumsRows(bool AValue);
   void ShowRatiosTabAnew();
@@ -378,10 +401,6 @@ private:
   void RatiosColumnMoved(int ASection, int AOldVisual, int ANewVisual);
   void RatiosCellDoubleClick(const QModelIndex& AIndex);
   void RatiosNameDoubleClick(const QModelIndex& AIndex);
-  void RatiosNameSelected(const QModelIndex& AIndex);
-  // The whole row becomes the grids' current row; the time column's first segment, the whole
-  // of the periods, is the selection when there is one.
-  void SelectRatiosWhole();
   void FillInfoTable();
   void ShowInfoRows(const std::vector<TInfoRow>& ARows);
   // The filters editor is asked for, without the scoring ratio. The board's filter candidate;
@@ -434,6 +453,7 @@ private:
   // The name of the ratio under the mouse in the Ratios table; empty off its cells.
   QString FFastPivotRatioUnderMouse;
   bool FIsComboUpdating = false;
+  QPointer<QToolButton> FFastPivotButton;
   bool FIsRatiosLayouting = false;
   // A view showed the whole on the Ratios tab: the next fill selects the whole row.
   bool FSetTotal = false;

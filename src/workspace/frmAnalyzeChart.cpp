@@ -119,6 +119,16 @@ void TFrameAnalyze::ApplyChartStyle(TChartStyle AKind) {
   RedrawChart();
 }
 
+void TFrameAnalyze::SetDrawChartStyle(TChartStyle AKind) {
+  // On the Ratios tab the kinds about a whole column show the tab's parameter.
+  const bool showsColumn = AKind == TChartStyle::Pie || AKind == TChartStyle::CompareHistogram ||
+                           AKind == TChartStyle::Bar;
+  if (FProject && FState.ActiveTab == TAnalyzeTab::Ratios && showsColumn)
+    if (TParameter* parameter = RatiosParameter())
+      FState.Selection.Select(parameter);
+  ApplyChartStyle(AKind);
+}
+
 void TFrameAnalyze::SetRatio(TRatio* ARatio) {
   FState.Ratio = ARatio;
   if (FProject) {
@@ -188,13 +198,13 @@ void TFrameAnalyze::ConnectChart() {
 
   for (const auto& [name, kind] : ChartKindButtons)
     if (auto* button = Chart->findChild<QToolButton*>(QString::fromLatin1(name)))
-      connect(button, &QToolButton::clicked, this, [this, kind] { ApplyChartStyle(kind); });
+      connect(button, &QToolButton::clicked, this, [this, kind] { SetDrawChartStyle(kind); });
   if (auto* multi = Chart->findChild<QToolButton*>(QStringLiteral("sbMulti"))) {
     auto* menu = new QMenu(multi);
     menu->addAction(tr("Compare cells, multi-series lines"), this,
-                    [this] { ApplyChartStyle(TChartStyle::MultiLine); });
+                    [this] { SetDrawChartStyle(TChartStyle::MultiLine); });
     menu->addAction(tr("Compare ratios, charts"), this,
-                    [this] { ApplyChartStyle(TChartStyle::MultiRatio); });
+                    [this] { SetDrawChartStyle(TChartStyle::MultiRatio); });
     multi->setMenu(menu);
     multi->setPopupMode(QToolButton::MenuButtonPopup);
   }

@@ -30,7 +30,6 @@
 
 namespace {
 
-constexpr int ParameterCaptionLength = 100;
 constexpr TAlphaColor InfoTextColour = 0xffc7c7c7;
 // The dark grids of the tab and the info table; the fixed column's header in amber.
 const QString RatiosGridStyle = QStringLiteral(
@@ -69,7 +68,8 @@ void TFrameAnalyze::CreateRatiosTable() {
           [this] { FFastPivotRatioUnderMouse.clear(); });
   connect(sgFastPivotFixed, &QTableView::doubleClicked, this,
           &TFrameAnalyze::RatiosNameDoubleClick);
-  connect(sgFastPivotFixed, &QTableView::clicked, this, &TFrameAnalyze::RatiosNameSelected);
+  connect(sgFastPivotFixed, &QTableView::clicked, this,
+          [this](const QModelIndex& AIndex) { sgFastPivotFixedSelectCell(AIndex.row()); });
   connect(sgFastPivot->verticalScrollBar(), &QScrollBar::valueChanged,
           sgFastPivotFixed->verticalScrollBar(), &QScrollBar::setValue);
   connect(sgFastPivotFixed->verticalScrollBar(), &QScrollBar::valueChanged,
@@ -141,18 +141,6 @@ TParameter* TFrameAnalyze::RatiosParameter() {
   return FState.RatiosParam;
 }
 
-void TFrameAnalyze::FillRatiosParameterList() {
-  FIsComboUpdating = true;
-  const auto restore = qScopeGuard([this] { FIsComboUpdating = false; });
-  cbParametersOfRatiosTab->clear();
-  const std::vector<TParameter*>& parameters = FProject->Fin().Parameters();
-  for (const TParameter* parameter : parameters)
-    cbParametersOfRatiosTab->addItem(parameter->Name().left(ParameterCaptionLength));
-  const auto chosen = std::find(parameters.begin(), parameters.end(), FState.RatiosParam);
-  cbParametersOfRatiosTab->setCurrentIndex(
-      chosen == parameters.end() ? -1 : int(chosen - parameters.begin()));
-}
-
 void TFrameAnalyze::FillRatiosTab(bool AReload) {
   if (!FProject)
     return;
@@ -160,7 +148,7 @@ void TFrameAnalyze::FillRatiosTab(bool AReload) {
   TParameter* parameter = RatiosParameter();
   if (!parameter)
     return;
-  FillRatiosParameterList();
+  FillFastMenu();
   std::optional<std::vector<TInfoRow>> properties;
   if (!RunEngineOperation([&] { properties = ParameterInfoRows(*parameter); }))
     return;
@@ -177,7 +165,7 @@ void TFrameAnalyze::FillRatiosTab(bool AReload) {
   }
   ApplyRatiosColumns();
   if (std::exchange(FSetTotal, false))
-    SelectRatiosWhole();
+    sgFastPivotFixedSelectCell(FRatiosModel->WholeRow());
 }
 
 void TFrameAnalyze::ApplyRatiosColumns() {
@@ -308,34 +296,6 @@ void TFrameAnalyze::RatiosNameDoubleClick(const QModelIndex& AIndex) {
   TFinance& fin = FProject->Fin();
   if (RunEngineOperation([&] { fin.AddFilterTemp(segment, nullptr, nullptr, false); }))
     ShowDrillData();
-}
-
-void TFrameAnalyze::RatiosNameSelected(const QModelIndex& AIndex) {
-  if (AIndex.row() >= 0 && AIndex.row() == FRatiosModel->WholeRow()) {
-    SelectRatiosWhole();
-    return;
-  }
-  TCluster* segment = FRatiosModel->SegmentOfFixedRow(AIndex.row());
-  if (!segment)
-    return;
-  FState.Selection.Select(segment);
-  DrawChart();
-  FillInfoTable();
-}
-
-void TFrameAnalyze::SelectRatiosWhole() {
-  const int wholeRow = FRatiosModel->WholeRow();
-  if (!FProject || wholeRow < 0)
-    return;
-  const int column = std::max(sgFastPivot->currentIndex().column(), 1);
-  sgFastPivot->setCurrentIndex(FRatiosModel->index(wholeRow, column));
-  sgFastPivot->scrollTo(sgFastPivot->currentIndex());
-  TCluster* whole = WholeOfPeriods(FProject->Fin());
-  if (!whole)
-    return;
-  FState.Selection.Select(whole);
-  DrawChart();
-  FillInfoTable();
 }
 
 void TFrameAnalyze::DoFilterFromRatio() {

@@ -28,13 +28,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
-#include <QScopeGuard>
+#include <QToolButton>
 
 #include <algorithm>
 #include <functional>
+#include <variant>
 
 namespace {
 
@@ -390,6 +392,151 @@ TEST_F(RatiosTabTest, TheWholeRowStandsForTheWholeOfThePeriods) {
   loadView(*whole);
   EXPECT_EQ(FFrame->State().Selection.SelectedCluster(), whole);
   EXPECT_EQ(Values().currentIndex().row(), Model().WholeRow());
+}
+
+TEST_F(RatiosTabTest, TheRibbonsParameterMenuListsEveryParameterAndChecksTheTablesOne) {
+  auto& menu = *FMain->findChild<QMenu*>(QStringLiteral("pmFastMenu"));
+  auto& button = *FMain->findChild<QToolButton*>(QStringLiteral("pbFastPivot"));
+  const std::vector<TParameter*>& parameters = Fin().Parameters();
+  const auto expectShown = [&](const TParameter* AShown) {
+    const QList<QAction*> items = menu.actions();
+    ASSERT_EQ(items.size(), qsizetype(parameters.size()));
+    for (std::size_t i = 0; i < parameters.size(); ++i) {
+      EXPECT_EQ(items[qsizetype(i)]->text(), parameters[i]->Name().left(100));
+      EXPECT_EQ(items[qsizetype(i)]->isChecked(), parameters[i] == AShown) << i;
+    }
+    EXPECT_EQ(button.text(), AShown->Name().left(100));
+    EXPECT_EQ(Child<QComboBox>("cbParametersOfRatiosTab").currentText(), AShown->Name().left(100));
+  };
+  ASSERT_NE(Model().Parameter(), nullptr);
+  expectShown(Model().Parameter());
+
+  // A long name is cut in the menu, the button and the list alike.
+  TParameter* renamed = parameters.back();
+  renamed->SetName(QString(130, u'x'));
+  FFrame->RefreshAll();
+  EXPECT_EQ(menu.actions().back()->text().size(), 100);
+
+  // An item chosen from another tab shows its parameter's table on the Ratios tab and makes its
+  // board column the selection.
+  FFrame->SetActiveTab(TAnalyzeTab::Kanban);
+  const auto other = std::ranges::find_if(parameters, [this](const TParameter* AParameter) {
+    return AParameter != Model().Parameter() && AParameter != Fin().ParameterTime() &&
+           !AParameter->Clusters().empty();
+  });
+  ASSERT_NE(other, parameters.end());
+  menu.actions()[qsizetype(other - parameters.begin())]->trigger();
+  EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
+  EXPECT_EQ(Model().Parameter(), *other);
+  EXPECT_EQ(FFrame->SelectedParam(), *other);
+  expectShown(*other);
+}
+
+TEST_F(RatiosTabTest, EachDocumentTabShowsItsOwnParametersInTheRibbonsMenu) {
+  auto& menu = *FMain->findChild<QMenu*>(QStringLiteral("pmFastMenu"));
+  const QString csv = Home() + QStringLiteral("/Two columns.csv");
+  WriteBytes(csv, "Date;Region\n2024-01-02;North\n2024-01-03;South\n");
+  FMain->OpenFile(csv, true);
+  auto& second = dynamic_cast<TFrameAnalyze&>(FMain->CurFrame());
+  ASSERT_NE(&second, FFrame);
+  EXPECT_EQ(menu.actions().size(), qsizetype(second.Project()->Fin().Parameters().size()));
+  auto& tabs = *FMain->findChild<QTabWidget*>(QStringLiteral("tbcAnalyze"));
+  tabs.setCurrentIndex(0);
+  ASSERT_EQ(&FMain->CurFrame(), FFrame);
+  EXPECT_EQ(menu.actions().size(), qsizetype(Fin().Parameters().size()));
+}
+
+TEST_F(RatiosTabTest, ChoosingANameSelectsItsSegmentAndTotalTheWholeOfThePeriods) {
+  // The example's data with a manager named like the whole row.
+  const QString csv = Home() + QStringLiteral("/Named total.csv");
+  QByteArray data = FileBytes(QStringLiteral(CORVEX_SOURCE_DIR "/resources/examples/Deals.csv"));
+  data.replace("Dmitry Orlov", GlobalStrings.Total.toUtf8());
+  WriteBytes(csv, data);
+  FMain->OpenFile(csv, true);
+  FFrame = &dynamic_cast<TFrameAnalyze&>(FMain->CurFrame());
+  FFrame->SetActiveTab(TAnalyzeTab::Ratios);
+  auto& parameters = Child<QComboBox>("cbParametersOfRatiosTab");
+  parameters.setCurrentIndex(parameters.findText(QStringLiteral("Manager")));
+  ASSERT_EQ(Model().Parameter()->Name(), QStringLiteral("Manager"));
+  TCluster* whole = WholeOfPeriods(Fin());
+  ASSERT_NE(whole, nullptr);
+  int namedTotal = -1;
+  for (int row = 0; row < Model().rowCount(); ++row)
+    if (const TCluster* segment = Model().SegmentOfFixedRow(row);
+        segment && segment->Name() == GlobalStrings.Total)
+      namedTotal = row;
+  ASSERT_GT(namedTotal, 0) << "the segment named like the whole is not the table's first row";
+
+  // The chart draws the segment chosen, not the column's first one.
+  Names().clicked(Model().index(namedTotal, 0));
+  TCluster* segment = Model().SegmentOfFixedRow(namedTotal);
+  EXPECT_EQ(FFrame->State().Selection.SelectedCluster(), segment);
+  EXPECT_TRUE(FFrame->ChartModel().Title.contains(GlobalStrings.Total))
+      << FFrame->ChartModel().Title.toStdString();
+  EXPECT_EQ(Values().currentIndex().row(), namedTotal);
+
+  Names().clicked(Model().index(Model().WholeRow(), 0));
+  EXPECT_EQ(FFrame->State().Selection.SelectedCluster(), whole);
+  EXPECT_EQ(Values().currentIndex().row(), Model().WholeRow());
+
+  FFrame->SelectClusterByName(QStringLiteral("Olga Smirnova"));
+  ASSERT_NE(FFrame->State().Selection.SelectedCluster(), nullptr);
+  EXPECT_EQ(FFrame->State().Selection.SelectedCluster()->Name(), QStringLiteral("Olga Smirnova"));
+  FFrame->SelectClusterByName(GlobalStrings.Total);
+  EXPECT_EQ(FFrame->State().Selection.SelectedCluster(), whole);
+  EXPECT_EQ(FFrame->DrawChartStyle(), FFrame->State().DiagramClusterType);
+}
+
+TEST_F(RatiosTabTest, OnTheRatiosTabTheColumnKindsOfChartShowTheTablesParameter) {
+  TParameter* table = Model().Parameter();
+  const std::vector<TParameter*>& parameters = Fin().Parameters();
+  const auto other = std::ranges::find_if(parameters, [&](const TParameter* AParameter) {
+    return AParameter != table && AParameter != Fin().ParameterTime() &&
+           !AParameter->Clusters().empty();
+  });
+  ASSERT_NE(other, parameters.end());
+  TCluster* otherSegment = (*other)->Clusters().front();
+  struct TCase {
+    TAnalyzeTab Tab;
+    TChartStyle Kind;
+    // The selection before the kind is chosen: a segment of another column, else the table's
+    // column.
+    bool FromOtherSegment;
+    // What is selected afterwards.
+    std::variant<TParameter*, TCluster*> Expected;
+  };
+  const TCase cases[] = {
+      {TAnalyzeTab::Ratios, TChartStyle::Pie, true, table},
+      {TAnalyzeTab::Ratios, TChartStyle::CompareHistogram, true, table},
+      {TAnalyzeTab::Ratios, TChartStyle::Bar, true, table},
+      {TAnalyzeTab::Kanban, TChartStyle::Pie, true, *other},
+      {TAnalyzeTab::Ratios, TChartStyle::Line, false, table->Clusters().front()},
+      {TAnalyzeTab::Ratios, TChartStyle::Line, true, otherSegment},
+  };
+  for (const TCase& test : cases) {
+    SCOPED_TRACE(testing::Message() << int(test.Tab) << " " << int(test.Kind));
+    FFrame->SetActiveTab(test.Tab);
+    if (test.FromOtherSegment)
+      FFrame->SetSelectedObject(otherSegment);
+    else
+      FFrame->SetSelectedObject(table);
+    FFrame->SetDrawChartStyle(test.Kind);
+    const TFrameSelection& selection = FFrame->State().Selection;
+    if (const auto* parameter = std::get_if<TParameter*>(&test.Expected)) {
+      EXPECT_EQ(selection.SelectedType(), TSelectedType::Parameter);
+      EXPECT_EQ(selection.SelectedParam(), *parameter);
+    } else {
+      EXPECT_EQ(selection.SelectedCluster(), std::get<TCluster*>(test.Expected));
+    }
+    EXPECT_EQ(FFrame->ChartStyle(), test.Kind);
+    EXPECT_EQ(FFrame->DrawChartStyle(), test.Kind);
+  }
+
+  // The pie button is the same choice.
+  FFrame->SetActiveTab(TAnalyzeTab::Ratios);
+  FFrame->SetSelectedObject(otherSegment);
+  Child<QToolButton>("sbPie").click();
+  EXPECT_EQ(FFrame->SelectedParam(), table);
 }
 
 } // namespace
