@@ -1,6 +1,7 @@
 #include "ParallelFor.h"
 
 #include <QThreadPool>
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <exception>
@@ -57,4 +58,13 @@ void ParallelFor(int ACount, const std::function<void(int)>& AWork) {
   run->Idle.wait(lock, [&] { return run->Busy == 0; });
   if (run->Failure)
     std::rethrow_exception(run->Failure);
+}
+
+void ParallelForSlices(std::size_t ACount, std::size_t ASliceSize,
+                       const std::function<void(std::size_t, std::size_t)>& AWork) {
+  const std::size_t size = std::max<std::size_t>(ASliceSize, 1);
+  ParallelFor(int((ACount + size - 1) / size), [&](int ASlice) {
+    const std::size_t begin = std::size_t(ASlice) * size;
+    AWork(begin, std::min(ACount, begin + size));
+  });
 }

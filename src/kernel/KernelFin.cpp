@@ -173,15 +173,13 @@ TTimon& TFinance::AddTimon() {
   return timon;
 }
 
-void TFinance::ReorderTimons(const std::vector<int32_t>& AOrder) {
+std::span<TTimon> TFinance::AddTimons(std::size_t ACount) {
   StateChanged();
-  std::vector<TTimon> reordered;
-  reordered.reserve(FTimons.size());
-  for (int32_t index : AOrder) {
-    TTimon& timon = reordered.emplace_back(std::move(FTimons[std::size_t(index)]));
-    timon.Index = int32_t(reordered.size() - 1);
-  }
-  FTimons = std::move(reordered);
+  const std::size_t first = FTimons.size();
+  FTimons.resize(first + ACount);
+  for (std::size_t i = first; i < FTimons.size(); ++i)
+    FTimons[i].Index = int32_t(i);
+  return std::span<TTimon>(FTimons).subspan(first);
 }
 
 QStringView TFinance::CellText(const TTimon& ATimon, const TParameter& AParameter) const {

@@ -20,6 +20,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <unordered_map>
 #include <vector>
 
@@ -97,11 +98,9 @@ public:
   // Appends a row object with its Index set; references to rows do not survive it.
   TTimon& AddTimon();
   void ReserveTimons(std::size_t ACount) { FTimons.reserve(ACount); }
-  // Puts the rows in the order AOrder gives (positions of the present rows) and renumbers their
-  // Index; the per-row arrays and segments made before refer to the old numbers. The loader
-  // stores rows in time order, so that segments kept in time order read every per-row array
-  // front to back.
-  void ReorderTimons(const std::vector<int32_t>& AOrder);
+  // Appends ACount row objects with their Index set, for the caller to fill (in parallel if it
+  // likes); references to rows do not survive it.
+  std::span<TTimon> AddTimons(std::size_t ACount);
 
   // The loaded table: row 0 the titles; a row object's Row indexes it.
   TStringTable& InitialData() { return FInitialData; }

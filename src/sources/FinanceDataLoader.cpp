@@ -20,6 +20,7 @@
 #include <functional>
 #include <limits>
 #include <optional>
+#include <span>
 
 namespace {
 
@@ -210,6 +211,43 @@ QString OneLine(QStringView AText) {
 
 double RoundToCents(double AValue) {
   return std::nearbyint(AValue * 100) / 100;
+}
+
+// Rows handled by one task of a parallel pass over rows.
+constexpr std::size_t SliceRows = std::size_t(1) << 16;
+
+// The rank of each value among the distinct values, from 0 for the smallest; equal values share
+// a rank.
+std::vector<uint32_t> RanksByValue(const std::vector<double>& AValues) {
+  std::vector<uint32_t> byValue(AValues.size());
+  for (std::size_t i = 0; i < byValue.size(); ++i)
+    byValue[i] = uint32_t(i);
+  std::sort(byValue.begin(), byValue.end(),
+            [&](uint32_t a, uint32_t b) { return AValues[a] < AValues[b]; });
+  std::vector<uint32_t> ranks(AValues.size());
+  uint32_t rank = 0;
+  for (std::size_t i = 0; i < byValue.size(); ++i) {
+    if (i > 0 && AValues[byValue[i - 1]] < AValues[byValue[i]])
+      ++rank;
+    ranks[byValue[i]] = rank;
+  }
+  return ranks;
+}
+
+// The place of each item when the items are ordered by rank, ties in their order: a counting
+// sort.
+TRowList PlacesByRank(const std::vector<uint32_t>& ARanks) {
+  const uint32_t rankCount =
+      ARanks.empty() ? 0 : *std::max_element(ARanks.begin(), ARanks.end()) + 1;
+  std::vector<int32_t> next(std::size_t(rankCount) + 1, 0);
+  for (const uint32_t rank : ARanks)
+    ++next[std::size_t(rank) + 1];
+  for (std::size_t rank = 1; rank < next.size(); ++rank)
+    next[rank] += next[rank - 1];
+  TRowList places(ARanks.size());
+  for (std::size_t i = 0; i < ARanks.size(); ++i)
+    places[i] = next[ARanks[i]]++;
+  return places;
 }
 
 // One column's part of the row pass.
@@ -722,19 +760,61 @@ bool TLoad::ReadRows() {
       pass.Parameter->Values().reserve(std::size_t(rowCount));
   }
 
+  // The rows kept, in the table's order, with their amounts and the numbers of the switching
+  // columns: the separator rule and the questions go row by row.
   const bool fileDocument = IsFileDocument(FDocument);
   const THeaderData& header = FKernel.HeaderData();
-  FKernel.ReserveTimons(std::size_t(rowCount - 1));
-  FKernel.All().ReserveTimons(std::size_t(rowCount - 1));
+  TRowList kept;
+  kept.reserve(std::size_t(rowCount - 1));
+  std::vector<double> amounts;
+  if (moneyPass)
+    amounts.reserve(std::size_t(rowCount - 1));
+  std::vector<std::vector<double>> switched(switching.size());
+  for (std::vector<double>& values : switched)
+    values.reserve(std::size_t(rowCount - 1));
+  const auto momentOf = [timePass](qsizetype ARow) -> TDateTime {
+    if (!timePass)
+      return 0;
+    const TStringColumn::TId id = timePass->Column->Id(ARow);
+    const TDateTime date = timePass->IsMark(id) ? NoDate : timePass->DateById[id];
+    return std::isnan(date) ? 0 : date;
+  };
+  // Makes the row objects of the rows kept, each at its place.
+  const bool moneyUsed = FKernel.IsMoneyUsed();
+  const auto addRows = [&](const TRowList& APlaces) {
+    const std::span<TTimon> added = FKernel.AddTimons(kept.size());
+    for (std::size_t s = 0; s < switching.size(); ++s)
+      switching[s]->Parameter->Values().resize(kept.size());
+    ParallelForSlices(kept.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
+      for (std::size_t k = ABegin; k < AEnd; ++k) {
+        const std::size_t place = std::size_t(APlaces[k]);
+        TTimon& timon = added[place];
+        timon.Time = momentOf(kept[k]);
+        if (moneyUsed && moneyPass)
+          timon.Money = amounts[k];
+        timon.Row = kept[k];
+        timon.Filter = 1;
+        timon.Cross = 0;
+        timon.Period = TPeriodType::ptDefault;
+        for (std::size_t s = 0; s < switching.size(); ++s)
+          switching[s]->Parameter->Values()[place] = switched[s][k];
+      }
+    });
+  };
+  // By row kept in the table's order, its place among the row objects.
+  TRowList tableOrder;
+  const auto keepTableOrder = [&] {
+    tableOrder.resize(kept.size());
+    for (std::size_t k = 0; k < kept.size(); ++k)
+      tableOrder[k] = int32_t(k);
+  };
   for (qsizetype r = 1; r < rowCount; ++r) {
     const auto isMark = [r](const TColumnPass* APass) {
       return APass && APass->IsMark(APass->Column->Id(r));
     };
     if (firstMark && first.Id(r) == *firstMark && (!timePass || isMark(timePass)) &&
-        (!moneyPass || isMark(moneyPass))) {
-      FKernel.SetRows(FKernel.Rows() + 1);
+        (!moneyPass || isMark(moneyPass)))
       continue;
-    }
     double amount = 0;
     bool bad = false;
     if (moneyPass) {
@@ -742,11 +822,6 @@ bool TLoad::ReadRows() {
         amount = RoundToCents(amount);
       else
         bad = true;
-    }
-    TDateTime moment = 0;
-    if (timePass && !isMark(timePass)) {
-      const TDateTime date = timePass->DateById[timePass->Column->Id(r)];
-      moment = std::isnan(date) ? 0 : date;
     }
     if (bad && fileDocument) {
       if (!FIgnoreAll) {
@@ -756,7 +831,11 @@ bool TLoad::ReadRows() {
         const int rowNumber = header.HeaderTop == -1 ? int(r) + 1 : header.HeaderBottom + int(r);
         switch (FQuestion.Ask(rowNumber, money->Name(), message)) {
         case TDataErrorResult::erCancel:
+          // The rows before stay, in the table's order.
           FStatus = FSettingsShown ? TFinStatus::FinSettingsRepeat : TFinStatus::FinDataErr;
+          FKernel.SetRows(int(r - 1) - FIgnored);
+          keepTableOrder();
+          addRows(tableOrder);
           return false;
         case TDataErrorResult::erIgnoreAll:
           FIgnoreAll = true;
@@ -768,59 +847,46 @@ bool TLoad::ReadRows() {
       ++FIgnored;
       continue;
     }
-    TTimon& timon = FKernel.AddTimon();
-    timon.Time = moment;
-    if (FKernel.IsMoneyUsed())
-      timon.Money = amount;
-    timon.Row = int32_t(r);
-    timon.Filter = 1;
-    timon.Cross = 0;
-    timon.Period = TPeriodType::ptDefault;
-    for (TColumnPass* pass : switching) {
+    kept.push_back(int32_t(r));
+    if (moneyPass)
+      amounts.push_back(amount);
+    for (std::size_t s = 0; s < switching.size(); ++s) {
+      const TColumnPass& pass = *switching[s];
       double value = 0;
-      const TStringColumn::TId id = pass->Column->Id(r);
-      if (!pass->IsMark(id))
-        FNumbers.Take(pass->Numbers[id], value);
-      pass->Parameter->Values().push_back(value);
+      const TStringColumn::TId id = pass.Column->Id(r);
+      if (!pass.IsMark(id))
+        FNumbers.Take(pass.Numbers[id], value);
+      switched[s].push_back(value);
     }
-    FKernel.SetRows(FKernel.Rows() + 1);
   }
+  FKernel.SetRows(int(rowCount - 1) - FIgnored);
 
   // With a time column the rows are stored in time order (ties in the table's order), as the
   // stable sorts by time of the later passes would leave All and every segment: segments then
-  // read every per-row array front to back, and those sorts find them sorted.
+  // read every per-row array front to back, and those sorts find them sorted. Each row's place
+  // comes from a counting sort by the rank of its time among the time column's values.
+  if (time && timePass) {
+    const TStringColumn& cells = *timePass->Column;
+    std::vector<TDateTime> moments(cells.DistinctCount());
+    for (TStringColumn::TId id = 0; id < cells.DistinctCount(); ++id)
+      moments[id] = timePass->IsMark(id) || std::isnan(timePass->DateById[id])
+                        ? 0
+                        : timePass->DateById[id];
+    const std::vector<uint32_t> rankOfId = RanksByValue(moments);
+    std::vector<uint32_t> ranks(kept.size());
+    ParallelForSlices(kept.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
+      for (std::size_t k = ABegin; k < AEnd; ++k)
+        ranks[k] = rankOfId[cells.Id(kept[k])];
+    });
+    tableOrder = PlacesByRank(ranks);
+  } else {
+    keepTableOrder();
+  }
+  addRows(tableOrder);
   const std::vector<TTimon>& timons = FKernel.Timons();
   TRowList order(timons.size());
   for (std::size_t i = 0; i < order.size(); ++i)
     order[i] = int32_t(i);
-  // The rows in the table's order.
-  TRowList tableOrder = order;
-  if (time) {
-    // Sorting (time, row) pairs themselves reads no row object in the sort; the row breaks ties
-    // as a stable sort would.
-    {
-      std::vector<std::pair<TDateTime, int32_t>> keyed(timons.size());
-      for (std::size_t i = 0; i < keyed.size(); ++i)
-        keyed[i] = {timons[i].Time, int32_t(i)};
-      if (!std::is_sorted(keyed.begin(), keyed.end()))
-        std::sort(keyed.begin(), keyed.end());
-      for (std::size_t i = 0; i < keyed.size(); ++i)
-        order[i] = keyed[i].second;
-    }
-    FKernel.ReorderTimons(order);
-    for (TColumnPass* pass : switching) {
-      std::vector<double>& values = pass->Parameter->Values();
-      std::vector<double> reordered(values.size());
-      for (std::size_t i = 0; i < order.size(); ++i)
-        reordered[i] = values[std::size_t(order[i])];
-      values = std::move(reordered);
-    }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      tableOrder[std::size_t(order[i])] = int32_t(i);
-      order[i] = int32_t(i);
-    }
-  }
-
   // Values, dates and segments of every column over the rows kept.
   FKernel.All().AddTimons(order);
   const TDateTime earliest = EncodeDate(1975, 1, 1);
