@@ -16,6 +16,7 @@
 #include "ovTypes.h"
 
 #include <QImage>
+#include <QPointer>
 
 #include <functional>
 #include <memory>
@@ -112,6 +113,11 @@ public:
 
   // The engine changed since the last drill-down (it was rebuilt): Back refills its tab.
   void SetBackChanged() { FBackChanged = true; }
+  // A drill-down from the Ratios table of another project, AFrom, through a ratio of this
+  // project: this engine's ASegment for ARatio becomes the temporary filter, this frame's tab
+  // becomes active and shows the rows; Back returns to AFrom's tab while it is open.
+  void DrillDownFrom(TFrameAnalyze& AFrom, TCluster* ASegment,
+                     const std::shared_ptr<TRatio>& ARatio);
   // The Ratios table's ratio under the mouse: its own filter becomes the engine's filter.
   void DoFilterFromRatio();
   const QString& RatioUnderMouse() const { return FFastPivotRatioUnderMouse; }
@@ -300,6 +306,8 @@ signals:
   void RatiosChanged();
   // A view was loaded: the chart's ratio and the views may differ.
   void Updated();
+  // The tab of the open document AFileName is to become active.
+  void ProjectTabRequested(const QString& AFileName);
 
 private:
   // Adds AFilter to the project's filters when its name is new there, then rebuilds the engine's
@@ -350,6 +358,8 @@ private:
   // tab the drill-down started from, without the temporary filter.
   void ShowDrillData();
   void bBackClick();
+  // The frame of another open project that shows AFin; none once it closed.
+  TFrameAnalyze* FrameOfEngine(const TFinance& AFin) const;
   // The filter list: filled from the engine's filters, its choice put in force; the temporary
   // filter listed as its last item. The search box makes its matches the temporary filter.
   void ConnectFilterList(TPopupComboBox* AList);
@@ -414,6 +424,8 @@ private:
   // drill-down (the filter list), so Back refills the tab it returns to.
   bool FBackInProcess = false;
   bool FBackChanged = false;
+  // The frame of the project whose drill-down these rows are; Back returns to its tab.
+  QPointer<TFrameAnalyze> FBackProj;
   // The board of the loaded project; it paints and changes the frame's selection.
   TKanbanBoard* FBoard = nullptr;
   // The hint of the board cell under the mouse, next to the cell (ACell: in the board's

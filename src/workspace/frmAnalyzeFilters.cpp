@@ -113,7 +113,27 @@ void TFrameAnalyze::SearchText() {
   edSearch->setFocus();
 }
 
+void TFrameAnalyze::DrillDownFrom(TFrameAnalyze& AFrom, TCluster* ASegment,
+                                  const std::shared_ptr<TRatio>& ARatio) {
+  if (!FProject || !ASegment || &ASegment->Fin() != &FProject->Fin())
+    return;
+  TFinance& fin = FProject->Fin();
+  if (!RunEngineOperation([&] { fin.AddFilterTemp(ASegment, ARatio, nullptr, false); }))
+    return;
+  emit ProjectTabRequested(DocumentFullName());
+  ShowDrillData();
+  FBackProj = &AFrom;
+}
+
+TFrameAnalyze* TFrameAnalyze::FrameOfEngine(const TFinance& AFin) const {
+  for (TFrameAnalyze* frame : OtherProjectFrames())
+    if (&frame->Project()->Fin() == &AFin)
+      return frame;
+  return nullptr;
+}
+
 void TFrameAnalyze::ShowDrillData() {
+  FBackProj.clear();
   FBackChanged = false;
   FBackTab = FState.ActiveTab;
   SetActiveTab(TAnalyzeTab::Data);
@@ -125,6 +145,13 @@ void TFrameAnalyze::ShowDrillData() {
 void TFrameAnalyze::bBackClick() {
   if (!FProject)
     return;
+  if (FBackProj) {
+    // The rows came from another project's table: its tab comes back.
+    const QString fileName = FBackProj->DocumentFullName();
+    FBackProj.clear();
+    emit ProjectTabRequested(fileName);
+    return;
+  }
   TFinance& fin = FProject->Fin();
   const bool keepsRows = FBackTab == TAnalyzeTab::Ratios || FBackTab == TAnalyzeTab::CrossTable;
   if (keepsRows && !FBackChanged) {
