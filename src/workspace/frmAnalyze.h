@@ -420,6 +420,8 @@ private:
   TDataGridModel* FDataModel = nullptr;
   TFilterList FFilterList;
   TAnalyzeTab FBackTab = TAnalyzeTab::Kanban;
+  // The filter list's item chosen when the drill-down started.
+  int FBackFilterIndex = 0;
   // Back is under way: the tab change it makes does nothing. Something changed since the
   // drill-down (the filter list), so Back refills the tab it returns to.
   bool FBackInProcess = false;

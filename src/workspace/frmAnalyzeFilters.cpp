@@ -136,6 +136,7 @@ void TFrameAnalyze::ShowDrillData() {
   FBackProj.clear();
   FBackChanged = false;
   FBackTab = FState.ActiveTab;
+  FBackFilterIndex = FFilterList.Selected();
   SetActiveTab(TAnalyzeTab::Data);
   FillData();
   ShowTemporaryFilterInList();
@@ -162,9 +163,18 @@ void TFrameAnalyze::bBackClick() {
       const auto restore = qScopeGuard([this] { FBackInProcess = false; });
       SetActiveTab(FBackTab);
     }
-    RunEngineOperation([&fin] {
+    // The filter chosen before the drill-down is in force again, the list back on it.
+    const std::vector<TFilterListItem>& items = FFilterList.Items();
+    std::shared_ptr<TFilter> former = fin.Filter();
+    if (FBackFilterIndex >= 0 && std::size_t(FBackFilterIndex) < items.size() &&
+        items[std::size_t(FBackFilterIndex)].Filter != fin.FilterTemp())
+      former = items[std::size_t(FBackFilterIndex)].Filter;
+    RunEngineOperation([&fin, &former] {
       fin.RemoveFilterTemp();
-      fin.RecalculatePeriods(false);
+      if (former != fin.Filter())
+        fin.SetFilter(former);
+      else
+        fin.RecalculatePeriods(false);
     });
     FillFilterList();
     bBack->hide();
