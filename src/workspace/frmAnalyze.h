@@ -336,6 +336,14 @@ private:
   void FillData();
   void ApplyDataColumnLayout();
   void DataColumnMoved(int ALogical, int ANewVisual);
+  // A double click on the data grid opens the page of the row's CRM record: through the "Id"
+  // column on the portal of an online project (OpenCrmRecord), else through the first cell with a
+  // record address (OpenRecordFromCell: from AIndex leftwards, then rightwards from the first
+  // column; OpenRecordAddress: the cell of AColumn in AIndex's row). True when one opened.
+  void grdDataDblClick(const QModelIndex& AIndex);
+  bool OpenCrmRecord(int ARow);
+  bool OpenRecordFromCell(const QModelIndex& AIndex);
+  bool OpenRecordAddress(int ARow, int AColumn);
   // A data column's name in the stored columns: its parameter's name, else its title.
   QString DataColumnName(int ALogical) const;
   std::vector<TDataColumnShown> ShownDataColumns() const;
