@@ -334,7 +334,11 @@ QString TCluster::GetCaption() const {
 TCluster* TCluster::GetSubCluster(const TRatio& ARatio) const {
   const std::shared_ptr<TRatio> source = ARatio.SubFinRatio();
   TFinance* other = source ? source->Fin() : nullptr;
-  if (!other || other == FFin || !FParameter)
+  if (!other || other == FFin)
+    return nullptr;
+  if (this == &FFin->All())
+    return &other->All();
+  if (!FParameter)
     return nullptr;
   TParameter* column = FParameter == FFin->ParameterTime()
                            ? other->ParameterTime()

@@ -177,7 +177,8 @@ public:
   QString NameExt() const;
   // Name and column: "name (column)".
   QString GetCaption() const;
-  // The matching segment of the engine of a sub-project ratio, none when there is none.
+  // The matching segment of the engine of a sub-project ratio (its whole for the whole), none
+  // when there is none.
   TCluster* GetSubCluster(const TRatio& ARatio) const;
   // A user period's trend ratios are not valid.
   bool IsTrendInvalid(int ATrend) const;

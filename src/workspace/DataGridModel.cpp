@@ -5,6 +5,7 @@
 #include "KDXColumns.h"
 #include "KernelFin.h"
 #include "Parameter.h"
+#include "StringTable.h"
 
 void TDataGridModel::SetEngine(TFinance* AFin, TKDXDataColumns* AColumns) {
   beginResetModel();
@@ -45,6 +46,18 @@ TParameter* TDataGridModel::ColumnParameter(int AColumn) const {
   const auto& parameters = FFin->ParametersInitial();
   return std::size_t(AColumn - 1) < parameters.size() ? parameters[std::size_t(AColumn - 1)].get()
                                                       : nullptr;
+}
+
+QString TDataGridModel::RawText(int ARow, int AColumn) const {
+  const TParameter* parameter = ColumnParameter(AColumn);
+  if (!parameter || ARow < 0 || ARow >= rowCount())
+    return {};
+  const TStringTable& table = FFin->InitialData();
+  const int32_t row = FFin->InitialDataFiltered()[std::size_t(ARow)];
+  const int column = parameter->IndexInDataSet();
+  return row < table.RowCount() && column >= 0 && column < table.ColumnCount()
+             ? table.CellText(row, column)
+             : QString();
 }
 
 int TDataGridModel::SortColumn() const {

@@ -29,6 +29,9 @@ public:
 
   // The parameter shown by a grid column; none for the row-number column.
   TParameter* ColumnParameter(int AColumn) const;
+  // The loaded table's text of a cell as read, without display format; empty for the row-number
+  // column, a column without data-set column and a row past the filtered rows.
+  QString RawText(int ARow, int AColumn) const;
   // The stored sort column, 0 for none.
   int SortColumn() const;
   bool IsReverse() const;

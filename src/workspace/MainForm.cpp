@@ -339,12 +339,14 @@ void TMainForm::DocumentLoaded(std::unique_ptr<TDocumentFrame> AFrame) {
     if (at == tbcAnalyze->currentIndex())
       setWindowTitle(frame->TabCaption() + QStringLiteral(" - ") + Caption());
   });
-  if (auto* analyze = qobject_cast<TFrameAnalyze*>(frame))
+  if (auto* analyze = qobject_cast<TFrameAnalyze*>(frame)) {
     for (const auto signal : {&TFrameAnalyze::RatiosChanged, &TFrameAnalyze::Updated})
       connect(analyze, signal, this, [this, analyze] {
         if (analyze == FCurFrame)
           UpdateUserRatiosForChart();
       });
+    connect(analyze, &TFrameAnalyze::ProjectTabRequested, this, &TMainForm::ActiveTabByFileName);
+  }
   const auto side = QTabBar::ButtonPosition(
       style()->styleHint(QStyle::SH_TabBar_CloseButtonPosition, nullptr, tbcAnalyze->tabBar()));
   tbcAnalyze->tabBar()->setTabButton(index, side, tab->CloseButton());

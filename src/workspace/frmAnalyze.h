@@ -113,6 +113,11 @@ public:
 
   // The engine changed since the last drill-down (it was rebuilt): Back refills its tab.
   void SetBackChanged() { FBackChanged = true; }
+  // A drill-down from the Ratios table of another project, AFrom, through a ratio of this
+  // project: this engine's ASegment for ARatio becomes the temporary filter, this frame's tab
+  // becomes active and shows the rows; Back returns to AFrom's tab while it is open.
+  void DrillDownFrom(TFrameAnalyze& AFrom, TCluster* ASegment,
+                     const std::shared_ptr<TRatio>& ARatio);
   // The Ratios table's ratio under the mouse: its own filter becomes the engine's filter.
   void DoFilterFromRatio();
   const QString& RatioUnderMouse() const { return FFastPivotRatioUnderMouse; }
@@ -314,6 +319,8 @@ signals:
   void RatiosChanged();
   // A view was loaded: the chart's ratio and the views may differ.
   void Updated();
+  // The tab of the open document AFileName is to become active.
+  void ProjectTabRequested(const QString& AFileName);
 
 private:
   // Adds AFilter to the project's filters when its name is new there, then rebuilds the engine's
@@ -342,6 +349,14 @@ private:
   void FillData();
   void ApplyDataColumnLayout();
   void DataColumnMoved(int ALogical, int ANewVisual);
+  // A double click on the data grid opens the page of the row's CRM record: through the "Id"
+  // column on the portal of an online project (OpenCrmRecord), else through the first cell with a
+  // record address (OpenRecordFromCell: from AIndex leftwards, then rightwards from the first
+  // column; OpenRecordAddress: the cell of AColumn in AIndex's row). True when one opened.
+  void grdDataDblClick(const QModelIndex& AIndex);
+  bool OpenCrmRecord(int ARow);
+  bool OpenRecordFromCell(const QModelIndex& AIndex);
+  bool OpenRecordAddress(int ARow, int AColumn);
   // A data column's name in the stored columns: its parameter's name, else its title.
   QString DataColumnName(int ALogical) const;
   std::vector<TDataColumnShown> ShownDataColumns() const;
@@ -364,6 +379,8 @@ private:
   // tab the drill-down started from, without the temporary filter.
   void ShowDrillData();
   void bBackClick();
+  // The frame of another open project that shows AFin; none once it closed.
+  TFrameAnalyze* FrameOfEngine(const TFinance& AFin) const;
   // The filter list: filled from the engine's filters, its choice put in force; the temporary
   // filter listed as its last item. The search box makes its matches the temporary filter.
   void ConnectFilterList(TPopupComboBox* AList);
@@ -429,10 +446,14 @@ private:
   TDataGridModel* FDataModel = nullptr;
   TFilterList FFilterList;
   TAnalyzeTab FBackTab = TAnalyzeTab::Kanban;
+  // The filter list's item chosen when the drill-down started.
+  int FBackFilterIndex = 0;
   // Back is under way: the tab change it makes does nothing. Something changed since the
   // drill-down (the filter list), so Back refills the tab it returns to.
   bool FBackInProcess = false;
   bool FBackChanged = false;
+  // The frame of the project whose drill-down these rows are; Back returns to its tab.
+  QPointer<TFrameAnalyze> FBackProj;
   // The board of the loaded project; it paints and changes the frame's selection.
   TKanbanBoard* FBoard = nullptr;
   // The hint of the board cell under the mouse, next to the cell (ACell: in the board's

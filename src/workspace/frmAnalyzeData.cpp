@@ -59,6 +59,7 @@ void TFrameAnalyze::CreateDataGrid() {
       "QLabel { background: #2b2b2b; color: #f5f5f5; border: 1px solid #7c5c3b; padding: 4px; }"));
   grdData->setMouseTracking(true);
   connect(grdData, &QTableView::entered, this, &TFrameAnalyze::ShowDataRowHint);
+  connect(grdData, &QTableView::doubleClicked, this, &TFrameAnalyze::grdDataDblClick);
   connect(grdData, &QTableView::viewportEntered, this, &TFrameAnalyze::HideDataRowHint);
   grdData->viewport()->installEventFilter(new TLeaveWatcher([this] { HideDataRowHint(); }, this));
 }
@@ -76,10 +77,7 @@ void TFrameAnalyze::ShowDataRowHint(const QModelIndex& AIndex) {
   if (AIndex.row() >= int(rows.size()))
     return;
   const int32_t dataRow = rows[std::size_t(AIndex.row())];
-  QString raw;
-  const TParameter* parameter = FDataModel->ColumnParameter(AIndex.column());
-  if (parameter && parameter->IndexInDataSet() >= 0)
-    raw = fin.InitialData().CellText(dataRow, parameter->IndexInDataSet());
+  const QString raw = FDataModel->RawText(AIndex.row(), AIndex.column());
   static const TScoring NoScoring;
   const std::size_t timon = std::size_t(dataRow - 1);
   const TScoring& scoring = timon < fin.Timons().size() ? fin.Timons()[timon].Scoring() : NoScoring;

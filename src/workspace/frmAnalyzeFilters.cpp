@@ -113,9 +113,30 @@ void TFrameAnalyze::SearchText() {
   edSearch->setFocus();
 }
 
+void TFrameAnalyze::DrillDownFrom(TFrameAnalyze& AFrom, TCluster* ASegment,
+                                  const std::shared_ptr<TRatio>& ARatio) {
+  if (!FProject || !ASegment || &ASegment->Fin() != &FProject->Fin())
+    return;
+  TFinance& fin = FProject->Fin();
+  if (!RunEngineOperation([&] { fin.AddFilterTemp(ASegment, ARatio, nullptr, false); }))
+    return;
+  emit ProjectTabRequested(DocumentFullName());
+  ShowDrillData();
+  FBackProj = &AFrom;
+}
+
+TFrameAnalyze* TFrameAnalyze::FrameOfEngine(const TFinance& AFin) const {
+  for (TFrameAnalyze* frame : OtherProjectFrames())
+    if (&frame->Project()->Fin() == &AFin)
+      return frame;
+  return nullptr;
+}
+
 void TFrameAnalyze::ShowDrillData() {
+  FBackProj.clear();
   FBackChanged = false;
   FBackTab = FState.ActiveTab;
+  FBackFilterIndex = FFilterList.Selected();
   SetActiveTab(TAnalyzeTab::Data);
   FillData();
   ShowTemporaryFilterInList();
@@ -125,6 +146,13 @@ void TFrameAnalyze::ShowDrillData() {
 void TFrameAnalyze::bBackClick() {
   if (!FProject)
     return;
+  if (FBackProj) {
+    // The rows came from another project's table: its tab comes back.
+    const QString fileName = FBackProj->DocumentFullName();
+    FBackProj.clear();
+    emit ProjectTabRequested(fileName);
+    return;
+  }
   TFinance& fin = FProject->Fin();
   const bool keepsRows = FBackTab == TAnalyzeTab::Ratios || FBackTab == TAnalyzeTab::CrossTable;
   if (keepsRows && !FBackChanged) {
@@ -135,9 +163,18 @@ void TFrameAnalyze::bBackClick() {
       const auto restore = qScopeGuard([this] { FBackInProcess = false; });
       SetActiveTab(FBackTab);
     }
-    RunEngineOperation([&fin] {
+    // The filter chosen before the drill-down is in force again, the list back on it.
+    const std::vector<TFilterListItem>& items = FFilterList.Items();
+    std::shared_ptr<TFilter> former = fin.Filter();
+    if (FBackFilterIndex >= 0 && std::size_t(FBackFilterIndex) < items.size() &&
+        items[std::size_t(FBackFilterIndex)].Filter != fin.FilterTemp())
+      former = items[std::size_t(FBackFilterIndex)].Filter;
+    RunEngineOperation([&fin, &former] {
       fin.RemoveFilterTemp();
-      fin.RecalculatePeriods(false);
+      if (former != fin.Filter())
+        fin.SetFilter(former);
+      else
+        fin.RecalculatePeriods(false);
     });
     FillFilterList();
     bBack->hide();

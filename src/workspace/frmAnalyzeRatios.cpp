@@ -279,10 +279,16 @@ void TFrameAnalyze::RatiosCellDoubleClick(const QModelIndex& AIndex) {
     return;
   const auto wait = TdmMain::CursorWait();
   TFinance& fin = FProject->Fin();
-  bool drilled = false;
-  if (RunEngineOperation(
-          [&] { drilled = DrillIntoRatiosCell(fin, *FRatiosModel, AIndex.row(), AIndex.column()); }) &&
-      drilled)
+  const std::optional<TRatiosDrill> drill =
+      RatiosCellDrill(fin, *FRatiosModel, AIndex.row(), AIndex.column());
+  if (!drill)
+    return;
+  if (drill->Fin != &fin) {
+    if (TFrameAnalyze* other = FrameOfEngine(*drill->Fin))
+      other->DrillDownFrom(*this, drill->Segment, drill->Ratio);
+    return;
+  }
+  if (RunEngineOperation([&] { fin.AddFilterTemp(drill->Segment, drill->Ratio, nullptr, false); }))
     ShowDrillData();
 }
 

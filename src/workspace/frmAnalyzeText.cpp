@@ -74,18 +74,11 @@ void TFrameAnalyze::CopyCell() {
   if (FState.ActiveTab == TAnalyzeTab::Data) {
     const QModelIndex current = grdData->currentIndex();
     if (FProject && current.isValid() && grdData->model() == FDataModel) {
-      const TFinance& fin = FProject->Fin();
-      const std::vector<int32_t>& rows = fin.InitialDataFiltered();
-      const TParameter* parameter = FDataModel->ColumnParameter(current.column());
-      if (std::size_t(current.row()) < rows.size()) {
-        const int32_t row = rows[std::size_t(current.row())];
-        const TStringTable& table = fin.InitialData();
-        if (current.column() == 0)
-          text = QString::number(row);
-        else if (parameter && row < table.RowCount() && parameter->IndexInDataSet() >= 0 &&
-                 parameter->IndexInDataSet() < table.ColumnCount())
-          text = table.CellText(row, parameter->IndexInDataSet());
-      }
+      const std::vector<int32_t>& rows = FProject->Fin().InitialDataFiltered();
+      if (current.column() == 0 && std::size_t(current.row()) < rows.size())
+        text = QString::number(rows[std::size_t(current.row())]);
+      else
+        text = FDataModel->RawText(current.row(), current.column());
     }
   } else if (FState.ActiveTab == TAnalyzeTab::Ratios) {
     text = CurrentCellText(*sgFastPivot);

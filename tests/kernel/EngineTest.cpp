@@ -241,6 +241,11 @@ TEST(EngineSubProjects, SegmentOfTheSubProjectIsFoundByColumnAndName) {
   ASSERT_NE(found, nullptr);
   EXPECT_EQ(&found->Fin(), sub.Fin.get());
   EXPECT_EQ(found->Name(), "Anna");
+  // The whole matches the whole; a ratio of the engine itself has no counterpart.
+  EXPECT_EQ(user.Fin->All().GetSubCluster(*linked), &sub.Fin->All());
+  linked->SetSubFinRatio(user.Fin->FindRatio("Sum"));
+  EXPECT_EQ(user.Fin->All().GetSubCluster(*linked), nullptr);
+  EXPECT_EQ(anna->GetSubCluster(*linked), nullptr);
 }
 
 TEST(EngineBars, OnlyTheBarSegmentsRowsAreFlagged) {

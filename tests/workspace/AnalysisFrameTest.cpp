@@ -438,6 +438,46 @@ TEST_F(AnalysisFrameDataTest, TheDataTabShowsTheFilteredRowsWithNumberedRows) {
   EXPECT_EQ(grid.columnWidth(3), DataColumnDefaultWidth);
 }
 
+TEST_F(AnalysisFrameDataTest, StoredColumnsOfAnotherDataSetOpenWithTheDefaultLayout) {
+  const QString example = Example();
+  QString text = QString::fromUtf8(FileBytes(example));
+  const QString end = QStringLiteral("</DataColumns>");
+  const qsizetype from = text.indexOf(QStringLiteral("<DataColumns"));
+  const qsizetype to = text.indexOf(end);
+  ASSERT_TRUE(from >= 0 && to > from);
+  text.replace(from, to + end.size() - from,
+               QStringLiteral("<DataColumns SortInd=\"40\" IsReverse=\"True\">"
+                              "<DataColumn Name=\"ID\" Width=\"-9876543\" Index=\"0\"/>"
+                              "<DataColumn Name=\"Region\" Width=\"300\" Index=\"2\" Hide=\"True\"/>"
+                              "<DataColumn Name=\"Amount\" Width=\"120\" Index=\"40\" Hide=\"True\"/>"
+                              "</DataColumns>"));
+  WriteBytes(example, text.toUtf8());
+
+  TFrameAnalyze& frame = Open(example);
+  frame.SetActiveTab(TAnalyzeTab::Data);
+  QTableView& grid = DataGrid(frame);
+  const QAbstractItemModel& model = *grid.model();
+  const TFinance& fin = frame.Project()->Fin();
+  ASSERT_EQ(model.columnCount(), fin.InitialData().ColumnCount() + 1);
+  int amount = -1;
+  for (int column = 1; column < model.columnCount(); ++column) {
+    const QString header = model.headerData(column, Qt::Horizontal).toString();
+    SCOPED_TRACE(header.toStdString());
+    EXPECT_EQ(header, fin.InitialData().CellText(0, column - 1)) << "no sort marker";
+    EXPECT_EQ(grid.horizontalHeader()->visualIndex(column), column);
+    EXPECT_FALSE(grid.isColumnHidden(column));
+    if (header == QStringLiteral("Amount"))
+      amount = column;
+    else
+      EXPECT_EQ(grid.columnWidth(column), DataColumnDefaultWidth);
+  }
+  // A column found by name keeps its stored width, though not its place past the table.
+  ASSERT_GT(amount, 0);
+  EXPECT_EQ(grid.columnWidth(amount), 120);
+  EXPECT_EQ(model.data(model.index(0, 1)).toString(),
+            fin.InitialData().CellText(fin.InitialDataFiltered().front(), 0));
+}
+
 TEST_F(AnalysisFrameDataTest, ASortStaysAcrossTabChanges) {
   TFrameAnalyze& frame = Open(Example());
   frame.SetActiveTab(TAnalyzeTab::Data);

@@ -147,6 +147,35 @@ TEST_F(RatiosTabTest, BackFromAnUnchangedTableShowsItAsItWas) {
   EXPECT_EQ(Model().CellAt(0, FirstRatio)->Row, firstRow);
 }
 
+TEST_F(RatiosTabTest, BackFromAnUnchangedTablePutsEveryFormerFilterBackInForce) {
+  auto& filters = Child<QComboBox>("cbFilters");
+  ASSERT_GT(filters.count(), 2);
+  for (int item = 1; item < filters.count(); ++item) {
+    filters.setCurrentIndex(item);
+    const QString chosen = filters.currentText();
+    SCOPED_TRACE(chosen.toStdString());
+    const std::shared_ptr<TFilter> inForce = Fin().Filter();
+    ASSERT_NE(inForce, nullptr);
+    const std::size_t rows = Fin().InitialDataFiltered().size();
+    int refills = 0;
+    const QMetaObject::Connection counting = QObject::connect(
+        &Model(), &QAbstractItemModel::modelReset, [&refills] { ++refills; });
+    const auto disconnect = qScopeGuard([&counting] { QObject::disconnect(counting); });
+
+    Names().doubleClicked(Model().index(0, 0));
+    ASSERT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Data);
+    ASSERT_EQ(filters.currentText(), GlobalStrings.TemporaryFilter);
+    Child<QPushButton>("bBack").click();
+    EXPECT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Ratios);
+    EXPECT_EQ(filters.currentIndex(), item);
+    EXPECT_EQ(filters.currentText(), chosen);
+    EXPECT_EQ(Fin().Filter(), inForce);
+    EXPECT_EQ(Fin().FilterTemp(), nullptr);
+    EXPECT_EQ(Fin().InitialDataFiltered().size(), rows);
+    EXPECT_EQ(refills, 0);
+  }
+}
+
 TEST_F(RatiosTabTest, BackAfterAChangedFilterFillsTheTableAnew) {
   Values().doubleClicked(Model().index(0, FirstRatio));
   ASSERT_EQ(FFrame->ActiveTab(), TAnalyzeTab::Data);

@@ -108,17 +108,27 @@ TEST_F(RatiosTableTest, DrillingIntoACellFiltersItsSegmentForItsRatio) {
   TFinance& fin = *Engine.Fin;
   const std::size_t all = fin.InitialDataFiltered().size();
   const int countColumn = ColumnOf(Count());
+  // The drill-down of a cell, put in force; false when the cell drills nowhere.
+  const auto drill = [&](int ARow, int AColumn) {
+    const std::optional<TRatiosDrill> found = RatiosCellDrill(fin, Model, ARow, AColumn);
+    if (!found)
+      return false;
+    EXPECT_EQ(found->Fin, &fin);
+    EXPECT_EQ(found->Ratio.get(), &Count());
+    found->Fin->AddFilterTemp(found->Segment, found->Ratio, nullptr, false);
+    return true;
+  };
 
-  ASSERT_TRUE(DrillIntoRatiosCell(fin, Model, RowOf(Segment(GlobalStrings.Total)), countColumn));
+  ASSERT_TRUE(drill(RowOf(Segment(GlobalStrings.Total)), countColumn));
   EXPECT_EQ(fin.InitialDataFiltered().size(), 80u); // the data segment, not the whole
-  ASSERT_TRUE(DrillIntoRatiosCell(fin, Model, RowOf(Segment("M10")), countColumn));
+  ASSERT_TRUE(drill(RowOf(Segment("M10")), countColumn));
   EXPECT_EQ(fin.InitialDataFiltered().size(), 70u);
-  ASSERT_TRUE(DrillIntoRatiosCell(fin, Model, Model.rowCount() - 1, countColumn));
+  ASSERT_TRUE(drill(Model.rowCount() - 1, countColumn));
   EXPECT_EQ(fin.InitialDataFiltered().size(), all);
 
   // The fixed column and cells past the table drill nowhere.
-  EXPECT_FALSE(DrillIntoRatiosCell(fin, Model, 0, 0));
-  EXPECT_FALSE(DrillIntoRatiosCell(fin, Model, Model.rowCount(), countColumn));
+  EXPECT_FALSE(drill(0, 0));
+  EXPECT_FALSE(drill(Model.rowCount(), countColumn));
 }
 
 TEST_F(RatiosTableTest, SortingByARatioAgainReversesAndTheWholeRowStaysLast) {

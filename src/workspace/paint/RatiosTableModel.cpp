@@ -172,15 +172,24 @@ QVariant TRatiosTableModel::headerData(int ASection, Qt::Orientation AOrientatio
   return ratio ? ratio->Name() : QString();
 }
 
-bool DrillIntoRatiosCell(TFinance& AFin, const TRatiosTableModel& AModel, int ARow, int AColumn) {
+std::optional<TRatiosDrill> RatiosCellDrill(TFinance& AFin, const TRatiosTableModel& AModel,
+                                            int ARow, int AColumn) {
   const std::optional<TRatiosCell> cell = AModel.CellAt(ARow, AColumn);
   if (!cell || !cell->Row->Cluster())
-    return false;
+    return std::nullopt;
   const auto ratio = std::find_if(
       AFin.Ratios().begin(), AFin.Ratios().end(),
       [&](const std::shared_ptr<TRatio>& ACandidate) { return ACandidate.get() == cell->Ratio; });
   if (ratio == AFin.Ratios().end())
-    return false;
-  AFin.AddFilterTemp(cell->Row->Cluster(), *ratio, nullptr, false);
-  return true;
+    return std::nullopt;
+  TCluster& segment = *cell->Row->Cluster();
+  const std::shared_ptr<TKDXRatio> element = (*ratio)->KDX();
+  if (!element || element->SubProject.isEmpty())
+    return TRatiosDrill{&AFin, &segment, *ratio};
+  // The other project's ratio is gone with its project.
+  std::shared_ptr<TRatio> source = (*ratio)->SubFinRatio();
+  TCluster* counterpart = source ? segment.GetSubCluster(**ratio) : nullptr;
+  if (!counterpart)
+    return std::nullopt;
+  return TRatiosDrill{source->Fin(), counterpart, std::move(source)};
 }

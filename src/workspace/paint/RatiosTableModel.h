@@ -7,6 +7,7 @@
 #include "PropertiesArr.h"
 
 #include <QAbstractTableModel>
+#include <memory>
 #include <optional>
 
 class TCluster;
@@ -100,5 +101,15 @@ private:
 TCluster* WholeOfPeriods(const TFinance& AFin);
 
 // The temporary filter of a drill-down into a value cell: the row's segment (the whole for the
-// whole row) for the cell's ratio. False, with nothing changed, without a cell.
-bool DrillIntoRatiosCell(TFinance& AFin, const TRatiosTableModel& AModel, int ARow, int AColumn);
+// whole row) and the cell's ratio, in the engine that gives the ratio its values. A ratio that
+// shows another project's ratio drills into that project's engine: its segment of the same column
+// and name, and its ratio.
+struct TRatiosDrill {
+  TFinance* Fin = nullptr;
+  TCluster* Segment = nullptr;
+  std::shared_ptr<TRatio> Ratio;
+};
+// None without a cell, and for another project's ratio once that project closed or when it has
+// no such segment.
+std::optional<TRatiosDrill> RatiosCellDrill(TFinance& AFin, const TRatiosTableModel& AModel,
+                                            int ARow, int AColumn);

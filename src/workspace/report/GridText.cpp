@@ -1,5 +1,6 @@
 #include "GridText.h"
 
+#include "RecordAddress.h"
 #include "StringTable.h"
 
 #include <QAbstractItemModel>
@@ -45,14 +46,6 @@ bool IsWrittenAsIs(QStringView AText, QChar ASeparator, bool AGuard) {
       return false;
   }
   return true;
-}
-
-bool ParseIdentifier(QStringView AText, int64_t& AIdentifier) {
-  if (AText.isEmpty())
-    return false;
-  bool ok = false;
-  AIdentifier = AText.toLongLong(&ok);
-  return ok;
 }
 
 QString ModelText(const QAbstractItemModel& AModel, int ARow, int AColumn) {
@@ -158,11 +151,6 @@ QString GridToText(const QAbstractItemModel& AGrid, const TGridTextOptions& AOpt
 }
 
 namespace {
-
-bool IsWebAddress(const QString& ATemplate) {
-  return ATemplate.startsWith(QStringLiteral("https://"), Qt::CaseInsensitive) ||
-         ATemplate.startsWith(QStringLiteral("http://"), Qt::CaseInsensitive);
-}
 
 QString CleanedDataField(QStringView AText, const TGridTextOptions& AOptions) {
   const QString field = PlainDataField(AText.toString(), AOptions.Separator);
