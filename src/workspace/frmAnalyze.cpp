@@ -427,15 +427,19 @@ void TFrameAnalyze::ShowActiveTab(bool AUserChange) {
     SetActiveTab(TAnalyzeTab::Kanban);
     return;
   }
+  bool filterRemoved = false;
   if (FState.ActiveTab != TAnalyzeTab::Data) {
     if (fin.FilterTemp())
-      RunEngineOperation([&fin] { fin.RemoveFilterTemp(); });
+      filterRemoved = RunEngineOperation([&fin] { fin.RemoveFilterTemp(); });
     FillFilterList();
     bBack->hide();
   }
   if (FState.ActiveTab == TAnalyzeTab::Filters)
     FFilterChecks->Show(SelectedParam(), FilterCheckRows);
   FillActiveTab();
+  // The chart showed the rows of the temporary filter.
+  if (filterRemoved)
+    RedrawChart();
 }
 
 void TFrameAnalyze::FillActiveTab() {
@@ -494,15 +498,14 @@ void TFrameAnalyze::FillBoard() {
   FBoard->show();
   FBoard->FillFullPivot();
   FBoard->Grid().setFocus();
-  DrawChart();
 }
 
 void TFrameAnalyze::RefreshAll() {
   if (!FProject)
     return;
-  SyncChartButtons();
   FillFastMenu();
   FillActiveTab();
+  RedrawChart();
   FillInfoTable();
   FFiguresShown = true;
 }

@@ -414,6 +414,11 @@ TEST_F(MainFormViewsTest, AViewMadeSavedAndChosenAgainAfterReopeningShowsTheSame
   EXPECT_EQ(again.ChartStyle(), TChartStyle::Bar);
   ASSERT_NE(again.Ratio(), nullptr);
   EXPECT_EQ(again.Ratio()->Name(), GlobalStrings.Count);
+  // The chart drawn is the view's, also on the Data tab.
+  EXPECT_EQ(again.ChartModel().Kind, TChartStyle::Bar);
+  EXPECT_TRUE(again.ChartModel().Title.contains(segment)) << again.ChartModel().Title.toStdString();
+  EXPECT_TRUE(again.ChartModel().Title.endsWith(GlobalStrings.Count))
+      << again.ChartModel().Title.toStdString();
   EXPECT_EQ(Find<QToolButton>("pbRates").text(), GlobalStrings.Count);
   auto& regrid = *again.findChild<QTableView*>(QStringLiteral("grdData"));
   ASSERT_NE(regrid.model(), nullptr);
