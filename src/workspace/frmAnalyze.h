@@ -390,6 +390,9 @@ private:
   // A fixed cell chosen: its segment, or the whole of the periods for the whole row, is the
   // selection, and the value grid keeps its column on that row.
   void sgFastPivotFixedSelectCell(int ARow);
+  // The fixed grid has a horizontal scroll bar when the value grid has one, and its scroll
+  // position.
+  void sgFastPivotFixedResize();
   void ApplyRatiosColumns();
   void SetChangeColumsRows(bool AValue);
   void ShowRatiosTabAnew();

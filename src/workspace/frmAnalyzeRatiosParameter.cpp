@@ -140,8 +140,7 @@ void TFrameAnalyze::sgFastPivotFixedSelectCell(int ARow) {
   if (!FProject || ARow < 0 || FRatiosModel->Choice().Transposed)
     return;
   if (ARow == FRatiosModel->WholeRow()) {
-    if (TCluster* whole = WholeOfPeriods(FProject->Fin()))
-      SelectCluster(whole);
+    SelectClusterByName(GlobalStrings.Total);
   } else if (TCluster* segment = FRatiosModel->SegmentOfFixedRow(ARow)) {
     SelectCluster(segment);
   } else {

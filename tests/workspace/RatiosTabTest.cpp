@@ -29,10 +29,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -537,6 +539,50 @@ TEST_F(RatiosTabTest, OnTheRatiosTabTheColumnKindsOfChartShowTheTablesParameter)
   FFrame->SetSelectedObject(otherSegment);
   Child<QToolButton>("sbPie").click();
   EXPECT_EQ(FFrame->SelectedParam(), table);
+}
+
+TEST_F(RatiosTabTest, TheNamesAndTheValuesScrollTogether) {
+  // The column of the most segments, many more than rows fit, and the ratio columns wider than
+  // the value grid.
+  const std::vector<TParameter*>& columns = Fin().Parameters();
+  const auto most = std::ranges::max_element(
+      columns, {}, [](const TParameter* AParameter) { return AParameter->Clusters().size(); });
+  Child<QComboBox>("cbParametersOfRatiosTab").setCurrentIndex(int(most - columns.begin()));
+  ASSERT_EQ(Model().Parameter(), *most);
+  FMain->resize(900, 700);
+  QCoreApplication::processEvents();
+  QScrollBar& values = *Values().verticalScrollBar();
+  QScrollBar& names = *Names().verticalScrollBar();
+  ASSERT_GT(values.maximum(), 10);
+  ASSERT_TRUE(Values().horizontalScrollBar()->isVisible());
+
+  // A notch of the wheel over the names moves both grids by three rows, each way.
+  const auto wheel = [this](int ADelta) {
+    const QPointF at(10, 10);
+    QWheelEvent event(at, Names().viewport()->mapToGlobal(at), QPoint(), QPoint(0, ADelta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Names().viewport(), &event);
+  };
+  wheel(-120);
+  EXPECT_EQ(Values().rowAt(0), 3);
+  EXPECT_EQ(Names().rowAt(0), 3);
+  wheel(-240);
+  EXPECT_EQ(Values().rowAt(0), 9);
+  wheel(120);
+  EXPECT_EQ(Values().rowAt(0), 6);
+  EXPECT_EQ(Names().rowAt(0), 6);
+
+  // At the end of the value grid each name stands beside its values, whatever part of a row
+  // the grids' height leaves over.
+  for (int height = 700; height < 700 + 2 * Values().rowHeight(0); height += 3) {
+    SCOPED_TRACE(height);
+    FMain->resize(900, height);
+    QCoreApplication::processEvents();
+    values.setValue(values.maximum());
+    EXPECT_EQ(names.value(), values.value());
+    for (const int y : {0, Values().viewport()->height() - 1})
+      EXPECT_EQ(Names().rowAt(y), Values().rowAt(y)) << y;
+  }
 }
 
 } // namespace
