@@ -446,6 +446,10 @@ TEST_F(RatiosTabTest, EachDocumentTabShowsItsOwnParametersInTheRibbonsMenu) {
   tabs.setCurrentIndex(0);
   ASSERT_EQ(&FMain->CurFrame(), FFrame);
   EXPECT_EQ(menu.actions().size(), qsizetype(Fin().Parameters().size()));
+  // The start page has no parameters.
+  tabs.setCurrentIndex(tabs.count() - 1);
+  EXPECT_TRUE(menu.actions().isEmpty());
+  EXPECT_FALSE(FMain->findChild<QToolButton*>(QStringLiteral("pbFastPivot"))->isEnabled());
 }
 
 TEST_F(RatiosTabTest, ChoosingANameSelectsItsSegmentAndTotalTheWholeOfThePeriods) {
