@@ -34,9 +34,13 @@ QActionGroup* FastMenuGroup(const QMenu& AMenu) {
   return AMenu.findChild<QActionGroup*>(FastMenuGroupName, Qt::FindDirectChildrenOnly);
 }
 
+// The items go later: the menu is refilled while one of them is being triggered.
 void ClearFastMenu(QMenu& AMenu) {
   AMenu.clear();
-  delete FastMenuGroup(AMenu);
+  if (QActionGroup* group = FastMenuGroup(AMenu)) {
+    group->setObjectName(QString());
+    group->deleteLater();
+  }
 }
 
 } // namespace
