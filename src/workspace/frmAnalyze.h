@@ -203,8 +203,8 @@ public:
   void SetChartStyle(TChartStyle AKind);
   // The kind chosen outside the Ratios tab: the selection follows it and the chart is redrawn.
   void ApplyChartStyle(TChartStyle AKind);
-  // The kind chosen with the chart buttons: on the Ratios tab the pie, the histogram and the bars
-  // show the tab's parameter, the other kinds a segment; elsewhere as ApplyChartStyle.
+  // The kind chosen with the chart buttons, as ApplyChartStyle; on the Ratios tab the pie, the
+  // histogram and the bars show the tab's parameter whatever is selected.
   void SetDrawChartStyle(TChartStyle AKind);
   TChartStyle DrawChartStyle() const { return FState.DrawChartStyle; }
   // The chart's ratio, also the engine's default ratio.
