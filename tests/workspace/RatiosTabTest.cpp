@@ -1,5 +1,6 @@
 #include "frmAnalyze.h"
 #include "Cluster.h"
+#include "CrmScoringDocument.h"
 #include "Filter.h"
 #include "KDXKdxFile.h"
 #include "KDXKernel.h"
@@ -587,6 +588,42 @@ TEST_F(RatiosTabTest, TheNamesAndTheValuesScrollTogether) {
     for (const int y : {0, Values().viewport()->height() - 1})
       EXPECT_EQ(Names().rowAt(y), Values().rowAt(y)) << y;
   }
+}
+
+TEST_F(RatiosTabTest, AStageColumnsNamesShowTheColoursOfTheirStatuses) {
+  // The document's funnel colours "Won"; "Lost" has the colour that means none.
+  struct TFunnelDocument final : ICrmScoringDocument {
+    std::map<QString, TStatusInfo> Statuses{{"Won", {1, 0xff2e7d32}}, {"Lost", {2, 0}}};
+    const std::map<QString, TStatusInfo>& StatusesFunnel() const override { return Statuses; }
+  } document;
+  TParameter* stage = Fin().FindParameterFromParameters(QStringLiteral("Stage"));
+  ASSERT_NE(stage, nullptr);
+  Fin().SetCrmDocument(&document);
+  stage->SetIsStages(true);
+  const auto restore = qScopeGuard([this, stage] {
+    stage->SetIsStages(false);
+    Fin().SetCrmDocument(nullptr);
+  });
+  auto& parameters = Child<QComboBox>("cbParametersOfRatiosTab");
+  parameters.setCurrentIndex(parameters.findText(stage->Name()));
+  ASSERT_EQ(Model().Parameter(), stage);
+  const auto rowOf = [this](const QString& AName) {
+    for (int row = 0; row < Model().rowCount(); ++row)
+      if (const TCluster* segment = Model().SegmentOfFixedRow(row);
+          segment && segment->Name() == AName)
+        return row;
+    return -1;
+  };
+  const QImage names = Names().viewport()->grab().toImage();
+  const auto cornerOf = [&](int ARow) {
+    const QRect cell = Names().visualRect(Model().index(ARow, 0));
+    return names.pixelColor(cell.topLeft() + QPoint(2, 2)).rgba();
+  };
+  ASSERT_GE(rowOf("Won"), 0);
+  ASSERT_GE(rowOf("Lost"), 0);
+  EXPECT_EQ(cornerOf(rowOf("Won")), 0xff2e7d32u);
+  EXPECT_NE(cornerOf(rowOf("Lost")), 0xff2e7d32u);
+  EXPECT_NE(cornerOf(rowOf("Lost")), 0xff000000u);
 }
 
 } // namespace
