@@ -214,6 +214,7 @@ QWidget* TMainForm::CreateRibbon() {
     chartPage = new QHBoxLayout(tbChart);
   chartPage->addWidget(CreateViewGroup());
   chartPage->addWidget(CreateRatiosGroup());
+  chartPage->addStretch(1);
   connect(UISelectView, &QPushButton::clicked, this, &TMainForm::UISelectViewClick);
   tbcMenu->installEventFilter(this);
 

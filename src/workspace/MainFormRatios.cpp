@@ -18,6 +18,7 @@ QWidget* TMainForm::CreateRatiosGroup() {
   pbFastPivot->setObjectName(QStringLiteral("pbFastPivot"));
   pbFastPivot->setMenu(pmFastMenu);
   pbFastPivot->setPopupMode(QToolButton::InstantPopup);
+  pbFastPivot->setToolTip(QStringLiteral("The column the Ratios table shows"));
   pbFastPivot->setEnabled(false);
   auto* layout = new QHBoxLayout(group);
   layout->setContentsMargins(4, 2, 4, 2);

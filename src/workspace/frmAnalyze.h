@@ -208,8 +208,8 @@ public:
   void SetChartStyle(TChartStyle AKind);
   // The kind chosen outside the Ratios tab: the selection follows it and the chart is redrawn.
   void ApplyChartStyle(TChartStyle AKind);
-  // The kind chosen with the chart buttons: on the Ratios tab the pie, the histogram and the bars
-  // show the tab's parameter, the other kinds a segment; elsewhere as ApplyChartStyle.
+  // The kind chosen with the chart buttons, as ApplyChartStyle; on the Ratios tab the pie, the
+  // histogram and the bars show the tab's parameter whatever is selected.
   void SetDrawChartStyle(TChartStyle AKind);
   TChartStyle DrawChartStyle() const { return FState.DrawChartStyle; }
   // The chart's ratio, also the engine's default ratio.
@@ -407,6 +407,9 @@ private:
   // A fixed cell chosen: its segment, or the whole of the periods for the whole row, is the
   // selection, and the value grid keeps its column on that row.
   void sgFastPivotFixedSelectCell(int ARow);
+  // The fixed grid has a horizontal scroll bar when the value grid has one, and its scroll
+  // position.
+  void sgFastPivotFixedResize();
   void ApplyRatiosColumns();
   void SetChangeColumsRows(bool AValue);
   void ShowRatiosTabAnew();

@@ -74,6 +74,8 @@ void TFrameAnalyze::CreateRatiosTable() {
           sgFastPivotFixed->verticalScrollBar(), &QScrollBar::setValue);
   connect(sgFastPivotFixed->verticalScrollBar(), &QScrollBar::valueChanged,
           sgFastPivot->verticalScrollBar(), &QScrollBar::setValue);
+  connect(sgFastPivot->horizontalScrollBar(), &QScrollBar::rangeChanged, this,
+          &TFrameAnalyze::sgFastPivotFixedResize);
   connect(sbCopy, &QPushButton::clicked, this, &TFrameAnalyze::CopyActiveGrid);
   sgFastPivot->setContextMenuPolicy(Qt::CustomContextMenu);
   connect(sgFastPivot, &QWidget::customContextMenuRequested, this,
@@ -93,6 +95,14 @@ void TFrameAnalyze::CreateRatiosTable() {
     FState.RatiosParam = parameters[std::size_t(AIndex)];
     FillRatiosTab(true);
   });
+}
+
+void TFrameAnalyze::sgFastPivotFixedResize() {
+  // Both grids as high: the same rows stand side by side down to the last one.
+  const bool valuesScroll = sgFastPivot->horizontalScrollBar()->maximum() > 0;
+  sgFastPivotFixed->setHorizontalScrollBarPolicy(valuesScroll ? Qt::ScrollBarAlwaysOn
+                                                              : Qt::ScrollBarAlwaysOff);
+  sgFastPivotFixed->verticalScrollBar()->setValue(sgFastPivot->verticalScrollBar()->value());
 }
 
 void TFrameAnalyze::EngineRebuilt() {

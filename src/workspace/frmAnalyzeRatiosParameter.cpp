@@ -34,9 +34,13 @@ QActionGroup* FastMenuGroup(const QMenu& AMenu) {
   return AMenu.findChild<QActionGroup*>(FastMenuGroupName, Qt::FindDirectChildrenOnly);
 }
 
+// The items go later: the menu is refilled while one of them is being triggered.
 void ClearFastMenu(QMenu& AMenu) {
   AMenu.clear();
-  delete FastMenuGroup(AMenu);
+  if (QActionGroup* group = FastMenuGroup(AMenu)) {
+    group->setObjectName(QString());
+    group->deleteLater();
+  }
 }
 
 } // namespace
@@ -140,8 +144,7 @@ void TFrameAnalyze::sgFastPivotFixedSelectCell(int ARow) {
   if (!FProject || ARow < 0 || FRatiosModel->Choice().Transposed)
     return;
   if (ARow == FRatiosModel->WholeRow()) {
-    if (TCluster* whole = WholeOfPeriods(FProject->Fin()))
-      SelectCluster(whole);
+    SelectClusterByName(GlobalStrings.Total);
   } else if (TCluster* segment = FRatiosModel->SegmentOfFixedRow(ARow)) {
     SelectCluster(segment);
   } else {

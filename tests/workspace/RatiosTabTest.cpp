@@ -1,5 +1,6 @@
 #include "frmAnalyze.h"
 #include "Cluster.h"
+#include "CrmScoringDocument.h"
 #include "Filter.h"
 #include "KDXKdxFile.h"
 #include "KDXKernel.h"
@@ -29,10 +30,12 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTableWidget>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -473,6 +476,10 @@ TEST_F(RatiosTabTest, EachDocumentTabShowsItsOwnParametersInTheRibbonsMenu) {
   tabs.setCurrentIndex(0);
   ASSERT_EQ(&FMain->CurFrame(), FFrame);
   EXPECT_EQ(menu.actions().size(), qsizetype(Fin().Parameters().size()));
+  // The start page has no parameters.
+  tabs.setCurrentIndex(tabs.count() - 1);
+  EXPECT_TRUE(menu.actions().isEmpty());
+  EXPECT_FALSE(FMain->findChild<QToolButton*>(QStringLiteral("pbFastPivot"))->isEnabled());
 }
 
 TEST_F(RatiosTabTest, ChoosingANameSelectsItsSegmentAndTotalTheWholeOfThePeriods) {
@@ -566,6 +573,86 @@ TEST_F(RatiosTabTest, OnTheRatiosTabTheColumnKindsOfChartShowTheTablesParameter)
   FFrame->SetSelectedObject(otherSegment);
   Child<QToolButton>("sbPie").click();
   EXPECT_EQ(FFrame->SelectedParam(), table);
+}
+
+TEST_F(RatiosTabTest, TheNamesAndTheValuesScrollTogether) {
+  // The column of the most segments, many more than rows fit, and the ratio columns wider than
+  // the value grid.
+  const std::vector<TParameter*>& columns = Fin().Parameters();
+  const auto most = std::ranges::max_element(
+      columns, {}, [](const TParameter* AParameter) { return AParameter->Clusters().size(); });
+  Child<QComboBox>("cbParametersOfRatiosTab").setCurrentIndex(int(most - columns.begin()));
+  ASSERT_EQ(Model().Parameter(), *most);
+  FMain->resize(900, 700);
+  QCoreApplication::processEvents();
+  QScrollBar& values = *Values().verticalScrollBar();
+  QScrollBar& names = *Names().verticalScrollBar();
+  ASSERT_GT(values.maximum(), 10);
+  ASSERT_TRUE(Values().horizontalScrollBar()->isVisible());
+
+  // A notch of the wheel over the names moves both grids by three rows, each way.
+  const auto wheel = [this](int ADelta) {
+    const QPointF at(10, 10);
+    QWheelEvent event(at, Names().viewport()->mapToGlobal(at), QPoint(), QPoint(0, ADelta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(Names().viewport(), &event);
+  };
+  wheel(-120);
+  EXPECT_EQ(Values().rowAt(0), 3);
+  EXPECT_EQ(Names().rowAt(0), 3);
+  wheel(-240);
+  EXPECT_EQ(Values().rowAt(0), 9);
+  wheel(120);
+  EXPECT_EQ(Values().rowAt(0), 6);
+  EXPECT_EQ(Names().rowAt(0), 6);
+
+  // At the end of the value grid each name stands beside its values, whatever part of a row
+  // the grids' height leaves over.
+  for (int height = 700; height < 700 + 2 * Values().rowHeight(0); height += 3) {
+    SCOPED_TRACE(height);
+    FMain->resize(900, height);
+    QCoreApplication::processEvents();
+    values.setValue(values.maximum());
+    EXPECT_EQ(names.value(), values.value());
+    for (const int y : {0, Values().viewport()->height() - 1})
+      EXPECT_EQ(Names().rowAt(y), Values().rowAt(y)) << y;
+  }
+}
+
+TEST_F(RatiosTabTest, AStageColumnsNamesShowTheColoursOfTheirStatuses) {
+  // The document's funnel colours "Won"; "Lost" has the colour that means none.
+  struct TFunnelDocument final : ICrmScoringDocument {
+    std::map<QString, TStatusInfo> Statuses{{"Won", {1, 0xff2e7d32}}, {"Lost", {2, 0}}};
+    const std::map<QString, TStatusInfo>& StatusesFunnel() const override { return Statuses; }
+  } document;
+  TParameter* stage = Fin().FindParameterFromParameters(QStringLiteral("Stage"));
+  ASSERT_NE(stage, nullptr);
+  Fin().SetCrmDocument(&document);
+  stage->SetIsStages(true);
+  const auto restore = qScopeGuard([this, stage] {
+    stage->SetIsStages(false);
+    Fin().SetCrmDocument(nullptr);
+  });
+  auto& parameters = Child<QComboBox>("cbParametersOfRatiosTab");
+  parameters.setCurrentIndex(parameters.findText(stage->Name()));
+  ASSERT_EQ(Model().Parameter(), stage);
+  const auto rowOf = [this](const QString& AName) {
+    for (int row = 0; row < Model().rowCount(); ++row)
+      if (const TCluster* segment = Model().SegmentOfFixedRow(row);
+          segment && segment->Name() == AName)
+        return row;
+    return -1;
+  };
+  const QImage names = Names().viewport()->grab().toImage();
+  const auto cornerOf = [&](int ARow) {
+    const QRect cell = Names().visualRect(Model().index(ARow, 0));
+    return names.pixelColor(cell.topLeft() + QPoint(2, 2)).rgba();
+  };
+  ASSERT_GE(rowOf("Won"), 0);
+  ASSERT_GE(rowOf("Lost"), 0);
+  EXPECT_EQ(cornerOf(rowOf("Won")), 0xff2e7d32u);
+  EXPECT_NE(cornerOf(rowOf("Lost")), 0xff2e7d32u);
+  EXPECT_NE(cornerOf(rowOf("Lost")), 0xff000000u);
 }
 
 } // namespace
