@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
+#include <numeric>
 
 namespace {
 
@@ -175,6 +177,47 @@ std::vector<int> FillPie(TChartModel& AModel, const std::vector<TPieSlice>& ASli
   }
   pie.Active = pie.InLegend = true;
   return own;
+}
+
+std::vector<bool> PieMarksShown(const std::vector<double>& AValues, double AMarkHeight) {
+  const auto share = [](double AValue) { return AValue > 0 && std::isfinite(AValue) ? AValue : 0; };
+  double total = 0;
+  for (const double value : AValues)
+    total += share(value);
+  std::vector<bool> shown(AValues.size(), false);
+  if (total <= 0)
+    return shown;
+  // Each mark sits beside its slice's middle: its height (1 at the top, -1 at the bottom) and
+  // its side.
+  struct TMark {
+    double Height;
+    bool Right;
+  };
+  std::vector<TMark> marks;
+  double start = 0;
+  for (const double value : AValues) {
+    const double middle = (start + share(value) / 2) / total * 2 * std::numbers::pi;
+    marks.push_back({std::cos(middle), std::sin(middle) >= 0});
+    start += share(value);
+  }
+  std::vector<size_t> bySize(AValues.size());
+  std::iota(bySize.begin(), bySize.end(), size_t(0));
+  std::stable_sort(bySize.begin(), bySize.end(),
+                   [&](size_t A, size_t B) { return share(AValues[A]) > share(AValues[B]); });
+  std::vector<size_t> drawn;
+  for (const size_t i : bySize) {
+    if (share(AValues[i]) <= 0)
+      continue;
+    const bool covers = std::any_of(drawn.begin(), drawn.end(), [&](size_t ADrawn) {
+      return marks[ADrawn].Right == marks[i].Right &&
+             std::abs(marks[ADrawn].Height - marks[i].Height) < AMarkHeight;
+    });
+    if (!covers) {
+      shown[i] = true;
+      drawn.push_back(i);
+    }
+  }
+  return shown;
 }
 
 std::vector<TChartPoint> DatedLinePoints(const std::vector<TDateTime>& ADates,

@@ -175,6 +175,11 @@ struct TPieSlice {
 std::vector<int> FillPie(TChartModel& AModel, const std::vector<TPieSlice>& ASlices,
                          const QString& AOtherName);
 
+// Which marks of the donut's slices AValues (in drawing order, clockwise from twelve o'clock) are
+// drawn: larger slices first, a mark is left out where it would cover a drawn mark on the same
+// side. AMarkHeight is a mark's height as a share of the marks' distance from the centre.
+std::vector<bool> PieMarksShown(const std::vector<double>& AValues, double AMarkHeight);
+
 // A dated line: the points with markers on the first and the last.
 std::vector<TChartPoint> DatedLinePoints(const std::vector<TDateTime>& ADates,
                                          const std::vector<double>& AValues,

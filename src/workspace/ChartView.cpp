@@ -8,6 +8,7 @@
 #include <QBarSet>
 #include <QCategoryAxis>
 #include <QDateTimeAxis>
+#include <QFontMetricsF>
 #include <QGraphicsEllipseItem>
 #include <QGraphicsLineItem>
 #include <QGraphicsSimpleTextItem>
@@ -163,6 +164,7 @@ void TChartView::NewChart() {
   // waits for the mouse.
   connect(fresh, &QChart::plotAreaChanged, this, [this] {
     PlaceBarMarks();
+    ShowPieMarks();
     SetEnlargedMarker(FEnlarged);
     FCursorLine->hide();
   });
@@ -272,6 +274,26 @@ void TChartView::AddPie() {
     else
       SeriesLeft(PieSeries);
   });
+  ShowPieMarks();
+}
+
+void TChartView::ShowPieMarks() {
+  auto* pie = qobject_cast<QPieSeries*>(FDrawn[PieSeries]);
+  if (!pie || pie->slices().isEmpty())
+    return;
+  const QList<QPieSlice*> slices = pie->slices();
+  const QRectF area = chart()->plotArea();
+  const double distance = std::min(area.width(), area.height()) / 2 * pie->pieSize() *
+                          (1 + slices.front()->labelArmLengthFactor());
+  if (distance <= 0)
+    return;
+  std::vector<double> values;
+  for (const QPieSlice* slice : slices)
+    values.push_back(slice->value());
+  const std::vector<bool> shown =
+      PieMarksShown(values, QFontMetricsF(slices.front()->labelFont()).height() / distance);
+  for (qsizetype i = 0; i < slices.size(); ++i)
+    slices[i]->setLabelVisible(shown[size_t(i)]);
 }
 
 void TChartView::AddLines() {

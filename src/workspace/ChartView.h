@@ -58,6 +58,8 @@ protected:
 private:
   void NewChart();
   void AddBars();
+  // The donut's slice marks that fit beside each other at the chart's present size.
+  void ShowPieMarks();
   void AddPie();
   void AddLines();
   void ConnectLegend();

@@ -14,10 +14,12 @@
 // the first one when both do not fit.
 std::pair<int, int> ClampedSplit(int ATotal, int AWantedFirst, int AMinFirst, int AMinSecond);
 
-// Keeps the pane sizes of splitters and gives them back when it ends.
+// Keeps the pane sizes of splitters and gives them back when it ends, once the layouts waiting in
+// them have run (a pane's minimum size then follows what it shows again).
 class TSplitterSizesGuard {
 public:
   explicit TSplitterSizesGuard(std::initializer_list<QSplitter*> ASplitters);
+  explicit TSplitterSizesGuard(const QList<QSplitter*>& ASplitters);
   ~TSplitterSizesGuard();
   TSplitterSizesGuard(TSplitterSizesGuard&& AOther) noexcept;
   TSplitterSizesGuard(const TSplitterSizesGuard&) = delete;

@@ -228,6 +228,8 @@ QWidget* TFrameAnalyze::CreateChartArea() {
   Chart->setAutoFillBackground(true);
   Chart->setStyleSheet(QStringLiteral("#Chart { background: %1; } #Chart QLabel { color: %2; } "
                                       "#Panel3 QToolButton { color: %3; padding: 2px 6px; } "
+                                      "#Panel3 QToolButton:hover { background: #4d4d4d; "
+                                      "color: %2; border-radius: 3px; } "
                                       "#Panel3 QToolButton:checked { background: #5c5c5c; "
                                       "color: %2; border-radius: 3px; }")
                            .arg(ChartBackground, ChartTitleColour, ChartLabelColour));

@@ -14,6 +14,7 @@
 
 #include <QFileInfo>
 #include <QScopeGuard>
+#include <QSplitter>
 
 TFrameAnalyze::TReportPeriods TFrameAnalyze::ReportPeriods() const {
   TReportPeriods periods;
@@ -35,6 +36,8 @@ QString TFrameAnalyze::ReportSections(bool AOnlyCurrent, QString& AFirstEvaluati
     return {};
   TKDXKdxFile& kdxFile = *FProject->KdxFile();
   SaveView();
+  // Ends after the view came back: the panes then have the minimum sizes they had.
+  const TSplitterSizesGuard sizes(findChildren<QSplitter*>());
   const std::shared_ptr<TKDXView> saved = KdxClone(*kdxFile.View());
   const bool needSave = NeedSave();
   const TAnalyzeTab tab = FState.ActiveTab;

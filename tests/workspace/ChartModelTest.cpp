@@ -218,6 +218,27 @@ TEST(ChartModelPie, OneSmallSliceKeepsItsNameAndLabelsAreCut) {
   EXPECT_EQ(points[1].Label, "&lt;b&gt;x&lt;/b&gt;");
 }
 
+TEST(ChartModelPie, MarksThatWouldCoverALargerSlicesMarkAreLeftOut) {
+  struct TCase {
+    const char* Name;
+    std::vector<double> Values;
+    double MarkHeight;
+    std::vector<bool> Shown;
+  };
+  const TCase cases[] = {
+      // Both marks at mid height, one on each side.
+      {"halves", {1, 1}, 0.1, {true, true}},
+      {"six equal slices", {1, 1, 1, 1, 1, 1}, 0.1, {true, true, true, true, true, true}},
+      // Three small slices before twelve o'clock: only the largest of them keeps its mark.
+      {"small slices side by side", {60, 33, 3, 2.5, 1.5}, 0.1, {true, true, true, false, false}},
+      {"taller marks", {60, 33, 3, 2.5, 1.5}, 1.0, {true, true, false, false, false}},
+      {"no value, no mark", {5, 0, NaN, -1, 5}, 0.1, {true, false, false, false, true}},
+      {"nothing to share", {0, 0}, 0.1, {false, false}},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(PieMarksShown(c.Values, c.MarkHeight), c.Shown) << c.Name;
+}
+
 TEST(ChartModelSeries, EmptyModelKeepsVisibilityUnlessReset) {
   TChartModel previous = TChartModel::Empty({}, true);
   previous.Series[5].Active = true;

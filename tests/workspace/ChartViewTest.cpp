@@ -72,6 +72,28 @@ TEST(ChartView, DrawsEachKindOfTheModelAndReplacesTheLastOne) {
   EXPECT_TRUE(chart->axes().isEmpty());
 }
 
+TEST(ChartView, SmallSlicesSideBySideShowOnlyTheMarksThatFit) {
+  TChartModel pie = TChartModel::Empty({}, true);
+  FillPie(pie,
+          {{"Total", 60, "60%"},
+           {"Last year", 33, "33%"},
+           {"Previous month", 3, "3%"},
+           {"Last month", 2.5, "2.5%"},
+           {"Last week", 1.5, "1.5%"}},
+          "Others");
+  TChartView view;
+  view.resize(900, 400);
+  view.show();
+  view.Show(pie);
+  QApplication::processEvents();
+  const auto* donut = qobject_cast<QPieSeries*>(view.chart()->series().front());
+  ASSERT_TRUE(donut);
+  std::vector<bool> shown;
+  for (const QPieSlice* slice : donut->slices())
+    shown.push_back(slice->isLabelVisible());
+  EXPECT_EQ(shown, std::vector<bool>({true, true, true, false, false}));
+}
+
 TEST(ChartView, TheValueAxisNamesItsTicksWithShortNumbers) {
   TChartView view;
   TChartModel histogram = TChartModel::Empty({}, true);

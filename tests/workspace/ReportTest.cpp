@@ -23,6 +23,7 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QSplitter>
 #include <QTabWidget>
@@ -251,6 +252,118 @@ TEST_F(ReportTest, AChartViewsPictureIsTakenAtTheReportsSizeAndTheSizesComeBack)
   EXPECT_EQ(chartSplitter->sizes(), chart);
 }
 
+TEST_F(ReportTest, AProjectsOnlyViewGivesTheMailedReportItsTableAsTheFrameShowsIt) {
+  TKDXViews& views = *FFrame->Project()->KdxFile()->Views();
+  while (views.Count() > 1)
+    views.Delete(views.Count() - 1);
+  FFrame->SetActiveTab(TAnalyzeTab::Ratios);
+  int tabChanges = 0;
+  QObject::connect(FFrame->findChild<QTabWidget*>(QStringLiteral("TabControl1")),
+                   &QTabWidget::currentChanged, [&tabChanges] { ++tabChanges; });
+  const QString html = FForm->BuildHtmlReport({}, false);
+  // The view is not loaded: the Ratios table stands, without a title or an evaluation block.
+  EXPECT_EQ(tabChanges, 0);
+  EXPECT_EQ(html.count(QStringLiteral("<table")), 1);
+  EXPECT_FALSE(html.contains(QStringLiteral("Project file:")));
+  EXPECT_FALSE(html.contains(views.Item(0)->Name + QStringLiteral(" <br/>")));
+  EXPECT_TRUE(html.endsWith(QStringLiteral("</table>\r\n <br/>\r</body> </html>")));
+}
+
+// What a report must leave as it found it: the document tab, each frame's tab and the pane sizes
+// of every splitter of the window.
+struct TWindowLayout {
+  int DocumentTab = -1;
+  std::vector<TAnalyzeTab> FrameTabs;
+  std::vector<QList<int>> Splitters;
+
+  bool operator==(const TWindowLayout&) const = default;
+  friend void PrintTo(const TWindowLayout& ALayout, std::ostream* AOut) {
+    *AOut << "document tab " << ALayout.DocumentTab << ", frame tabs";
+    for (const TAnalyzeTab tab : ALayout.FrameTabs)
+      *AOut << ' ' << int(tab);
+    *AOut << ", splitters";
+    for (const QList<int>& sizes : ALayout.Splitters) {
+      *AOut << " {";
+      for (const int size : sizes)
+        *AOut << ' ' << size;
+      *AOut << " }";
+    }
+  }
+};
+
+struct TReportLayoutCase {
+  const char* Name;
+  bool OnlyCurrent;
+  // The second view shows a chart, so the report takes its picture at the report's size.
+  bool ChartView;
+  // Taking the picture raises.
+  bool PictureFails;
+};
+
+// Two example projects in two document tabs of a window at its own size, the first one active on
+// its board. Each frame has shown every page once: a page never shown has no sizes yet.
+class ReportLayoutTest : public ReportTest,
+                         public ::testing::WithParamInterface<TReportLayoutCase> {
+protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    QDir(Home()).mkpath(QStringLiteral("second"));
+    ASSERT_TRUE(FForm->OpenFile(CopyExampleProject(Home() + QStringLiteral("/second")), true));
+    FSecond = &dynamic_cast<TFrameAnalyze&>(FForm->CurFrame());
+    ASSERT_NE(FSecond, FFrame);
+    for (TFrameAnalyze* frame : {FSecond, FFrame}) {
+      Tabs().setCurrentWidget(frame->parentWidget());
+      for (const TAnalyzeTab tab : {TAnalyzeTab::Ratios, TAnalyzeTab::Data, TAnalyzeTab::Kanban}) {
+        frame->SetActiveTab(tab);
+        QCoreApplication::processEvents();
+      }
+    }
+    FSecond->SetActiveTab(TAnalyzeTab::Data);
+    QCoreApplication::processEvents();
+  }
+
+  QTabWidget& Tabs() { return *FForm->findChild<QTabWidget*>(QStringLiteral("tbcAnalyze")); }
+
+  TWindowLayout Layout() {
+    TWindowLayout layout;
+    layout.DocumentTab = Tabs().currentIndex();
+    for (const TFrameAnalyze* frame : {FFrame, FSecond})
+      layout.FrameTabs.push_back(frame->ActiveTab());
+    for (const QSplitter* splitter : FForm->findChildren<QSplitter*>())
+      layout.Splitters.push_back(splitter->sizes());
+    return layout;
+  }
+
+  TFrameAnalyze* FSecond = nullptr;
+};
+
+TEST_P(ReportLayoutTest, TheReportLeavesTheTabsAndEverySplitterAsItFoundThem) {
+  const TReportLayoutCase& test = GetParam();
+  for (TFrameAnalyze* frame : {FFrame, FSecond}) {
+    if (test.ChartView)
+      frame->Project()->KdxFile()->Views()->Item(1)->Trigger()->ShowType = TRobotShowType::Chart;
+    if (test.PictureFails)
+      frame->SetReportPicture([]() -> QImage { throw std::runtime_error("no picture"); });
+  }
+  const TWindowLayout before = Layout();
+  if (test.PictureFails)
+    EXPECT_THROW(FForm->BuildHtmlReport({}, test.OnlyCurrent), std::runtime_error);
+  else
+    FForm->BuildHtmlReport({}, test.OnlyCurrent);
+  EXPECT_EQ(Layout(), before);
+  // Nor does a layout the report left pending change them afterwards.
+  QCoreApplication::processEvents();
+  EXPECT_EQ(Layout(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Reports, ReportLayoutTest,
+    ::testing::Values(TReportLayoutCase{"CurrentView", true, false, false},
+                      TReportLayoutCase{"EveryView", false, false, false},
+                      TReportLayoutCase{"EveryViewWithAChart", false, true, false},
+                      TReportLayoutCase{"AFailingPicture", false, true, true}),
+    [](const ::testing::TestParamInfo<TReportLayoutCase>& AInfo) { return AInfo.param.Name; });
+
 TEST_F(ReportTest, TheReportOpensFromAPrivateFolder) {
   FForm->OpenReportInBrowser(true);
   ASSERT_EQ(FDesktop->OpenedUrls.size(), 1u);
@@ -303,6 +416,18 @@ TEST_F(ReportMailTest, TheReportGoesToTheRecipientsTheUserEnters) {
   EXPECT_TRUE(record.Data.contains("\r\nSubject: Weekly "));
   ASSERT_EQ(FDesktop->Messages.size(), 1u);
   EXPECT_EQ(FDesktop->Messages.front().Text, GlobalStrings.EMailsSuccess);
+}
+
+TEST_F(ReportMailTest, TheSubjectIsTheHeaderAndTheFirstEvaluationOfTheReport) {
+  UseServer(TFakeSmtpServer::TMode::ImplicitTls, false);
+  const QString html = FForm->BuildHtmlReport({}, false);
+  static const QRegularExpression evaluation(QStringLiteral("margin-left: 5px;\">([^<]+)</span>"));
+  const QString first = evaluation.match(html).captured(1);
+  ASSERT_FALSE(first.isEmpty());
+  ASSERT_TRUE(FForm->SendReportByMail(true, QStringLiteral("anna@example.org"),
+                                      QStringLiteral("Weekly")));
+  EXPECT_TRUE(Server->Record().Data.contains("\r\nSubject: Weekly " + first.toUtf8() + "\r\n"))
+      << Server->Record().Data.left(300).data();
 }
 
 TEST_F(ReportMailTest, AFailedSendIsReportedWithItsReasonAndNoPassword) {
