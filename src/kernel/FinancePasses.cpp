@@ -53,8 +53,11 @@ void TFinance::SortClustersByTime() {
   StateChanged();
   if (!IsTimeUsed())
     return;
+  const bool rowsInTimeOrder =
+      std::is_sorted(FTimons.begin(), FTimons.end(),
+                     [](const TTimon& a, const TTimon& b) { return a.Time < b.Time; });
   for (TParameter* parameter : FParameters)
-    parameter->SortSegmentsByTime();
+    parameter->SortSegmentsByTime(rowsInTimeOrder);
 }
 
 void TFinance::SplitMultipleValues() {

@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -29,6 +30,73 @@ bool Contains(const std::vector<TCluster*>& AList, const TCluster* ACluster) {
 template <typename T> void EraseValue(std::vector<T>& AList, const T& AValue) {
   AList.erase(std::remove(AList.begin(), AList.end(), AValue), AList.end());
 }
+
+// Rows handled by one task of a parallel pass over rows.
+constexpr std::size_t SliceRows = std::size_t(1) << 16;
+
+// A column's values in ascending order, read at a few places. Where equal values may differ
+// (NaN, or a zero with its sign set) the order is that of a sort of them all; else nothing is
+// sorted but the few values asked for.
+class TOrderedValues {
+public:
+  explicit TOrderedValues(const std::vector<double>& AValues) : FValues(AValues) {
+    const bool differing = std::any_of(AValues.begin(), AValues.end(), [](double AValue) {
+      return std::isnan(AValue) || (AValue == 0 && std::signbit(AValue));
+    });
+    if (differing) {
+      FSorted = AValues;
+      std::sort(FSorted.begin(), FSorted.end());
+    }
+  }
+
+  // The distinct values in order; none when there are more than AMost.
+  std::optional<std::vector<double>> Distinct(std::size_t AMost) const {
+    std::vector<double> distinct;
+    if (!FSorted.empty()) {
+      for (const double value : FSorted) {
+        if (distinct.empty() || distinct.back() != value)
+          distinct.push_back(value);
+      }
+      return distinct.size() > AMost ? std::nullopt : std::optional(std::move(distinct));
+    }
+    for (const double value : FValues) {
+      if (std::find(distinct.begin(), distinct.end(), value) != distinct.end())
+        continue;
+      if (distinct.size() == AMost)
+        return std::nullopt;
+      distinct.push_back(value);
+    }
+    std::sort(distinct.begin(), distinct.end());
+    return distinct;
+  }
+
+  // The values at ascending places of the order: each found by selection among the values
+  // above the place before.
+  std::vector<double> At(const std::vector<std::size_t>& APlaces) const {
+    std::vector<double> result;
+    result.reserve(APlaces.size());
+    if (!FSorted.empty()) {
+      for (const std::size_t place : APlaces)
+        result.push_back(FSorted[place]);
+      return result;
+    }
+    std::vector<double> values = FValues;
+    std::size_t from = 0;
+    for (const std::size_t place : APlaces) {
+      if (place >= from) {
+        std::nth_element(values.begin() + std::ptrdiff_t(from),
+                         values.begin() + std::ptrdiff_t(place), values.end());
+        from = place + 1;
+      }
+      result.push_back(values[place]);
+    }
+    return result;
+  }
+
+private:
+  const std::vector<double>& FValues;
+  std::vector<double> FSorted;
+};
 
 // A number written into the project file, always with ".".
 QString FileNumberText(double AValue) {
@@ -288,24 +356,23 @@ void TParameter::Normalize() {
   FValuesVertexes.clear();
 
   if (FManualVertex.empty()) {
-    std::vector<double> sorted = FValues;
-    std::sort(sorted.begin(), sorted.end());
-    for (double value : sorted) {
-      if (FValuesVertexes.empty() || FValuesVertexes.back() != value)
-        FValuesVertexes.push_back(value);
-    }
-    FIsNormalized = int(FValuesVertexes.size()) > NormalizeCount;
+    const TOrderedValues ordered(FValues);
+    std::optional<std::vector<double>> distinct = ordered.Distinct(NormalizeCount);
+    FIsNormalized = !distinct;
     if (FIsNormalized) {
-      FValuesVertexes.clear();
-      const std::size_t step = (sorted.size() - 1) / NormalizeCount;
-      for (std::size_t i = 0; i < sorted.size(); i += step) {
-        if (FValuesVertexes.empty() || FValuesVertexes.back() != sorted[i])
-          FValuesVertexes.push_back(sorted[i]);
+      // The values at every step-th place in order, and the largest.
+      const std::size_t step = (FValues.size() - 1) / NormalizeCount;
+      std::vector<std::size_t> places;
+      for (std::size_t i = 0; i < FValues.size(); i += step)
+        places.push_back(i);
+      places.push_back(FValues.size() - 1);
+      for (const double value : ordered.At(places)) {
+        if (FValuesVertexes.empty() || FValuesVertexes.back() != value)
+          FValuesVertexes.push_back(value);
       }
-      if (FValuesVertexes.back() != sorted.back())
-        FValuesVertexes.push_back(sorted.back());
       BuildRangeClusters();
     } else {
+      FValuesVertexes = std::move(*distinct);
       for (double value : FValuesVertexes) {
         auto cluster = std::make_unique<TCluster>(*FFin);
         cluster->SetName(NumberText(value, FFin->FormatSet()));
@@ -328,8 +395,14 @@ void TParameter::Normalize() {
     BuildRangeClusters();
   }
 
+  // Each row's segment is found in parallel slices, then the rows are added in order.
+  std::vector<TCluster*> clusterOfRow(FValues.size());
+  ParallelForSlices(FValues.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
+    for (std::size_t index = ABegin; index < AEnd; ++index)
+      clusterOfRow[index] = ClusterOfValue(FValues[index]);
+  });
   for (std::size_t index = 0; index < FValues.size(); ++index) {
-    if (TCluster* cluster = ClusterOfValue(FValues[index]))
+    if (TCluster* cluster = clusterOfRow[index])
       cluster->AddTimon(int32_t(index));
   }
 }
@@ -507,13 +580,15 @@ void TParameter::NameEmptySegment() {
   }
 }
 
-void TParameter::SortSegmentsByTime() {
+void TParameter::SortSegmentsByTime(bool ARowsInTimeOrder) {
   if (FStore) {
     // Objects made from the store copied its rows, which are in time order.
     return;
   }
-  for (const std::unique_ptr<TCluster>& cluster : FClustersInitial)
-    cluster->SortByTime();
+  for (const std::unique_ptr<TCluster>& cluster : FClustersInitial) {
+    if (!ARowsInTimeOrder || !std::is_sorted(cluster->Timons().begin(), cluster->Timons().end()))
+      cluster->SortByTime();
+  }
 }
 
 void TParameter::SelectUnsorted() {

@@ -123,7 +123,9 @@ public:
   // The segment of the empty text takes its display name.
   void NameEmptySegment();
   // Every segment orders its rows by time (the rows of a store are in time order already).
-  void SortSegmentsByTime();
+  // With ARowsInTimeOrder the engine's rows are in time order, so a segment whose rows ascend
+  // is in time order too.
+  void SortSegmentsByTime(bool ARowsInTimeOrder);
   // The user's segments by their indexes among all segments, then CalcClusters.
   void SetVisibleParams(int AClustersNum, const std::vector<int>& AVisibleIndexes);
   void SetClustersNumCurrent(int AValue);

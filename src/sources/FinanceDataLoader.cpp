@@ -331,9 +331,9 @@ private:
 // The segments of a text column, in a segment store: texts equal ignoring case share a
 // segment, which takes the text first met in the rows; segments are ordered by name ignoring
 // case, ties in the order first met; each segment's rows are in time order. The segment of the
-// last row in the table's order is the column's last segment.
-void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
-                   const TRowList& ATableOrder) {
+// last row in the table's order is the column's last segment. AKept: the table rows kept, in
+// the table's order; ARowOfPlace: the table row of each row object.
+void BuildSegments(const TColumnPass& APass, const TRowList& AKept, const TRowList& ARowOfPlace) {
   TParameter& column = *APass.Parameter;
   const TStringColumn& cells = *APass.Column;
   constexpr int32_t None = -1;
@@ -342,8 +342,8 @@ void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
   std::vector<TStringColumn::TId> names; // by segment, in the order first met
   {
     TLowerCaseNumbers byName(cells, cells.DistinctCount());
-    for (int32_t index : ATableOrder) {
-      const TStringColumn::TId id = cells.Id(ATimons[std::size_t(index)].Row);
+    for (const int32_t row : AKept) {
+      const TStringColumn::TId id = cells.Id(row);
       if (APass.IsMark(id))
         continue;
       int32_t& segment = segmentOfId[id];
@@ -392,10 +392,10 @@ void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
 
   // Rows grouped by segment: count, place, then fill in time order (the order of the rows).
   const auto segmentOfRow = [&](std::size_t ARow) {
-    return segmentOfId[cells.Id(ATimons[ARow].Row)];
+    return segmentOfId[cells.Id(ARowOfPlace[ARow])];
   };
   std::vector<uint32_t> offsets(names.size() + 1, 0);
-  for (std::size_t i = 0; i < ATimons.size(); ++i) {
+  for (std::size_t i = 0; i < ARowOfPlace.size(); ++i) {
     if (const int32_t segment = segmentOfRow(i); segment != None)
       ++offsets[std::size_t(segment) + 1];
   }
@@ -403,7 +403,7 @@ void BuildSegments(const TColumnPass& APass, const std::vector<TTimon>& ATimons,
     offsets[i] += offsets[i - 1];
   TRowList rows(offsets.back());
   std::vector<uint32_t> next(offsets.begin(), offsets.end() - 1);
-  for (std::size_t i = 0; i < ATimons.size(); ++i) {
+  for (std::size_t i = 0; i < ARowOfPlace.size(); ++i) {
     if (const int32_t segment = segmentOfRow(i); segment != None)
       rows[next[std::size_t(segment)]++] = int32_t(i);
   }
@@ -779,10 +779,12 @@ bool TLoad::ReadRows() {
     const TDateTime date = timePass->IsMark(id) ? NoDate : timePass->DateById[id];
     return std::isnan(date) ? 0 : date;
   };
-  // Makes the row objects of the rows kept, each at its place.
+  // Makes the row objects of the rows kept, each at its place, and notes the table row of each.
   const bool moneyUsed = FKernel.IsMoneyUsed();
+  TRowList rowOfPlace;
   const auto addRows = [&](const TRowList& APlaces) {
     const std::span<TTimon> added = FKernel.AddTimons(kept.size());
+    rowOfPlace.resize(kept.size());
     for (std::size_t s = 0; s < switching.size(); ++s)
       switching[s]->Parameter->Values().resize(kept.size());
     ParallelForSlices(kept.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
@@ -793,6 +795,7 @@ bool TLoad::ReadRows() {
         if (moneyUsed && moneyPass)
           timon.Money = amounts[k];
         timon.Row = kept[k];
+        rowOfPlace[place] = kept[k];
         timon.Filter = 1;
         timon.Cross = 0;
         timon.Period = TPeriodType::ptDefault;
@@ -883,8 +886,7 @@ bool TLoad::ReadRows() {
     keepTableOrder();
   }
   addRows(tableOrder);
-  const std::vector<TTimon>& timons = FKernel.Timons();
-  TRowList order(timons.size());
+  TRowList order(rowOfPlace.size());
   for (std::size_t i = 0; i < order.size(); ++i)
     order[i] = int32_t(i);
   // Values, dates and segments of every column over the rows kept.
@@ -900,19 +902,19 @@ bool TLoad::ReadRows() {
     if (column.ParameterType() == TParameterType::ptNumerical &&
         std::find(switching.begin(), switching.end(), &pass) == switching.end()) {
       std::vector<double>& values = column.Values();
-      values.resize(timons.size());
-      for (std::size_t i = 0; i < timons.size(); ++i) {
-        const TStringColumn::TId id = cells.Id(timons[i].Row);
+      values.resize(rowOfPlace.size());
+      for (std::size_t i = 0; i < rowOfPlace.size(); ++i) {
+        const TStringColumn::TId id = cells.Id(rowOfPlace[i]);
         values[i] = !pass.IsMark(id) && pass.Numbers[id].Separators ? pass.Numbers[id].Value : 0;
       }
     }
     if (pass.Dates) {
       std::vector<TDateTime>& dates = column.DateTimes();
-      dates.resize(timons.size());
+      dates.resize(rowOfPlace.size());
       TDateTime low = 0;
       TDateTime high = 0;
-      for (std::size_t i = 0; i < timons.size(); ++i) {
-        const TStringColumn::TId id = cells.Id(timons[i].Row);
+      for (std::size_t i = 0; i < rowOfPlace.size(); ++i) {
+        const TStringColumn::TId id = cells.Id(rowOfPlace[i]);
         const TDateTime date = pass.IsMark(id) ? NoDate : pass.DateById[id];
         dates[i] = std::isnan(date) ? 0 : date;
         if (std::isnan(date))
@@ -928,7 +930,7 @@ bool TLoad::ReadRows() {
       }
     }
     if (pass.Texts)
-      BuildSegments(pass, timons, tableOrder);
+      BuildSegments(pass, kept, rowOfPlace);
   });
   // As if each date of the time column lowered the minimum and raised the maximum in turn.
   if (minimum != 0 && (FKernel.DateTimeMin() == 0 || FKernel.DateTimeMin() >= minimum))

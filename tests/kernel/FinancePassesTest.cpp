@@ -105,14 +105,28 @@ TEST(FinancePasses, NormalizeParametersDropsDateColumnsOtherThanTheTimeColumn) {
 }
 
 TEST(FinancePasses, SortClustersByTime) {
-  TFixtureEngine engine;
-  TFinance& fin = *engine.Fin;
-  LoadFixture(fin,
-              {{"2023-01-03", "Ann", "New", "1", "a"}, {"2023-01-01", "Ann", "New", "1", "a"}});
-  TCluster& ann = *Column(fin, cManager).FindCluster("Ann");
-  ann.SetTimons({0, 1});
-  fin.SortClustersByTime();
-  EXPECT_EQ(ann.Timons(), (TRowList{1, 0}));
+  struct TCase {
+    const char* Name;
+    const char* FirstDate;
+    const char* SecondDate;
+    TRowList Rows;
+    TRowList Sorted;
+  };
+  const TCase cases[] = {
+      {"ascending rows over rows out of time order", "2023-01-03", "2023-01-01", {0, 1}, {1, 0}},
+      {"descending rows over rows in time order", "2023-01-01", "2023-01-03", {1, 0}, {0, 1}},
+      {"ascending rows over rows in time order", "2023-01-01", "2023-01-03", {0, 1}, {0, 1}},
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    TFixtureEngine engine;
+    TFinance& fin = *engine.Fin;
+    LoadFixture(fin, {{c.FirstDate, "Ann", "New", "1", "a"}, {c.SecondDate, "Ann", "New", "1", "a"}});
+    TCluster& ann = *Column(fin, cManager).FindCluster("Ann");
+    ann.SetTimons(c.Rows);
+    fin.SortClustersByTime();
+    EXPECT_EQ(ann.Timons(), c.Sorted);
+  }
 }
 
 std::map<QString, TStatusInfo> Statuses() {

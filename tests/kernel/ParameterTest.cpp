@@ -90,6 +90,60 @@ TEST(ParameterNormalize, OneToHundredGivesEightRanges) {
   EXPECT_EQ(placed, 100u);
 }
 
+// The boundaries of values in any order are those read off a sorted copy: every step-th value
+// in order, and the largest; a value of each range lands in it.
+TEST(ParameterNormalize, RangesOfValuesInAnyOrderAreThoseOfTheSortedValues) {
+  struct TCase {
+    const char* Name;
+    std::vector<QString> Amounts;
+  };
+  std::vector<QString> shuffled;
+  for (int i = 0; i < 997; ++i)
+    shuffled.push_back(QString::number((i * 389) % 997 % 211 - 40));
+  std::vector<QString> zeros = shuffled;
+  for (std::size_t i = 0; i < zeros.size(); i += 3)
+    zeros[i] = i % 2 ? "-0" : "0";
+  std::vector<QString> descending = Range(1, 50);
+  std::reverse(descending.begin(), descending.end());
+  const TCase cases[] = {{"shuffled with repeats", shuffled},
+                         {"zeros of both signs among them", zeros},
+                         {"descending", descending}};
+  for (const TCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::vector<QString>& amounts = c.Amounts;
+    TFixtureEngine engine;
+    LoadFixture(*engine.Fin, AmountRows(amounts));
+    TParameter& amount = *engine.Fin->ParameterMoney();
+    std::vector<double> sorted = amount.Values();
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<double> expected;
+    const std::size_t step = (sorted.size() - 1) / TParameter::NormalizeCount;
+    for (std::size_t i = 0; i < sorted.size(); i += step)
+      if (expected.empty() || expected.back() != sorted[i])
+        expected.push_back(sorted[i]);
+    if (expected.back() != sorted.back())
+      expected.push_back(sorted.back());
+    ASSERT_TRUE(amount.IsNormalized());
+    EXPECT_EQ(amount.ValuesVertexes(), expected);
+    // Range j holds the values from boundary j up to boundary j + 1, the last one included.
+    const std::vector<double>& bounds = amount.ValuesVertexes();
+    ASSERT_EQ(amount.ClustersInitial().size(), bounds.size() - 1);
+    std::size_t placed = 0;
+    for (std::size_t j = 0; j + 1 < bounds.size(); ++j) {
+      const TRowList& rows = amount.ClusterInitial(int(j))->Timons();
+      EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end()));
+      for (const int32_t row : rows) {
+        const double value = amount.Values()[std::size_t(row)];
+        EXPECT_TRUE(bounds[j] <= value &&
+                    (value < bounds[j + 1] || (j + 2 == bounds.size() && value == bounds.back())))
+            << value;
+      }
+      placed += rows.size();
+    }
+    EXPECT_EQ(placed, amounts.size());
+  }
+}
+
 TEST(ParameterNormalize, ManualBoundariesAreWidenedToTheData) {
   TFixtureEngine engine;
   TFinance& fin = *engine.Fin;
