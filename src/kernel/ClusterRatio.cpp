@@ -426,11 +426,19 @@ TSegmentStore::TFigures TSegmentFigures::Of(std::span<const int32_t> ARows) {
   TSegmentStore::TFigures figures;
   if (FSum)
     figures.Sum = std::nearbyint(RoundTo4(Value(*FSum, ARows)));
-  if (FCount)
-    figures.Count = int32_t(std::lround(RoundTo4(Value(*FCount, ARows))));
+  figures.Count = RoundedCount(ARows);
   if (FShare) {
     const double value = Value(*FShare, ARows);
     figures.Share = std::abs(RoundTo4(FShareWhole == 0 ? NaN : value / FShareWhole));
   }
   return figures;
+}
+
+int32_t TSegmentFigures::CountOf(std::span<const int32_t> ARows) {
+  FAccumulated.reset();
+  return RoundedCount(ARows);
+}
+
+int32_t TSegmentFigures::RoundedCount(std::span<const int32_t> ARows) {
+  return FCount ? int32_t(std::lround(RoundTo4(Value(*FCount, ARows)))) : 0;
 }

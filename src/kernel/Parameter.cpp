@@ -218,9 +218,8 @@ TCluster* TParameter::StoredCluster(int ASegment) const {
     object->SetParameter(const_cast<TParameter*>(this));
     object->SetName(FStore->Name(ASegment).toString());
     object->AssignTimons(FStore->Rows(ASegment));
-    const TSegmentStore::TFigures& figures = FStore->Figures(ASegment);
-    object->SetCount(figures.Count);
-    object->SetSum(figures.Sum);
+    object->SetCount(FStore->RowCount(ASegment));
+    object->SetSum(FStore->Sum(ASegment));
   }
   return object.get();
 }
@@ -261,9 +260,8 @@ template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
   FFin->CashFor(standIn).Clear();
   standIn.SetName(FStore->Name(ASegment).toString());
   standIn.AssignTimons(FStore->Rows(ASegment));
-  const TSegmentStore::TFigures& figures = FStore->Figures(ASegment);
-  standIn.SetCount(figures.Count);
-  standIn.SetSum(figures.Sum);
+  standIn.SetCount(FStore->RowCount(ASegment));
+  standIn.SetSum(FStore->Sum(ASegment));
   AUse(standIn);
 }
 
@@ -395,15 +393,26 @@ void TParameter::Normalize() {
     BuildRangeClusters();
   }
 
-  // Each row's segment is found in parallel slices, then the rows are added in order.
-  std::vector<TCluster*> clusterOfRow(FValues.size());
+  // Each row's segment is found in parallel slices; each segment's rows are counted, so that its
+  // list holds no room to spare, then the rows are added in order.
+  constexpr int32_t NoSegment = -1;
+  std::vector<int32_t> segmentOfRow(FValues.size());
   ParallelForSlices(FValues.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
-    for (std::size_t index = ABegin; index < AEnd; ++index)
-      clusterOfRow[index] = ClusterOfValue(FValues[index]);
+    for (std::size_t index = ABegin; index < AEnd; ++index) {
+      const std::optional<std::size_t> segment = SegmentOfValue(FValues[index]);
+      segmentOfRow[index] = segment ? int32_t(*segment) : NoSegment;
+    }
   });
-  for (std::size_t index = 0; index < FValues.size(); ++index) {
-    if (TCluster* cluster = clusterOfRow[index])
-      cluster->AddTimon(int32_t(index));
+  std::vector<std::size_t> rowCounts(FClustersInitial.size());
+  for (const int32_t segment : segmentOfRow) {
+    if (segment != NoSegment)
+      ++rowCounts[std::size_t(segment)];
+  }
+  for (std::size_t segment = 0; segment < rowCounts.size(); ++segment)
+    FClustersInitial[segment]->ReserveTimons(rowCounts[segment]);
+  for (std::size_t index = 0; index < segmentOfRow.size(); ++index) {
+    if (const int32_t segment = segmentOfRow[index]; segment != NoSegment)
+      FClustersInitial[std::size_t(segment)]->AddTimon(int32_t(index));
   }
 }
 
@@ -433,20 +442,22 @@ void TParameter::BuildRangeClusters() {
   }
 }
 
-TCluster* TParameter::ClusterOfValue(double AValue) const {
+std::optional<std::size_t> TParameter::SegmentOfValue(double AValue) const {
   if (FIsNormalized) {
     if (FValuesVertexes.size() < 2)
-      return nullptr;
+      return std::nullopt;
     // The first boundary above the value, counted from the second.
     const auto bound = std::upper_bound(FValuesVertexes.begin() + 1, FValuesVertexes.end(), AValue);
     if (bound != FValuesVertexes.end())
-      return FClustersInitial[std::size_t(bound - FValuesVertexes.begin() - 1)].get();
-    return AValue == FValuesVertexes.back() ? FClustersInitial.back().get() : nullptr;
+      return std::size_t(bound - FValuesVertexes.begin() - 1);
+    if (AValue == FValuesVertexes.back())
+      return FClustersInitial.size() - 1;
+    return std::nullopt;
   }
   const auto it = std::find(FValuesVertexes.begin(), FValuesVertexes.end(), AValue);
-  return it == FValuesVertexes.end()
-             ? nullptr
-             : FClustersInitial[std::size_t(it - FValuesVertexes.begin())].get();
+  if (it == FValuesVertexes.end())
+    return std::nullopt;
+  return std::size_t(it - FValuesVertexes.begin());
 }
 
 // --- Shown segments ---------------------------------------------------------------------------
@@ -504,12 +515,10 @@ void TParameter::CalcClusters(int AClustersNum) {
     if (FStore) {
       // The sort reads the store's figures, those of a segment with an object taken from it.
       for (const auto& [segment, object] : FStoreObjects)
-        FStore->SetFigures(segment,
-                           {object->Count(), object->Sum(), FStore->Figures(segment).Share});
+        FStore->SetCountAndSum(segment, object->Count(), object->Sum());
       std::stable_sort(FStoreOrder.begin(), FStoreOrder.end(), [&](int32_t a, int32_t b) {
-        const TSegmentStore::TFigures& left = FStore->Figures(a);
-        const TSegmentStore::TFigures& right = FStore->Figures(b);
-        return comparer.CompareFigures(left.Count, left.Sum, right.Count, right.Sum) < 0;
+        return comparer.CompareFigures(FStore->RowCount(a), FStore->Sum(a), FStore->RowCount(b),
+                                       FStore->Sum(b)) < 0;
       });
     } else {
       SortClustersInitial(comparer);
@@ -543,18 +552,23 @@ void TParameter::RecalculateSegments() {
     return;
   }
   std::optional<TSegmentFigures> figures = TSegmentFigures::ForStandardRatios(*FFin);
+  FFreshShares.assign(std::size_t(FStore->Count()), 0);
+  const auto store = [&](int ASegment, const TSegmentStore::TFigures& AFigures) {
+    FStore->SetCountAndSum(ASegment, AFigures.Count, AFigures.Sum);
+    FFreshShares[std::size_t(ASegment)] = AFigures.Share;
+  };
   for (int segment = 0; segment < FStore->Count(); ++segment) {
     if (FStore->Name(segment).isEmpty()) {
       StoredCluster(segment)->RecalculatePeriods();
     } else if (TCluster* object = StoreObject(segment)) {
       object->RecalculatePeriods();
     } else if (figures) {
-      FStore->SetFigures(segment, figures->Of(FStore->Rows(segment)));
+      store(segment, figures->Of(FStore->Rows(segment)));
     } else {
       WithSegment(segment, [&](TCluster& AStandIn) {
         AStandIn.ClearCounts();
         AStandIn.UpdateCounts();
-        FStore->SetFigures(segment, {AStandIn.Count(), AStandIn.Sum(), AStandIn.CurrentShare()});
+        store(segment, {AStandIn.Count(), AStandIn.Sum(), AStandIn.CurrentShare()});
       });
     }
   }
@@ -563,9 +577,11 @@ void TParameter::RecalculateSegments() {
     CalcClusters(-1);
   } catch (...) {
     FStoreFiguresFresh = false;
+    std::vector<double>().swap(FFreshShares);
     throw;
   }
   FStoreFiguresFresh = false;
+  std::vector<double>().swap(FFreshShares);
 }
 
 void TParameter::NameEmptySegment() {
@@ -687,27 +703,23 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
       for (std::size_t row = from; row < to; ++row)
         runOf[row] += runsBegun[std::size_t(ASlice)];
     });
-  std::vector<std::span<const int32_t>> segments;
-  std::vector<std::size_t> firstTaken{0};
-  segments.reserve(APositions.size());
-  for (const int32_t position : APositions) {
-    segments.push_back(RowsAt(position));
-    firstTaken.push_back(firstTaken.back() + segments.back().size());
-  }
-  // The run of each row taken, segment after segment. The segments are taken in parallel
-  // slices: a row of two segments is seen by whichever marks it second.
-  std::vector<int32_t> runOfTaken(merge ? firstTaken.back() : 0);
+  // The segments are read by position in each pass rather than listed: "Others" of a column of a
+  // million segments would otherwise hold a list as large as its rows.
+  std::size_t takenRows = 0;
+  for (const int32_t position : APositions)
+    takenRows += RowsAt(position).size();
+  // Every row taken is marked in its run, the segments in parallel slices: a row of two segments
+  // is seen by whichever marks it second.
   std::atomic<bool> disjoint = merge;
-  const int slices = merge ? int((firstTaken.back() + SliceRows - 1) / SliceRows) : 0;
-  const std::size_t segmentsPerSlice =
-      slices > 0 ? (segments.size() + std::size_t(slices) - 1) / std::size_t(slices) : 0;
+  const int slices = merge ? int((takenRows + SliceRows - 1) / SliceRows) : 0;
+  const std::size_t positionsPerSlice =
+      slices > 0 ? (APositions.size() + std::size_t(slices) - 1) / std::size_t(slices) : 0;
   ParallelFor(slices, [&](int ASlice) {
-    const std::size_t from = std::size_t(ASlice) * segmentsPerSlice;
-    const std::size_t to = std::min(segments.size(), from + segmentsPerSlice);
+    const std::size_t from = std::size_t(ASlice) * positionsPerSlice;
+    const std::size_t to = std::min(APositions.size(), from + positionsPerSlice);
     for (std::size_t k = from; k < to && disjoint.load(std::memory_order_relaxed); ++k) {
       int32_t previous = -1;
-      std::size_t taken = firstTaken[k];
-      for (const int32_t row : segments[k]) {
+      for (const int32_t row : RowsAt(APositions[k])) {
         if (row <= previous || std::size_t(row) >= runOf.size()) {
           disjoint = false;
           return;
@@ -719,29 +731,31 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
           disjoint = false;
           return;
         }
-        runOfTaken[taken++] = run;
         previous = row;
       }
     }
   });
   if (!merge || !disjoint) {
-    for (const std::span<const int32_t> segmentRows : segments)
-      FOthers->AddTimons(segmentRows);
+    FOthers->ReserveTimons(takenRows);
+    for (const int32_t position : APositions)
+      FOthers->AddTimons(RowsAt(position));
     FOthers->SortByTime();
     return;
   }
-  std::vector<int32_t>().swap(runOf);
+  const auto runOfTaken = [&](int32_t ARow) {
+    return std::size_t(runOf[std::size_t(ARow)] & std::numeric_limits<int32_t>::max());
+  };
   // The rows "Others" has before each run.
   std::vector<uint32_t> runStart(std::size_t(runs) + 2, 0);
-  for (const int32_t run : runOfTaken)
-    ++runStart[std::size_t(run) + 1];
+  for (const int32_t position : APositions)
+    for (const int32_t row : RowsAt(position))
+      ++runStart[runOfTaken(row) + 1];
   for (std::size_t run = 1; run < runStart.size(); ++run)
     runStart[run] += runStart[run - 1];
-  TRowList rows(runOfTaken.size());
-  std::size_t taken = 0;
-  for (const std::span<const int32_t> segmentRows : segments)
-    for (const int32_t row : segmentRows)
-      rows[runStart[std::size_t(runOfTaken[taken++])]++] = row;
+  TRowList rows(takenRows);
+  for (const int32_t position : APositions)
+    for (const int32_t row : RowsAt(position))
+      rows[runStart[runOfTaken(row)]++] = row;
   FOthers->SetTimons(std::move(rows));
 }
 
@@ -754,6 +768,14 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   const std::size_t count = std::size_t(ClustersInitialCount());
   // The positions of the segments "Others" takes, in order.
   std::vector<int32_t> others;
+  // What calculates a stored segment's figures from its rows, made at the first segment that
+  // needs it (it reads the whole data once); none inside when the ratios need objects.
+  std::optional<std::optional<TSegmentFigures>> rowFigures;
+  const auto figuresOfRows = [&]() -> std::optional<TSegmentFigures>& {
+    if (!rowFigures)
+      rowFigures = TSegmentFigures::ForStandardRatios(*FFin);
+    return *rowFigures;
+  };
   for (std::size_t i = 0; i < count; ++i) {
     // A stored segment without an object has not been chosen by the user, and is made an object
     // only when it is shown.
@@ -771,12 +793,24 @@ void TParameter::SelectClustersAuto(int AClustersNum,
     int32_t rows = 0;
     double share = 0;
     bool included = false;
-    // The figures a recalculation just stored spare calculating them again.
-    const bool fresh = FStoreFiguresFresh && !object;
-    if (fresh) {
-      const TSegmentStore::TFigures& figures = FStore->Figures(segment);
-      rows = figures.Count;
-      share = figures.Share;
+    // The figures a recalculation just stored spare calculating them again; else those of a
+    // stored segment are calculated from its rows, without a stand-in.
+    bool fresh = false;
+    if (FStore && !object) {
+      if (FStoreFiguresFresh) {
+        rows = FStore->RowCount(segment);
+        share = FFreshShares[std::size_t(segment)];
+        fresh = true;
+      } else if (std::optional<TSegmentFigures>& figures = figuresOfRows()) {
+        if (shareNeeded) {
+          const TSegmentStore::TFigures found = figures->Of(FStore->Rows(segment));
+          rows = found.Count;
+          share = found.Share;
+        } else {
+          rows = figures->CountOf(FStore->Rows(segment));
+        }
+        fresh = true;
+      }
     }
     const auto calculate = [&](TCluster& ACluster) {
       rows = ACluster.GetCount();
@@ -804,6 +838,8 @@ void TParameter::SelectClustersAuto(int AClustersNum,
       FClusters.push_back(shownSegment());
     }
   }
+  // The shares served the choice alone: "Others" takes their room.
+  std::vector<double>().swap(FFreshShares);
   if (!others.empty())
     FillOthers(others);
   std::stable_sort(FClusters.begin(), FClusters.end(), TClusterComparer(*FFin));

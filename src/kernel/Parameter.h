@@ -218,7 +218,8 @@ private:
   // The rows of the segment at a position of the initial order.
   std::span<const int32_t> RowsAt(int32_t APosition) const;
   void BuildRangeClusters();
-  TCluster* ClusterOfValue(double AValue) const;
+  // The index of the range (or the distinct number) the value falls in; none outside them.
+  std::optional<std::size_t> SegmentOfValue(double AValue) const;
   void ApplyVisibleText();
   void SelectUnsorted();
   bool HasFilterSegments();
@@ -237,8 +238,10 @@ private:
   // Few of a store's segments ever get an object: a segment costs nothing until it does.
   mutable std::unordered_map<int32_t, std::unique_ptr<TCluster>> FStoreObjects;
   mutable std::unique_ptr<TCluster> FStandIn;
-  // The store's figures are those of the engine's state (during a recalculation).
+  // The store's figures are those of the engine's state (during a recalculation), and the
+  // current-period shares that recalculation found, by store segment (empty but during it).
   bool FStoreFiguresFresh = false;
+  std::vector<double> FFreshShares;
   std::vector<TCluster*> FClusters;
   std::vector<TCluster*> FClustersVisibleByUser;
   std::vector<TCluster*> FClustersVisibleDefault;

@@ -21,6 +21,8 @@ public:
 
   // The figures of the segment made of ARows, in time order.
   TSegmentStore::TFigures Of(std::span<const int32_t> ARows);
+  // Its count alone.
+  int32_t CountOf(std::span<const int32_t> ARows);
 
 private:
   TSegmentFigures(TFinance& AFin, std::optional<TRatioRequest> ACount,
@@ -29,6 +31,7 @@ private:
   // The unrounded value of the request over the rows; the accumulation of the previous request
   // serves when its key is the same.
   double Value(const TRatioRequest& ARequest, std::span<const int32_t> ARows);
+  int32_t RoundedCount(std::span<const int32_t> ARows);
 
   TFinance* FFin;
   std::optional<TRatioRequest> FCount;

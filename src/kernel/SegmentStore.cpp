@@ -15,7 +15,12 @@ TSegmentStore::TSegmentStore(std::shared_ptr<const TStringColumn> ATexts,
                              std::vector<TStringColumn::TId> ANames, std::vector<uint32_t> AOffsets,
                              TRowList ARows)
     : FTexts(std::move(ATexts)), FNames(std::move(ANames)), FOffsets(std::move(AOffsets)),
-      FRows(std::move(ARows)), FFigures(FNames.size()) {}
+      FRows(std::move(ARows)), FCounts(FNames.size()), FSums(FNames.size()) {
+  if (FRows.size() == FNames.size() &&
+      std::adjacent_find(FOffsets.begin(), FOffsets.end(),
+                         [](uint32_t A, uint32_t B) { return B != A + 1; }) == FOffsets.end())
+    std::vector<uint32_t>().swap(FOffsets);
+}
 
 std::optional<int> TSegmentStore::Find(QStringView AName, bool APreferExact) const {
   if (FByHash.empty() && !FNames.empty()) {

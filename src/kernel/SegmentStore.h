@@ -15,9 +15,8 @@
 
 class TSegmentStore {
 public:
-  // The figures the last recalculation stored for a segment (those of TCluster::UpdateCounts,
-  // and the current-period share); for a segment with an object, its count and sum as the last
-  // ordering of the segments read them.
+  // The figures a recalculation finds for a segment (those of TCluster::UpdateCounts, and the
+  // current-period share).
   struct TFigures {
     int32_t Count = 0;
     double Sum = 0;
@@ -34,12 +33,18 @@ public:
   QStringView Name(int ASegment) const { return FTexts->Value(FNames[std::size_t(ASegment)]); }
   std::span<const int32_t> Rows(int ASegment) const {
     const std::size_t segment = std::size_t(ASegment);
+    if (FOffsets.empty())
+      return std::span<const int32_t>(FRows).subspan(segment, 1);
     return std::span<const int32_t>(FRows).subspan(FOffsets[segment],
                                                    FOffsets[segment + 1] - FOffsets[segment]);
   }
-  const TFigures& Figures(int ASegment) const { return FFigures[std::size_t(ASegment)]; }
-  void SetFigures(int ASegment, const TFigures& AValue) {
-    FFigures[std::size_t(ASegment)] = AValue;
+  // The count and the sum the last recalculation stored for a segment; for a segment with an
+  // object, its count and sum as the last ordering of the segments read them.
+  int32_t RowCount(int ASegment) const { return FCounts[std::size_t(ASegment)]; }
+  double Sum(int ASegment) const { return FSums[std::size_t(ASegment)]; }
+  void SetCountAndSum(int ASegment, int32_t ACount, double ASum) {
+    FCounts[std::size_t(ASegment)] = ACount;
+    FSums[std::size_t(ASegment)] = ASum;
   }
 
   // The first segment whose name equals AName ignoring case (compared case-folded), or with
@@ -49,9 +54,13 @@ public:
 private:
   std::shared_ptr<const TStringColumn> FTexts;
   std::vector<TStringColumn::TId> FNames;
+  // Empty when every segment has one row (a column of unique values): segment i's row is
+  // FRows[i].
   std::vector<uint32_t> FOffsets;
   TRowList FRows;
-  std::vector<TFigures> FFigures;
+  // Kept apart: side by side, with the alignment of the sum, a count and a sum take 16 bytes.
+  std::vector<int32_t> FCounts;
+  std::vector<double> FSums;
   // Segments ordered by the hash of their case-folded names, made at the first Find.
   mutable std::vector<std::pair<std::size_t, int32_t>> FByHash;
 };

@@ -339,6 +339,8 @@ void BuildSegments(const TColumnPass& APass, const TRowList& AKept, const TRowLi
   constexpr int32_t None = -1;
   std::vector<int32_t> segmentOfId(cells.DistinctCount(), None);
   int32_t last = None;
+  // Each list lives only as long as it is needed: a column of a million distinct texts makes
+  // several of a million entries.
   std::vector<TStringColumn::TId> names; // by segment, in the order first met
   {
     TLowerCaseNumbers byName(cells, cells.DistinctCount());
@@ -359,42 +361,50 @@ void BuildSegments(const TColumnPass& APass, const TRowList& AKept, const TRowLi
 
   // By name ignoring case: ASCII names compared here, the others by Qt.
   std::vector<int32_t> byText(names.size());
-  std::vector<uint8_t> ascii(names.size());
-  for (std::size_t i = 0; i < byText.size(); ++i) {
-    byText[i] = int32_t(i);
-    ascii[i] = IsAscii(cells.Value(names[i]));
-  }
-  std::stable_sort(byText.begin(), byText.end(), [&](int32_t a, int32_t b) {
-    const QStringView left = cells.Value(names[std::size_t(a)]);
-    const QStringView right = cells.Value(names[std::size_t(b)]);
-    if (!ascii[std::size_t(a)] || !ascii[std::size_t(b)])
-      return left.compare(right, Qt::CaseInsensitive) < 0;
-    const qsizetype common = std::min(left.size(), right.size());
-    for (qsizetype i = 0; i < common; ++i) {
-      const char16_t l = AsciiLower(left[i].unicode());
-      const char16_t r = AsciiLower(right[i].unicode());
-      if (l != r)
-        return l < r;
+  {
+    std::vector<uint8_t> ascii(names.size());
+    for (std::size_t i = 0; i < byText.size(); ++i) {
+      byText[i] = int32_t(i);
+      ascii[i] = IsAscii(cells.Value(names[i]));
     }
-    return left.size() < right.size();
-  });
-  // Segment numbers in the order first met to their places in the store.
-  std::vector<int32_t> place(names.size());
-  std::vector<TStringColumn::TId> sortedNames(names.size());
-  for (std::size_t i = 0; i < byText.size(); ++i) {
-    place[std::size_t(byText[i])] = int32_t(i);
-    sortedNames[i] = names[std::size_t(byText[i])];
+    std::stable_sort(byText.begin(), byText.end(), [&](int32_t a, int32_t b) {
+      const QStringView left = cells.Value(names[std::size_t(a)]);
+      const QStringView right = cells.Value(names[std::size_t(b)]);
+      if (!ascii[std::size_t(a)] || !ascii[std::size_t(b)])
+        return left.compare(right, Qt::CaseInsensitive) < 0;
+      const qsizetype common = std::min(left.size(), right.size());
+      for (qsizetype i = 0; i < common; ++i) {
+        const char16_t l = AsciiLower(left[i].unicode());
+        const char16_t r = AsciiLower(right[i].unicode());
+        if (l != r)
+          return l < r;
+      }
+      return left.size() < right.size();
+    });
   }
-  for (int32_t& segment : segmentOfId) {
-    if (segment != None)
-      segment = place[std::size_t(segment)];
+  // Segment numbers in the order first met to their places in the store.
+  std::vector<TStringColumn::TId> sortedNames(names.size());
+  for (std::size_t i = 0; i < byText.size(); ++i)
+    sortedNames[i] = names[std::size_t(byText[i])];
+  std::vector<TStringColumn::TId>().swap(names);
+  {
+    std::vector<int32_t> place(byText.size());
+    for (std::size_t i = 0; i < byText.size(); ++i)
+      place[std::size_t(byText[i])] = int32_t(i);
+    std::vector<int32_t>().swap(byText);
+    for (int32_t& segment : segmentOfId) {
+      if (segment != None)
+        segment = place[std::size_t(segment)];
+    }
+    if (last != None)
+      last = place[std::size_t(last)];
   }
 
   // Rows grouped by segment: count, place, then fill in time order (the order of the rows).
   const auto segmentOfRow = [&](std::size_t ARow) {
     return segmentOfId[cells.Id(ARowOfPlace[ARow])];
   };
-  std::vector<uint32_t> offsets(names.size() + 1, 0);
+  std::vector<uint32_t> offsets(sortedNames.size() + 1, 0);
   for (std::size_t i = 0; i < ARowOfPlace.size(); ++i) {
     if (const int32_t segment = segmentOfRow(i); segment != None)
       ++offsets[std::size_t(segment) + 1];
@@ -402,16 +412,22 @@ void BuildSegments(const TColumnPass& APass, const TRowList& AKept, const TRowLi
   for (std::size_t i = 1; i < offsets.size(); ++i)
     offsets[i] += offsets[i - 1];
   TRowList rows(offsets.back());
-  std::vector<uint32_t> next(offsets.begin(), offsets.end() - 1);
+  // Each segment's start serves as its next free place, and after the fill holds the next
+  // segment's start: shifted back by one, they are the starts again.
   for (std::size_t i = 0; i < ARowOfPlace.size(); ++i) {
     if (const int32_t segment = segmentOfRow(i); segment != None)
-      rows[next[std::size_t(segment)]++] = int32_t(i);
+      rows[offsets[std::size_t(segment)]++] = int32_t(i);
+  }
+  std::vector<int32_t>().swap(segmentOfId);
+  if (offsets.size() > 1) {
+    std::copy_backward(offsets.begin(), offsets.end() - 2, offsets.end() - 1);
+    offsets.front() = 0;
   }
   column.SetSegmentStore(std::make_unique<TSegmentStore>(
       column.Fin().InitialData().SharedColumn(column.IndexInDataSet()), std::move(sortedNames),
       std::move(offsets), std::move(rows)));
   if (last != None)
-    column.SetLastCluster(column.ClusterInitial(place[std::size_t(last)]));
+    column.SetLastCluster(column.ClusterInitial(last));
 }
 
 class TLoad {
@@ -908,6 +924,8 @@ bool TLoad::ReadRows() {
         values[i] = !pass.IsMark(id) && pass.Numbers[id].Separators ? pass.Numbers[id].Value : 0;
       }
     }
+    // The readings by distinct text are done with, and make room for the segments.
+    std::vector<TParsedNumber>().swap(pass.Numbers);
     if (pass.Dates) {
       std::vector<TDateTime>& dates = column.DateTimes();
       dates.resize(rowOfPlace.size());
@@ -928,6 +946,7 @@ bool TLoad::ReadRows() {
         minimum = low;
         maximum = high;
       }
+      std::vector<TDateTime>().swap(pass.DateById);
     }
     if (pass.Texts)
       BuildSegments(pass, kept, rowOfPlace);

@@ -538,10 +538,10 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
                          {"filtered money", true, true, true}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
-    // Every deal is unique except two spellings of one (one segment) and two empty cells; the
-    // dates cover the two months before the clock's day, the amounts differ.
+    // Every deal is unique except two spellings of one (one segment) and two empty cells, every
+    // title is unique; the dates cover the two months before the clock's day, the amounts differ.
     const auto fill = [&](TStringTable& ATable) {
-      ATable.AppendRow({u"Date", u"Deal", u"Region", u"Amount"});
+      ATable.AppendRow({u"Date", u"Deal", u"Region", u"Amount", u"Title"});
       for (int row = 1; row <= 240; ++row) {
         const QString date = DateToStr(EncodeDate(2024, 6, 15) - (row * 7) % 61, Fin.FormatSet());
         const QString deal = row == 17       ? QStringLiteral("DEAL 3")
@@ -549,7 +549,7 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
                                              : QStringLiteral("Deal %1").arg(row);
         const QString region = QStringList{"North", "South", "West"}[row % 3];
         const QString amount = c.Money ? QString::number((row * 37) % 101 + row / 7) : QString();
-        ATable.AppendRow({date, deal, region, amount});
+        ATable.AppendRow({date, deal, region, amount, QStringLiteral("Title %1").arg(row)});
       }
     };
     const auto load = [&](TFinance& AFin) {
@@ -579,6 +579,7 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
     TParameter* deal = stored.FindParameterFromInitial(QStringLiteral("Deal"));
     ASSERT_NE(deal, nullptr);
     ASSERT_TRUE(deal->HasSegmentStore());
+    ASSERT_TRUE(stored.FindParameterFromInitial(QStringLiteral("Title"))->HasSegmentStore());
     for (TParameter* column : objects.Parameters())
       column->ClustersInitial();
     stored.RecalculatePeriods(true);
@@ -618,7 +619,8 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
               << (*leftProperties)[p].Name.toStdString();
       }
       // A hidden segment is found by its name in any case, and by its index.
-      for (const QString& name : {QStringLiteral("deal 150"), GlobalStrings.EmptyValue}) {
+      for (const QString& name :
+           {QStringLiteral("deal 150"), QStringLiteral("TITLE 7"), GlobalStrings.EmptyValue}) {
         const TCluster* a = left.FindCluster(name);
         const TCluster* b = right.FindCluster(name);
         ASSERT_EQ(a == nullptr, b == nullptr) << name.toStdString();
@@ -628,6 +630,21 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       }
       for (int index : {0, left.ClustersInitialCount() / 2, left.ClustersInitialCount() - 1})
         EXPECT_EQ(left.ClusterInitial(index)->Name(), right.ClusterInitial(index)->Name());
+    }
+    // A number of segments chosen as the tables choose them reads the figures of stored
+    // segments from their rows: the same segments are shown, the same rows left to "Others".
+    for (std::size_t i = 0; i < stored.Parameters().size(); ++i) {
+      TParameter& left = *stored.Parameters()[i];
+      TParameter& right = *objects.Parameters()[i];
+      SCOPED_TRACE(left.Name().toStdString());
+      left.SetClustersNumCurrent(25);
+      right.SetClustersNumCurrent(25);
+      ASSERT_EQ(left.Clusters().size(), right.Clusters().size());
+      for (std::size_t s = 0; s < left.Clusters().size(); ++s) {
+        EXPECT_EQ(left.Clusters()[s]->Name(), right.Clusters()[s]->Name());
+        EXPECT_EQ(left.Clusters()[s]->Timons(), right.Clusters()[s]->Timons());
+      }
+      EXPECT_EQ(left.Others().Timons(), right.Others().Timons());
     }
     // Every stored segment has the figures its object computes.
     TParameter* dealObjects = objects.FindParameterFromInitial(QStringLiteral("Deal"));
