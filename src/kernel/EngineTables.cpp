@@ -7,6 +7,7 @@
 #include "KDXRatio.h"
 #include "KDXView.h"
 #include "KernelFin.h"
+#include "ParallelFor.h"
 #include "PropertiesArr.h"
 #include "ShownSegmentsGuard.h"
 #include "ValueTexts.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -62,9 +64,72 @@ private:
   std::vector<uint32_t> FColumns;
 };
 
+// Raises the ratio's Max to a cell's value, and with compared periods to its base value.
+void WidenMax(TRatio& ARatio, const TCellInfo& ACell, bool ACompared) {
+  const double value = ACell.AsDouble();
+  if (IsWidening(value) && !(ARatio.Max() >= std::abs(value)))
+    ARatio.SetMax(std::abs(value));
+  const double base = ACell.AsDoubleBase();
+  if (ACompared && IsWidening(base) && !(ARatio.Max() >= base))
+    ARatio.SetMax(base);
+}
+
+// Whether the figures of the ratio over different segments may be made side by side: neither
+// it nor its operands read another engine (a sub-project, whose caches are its own) or a plan.
+bool IsMadeAlone(const TRatio& ARatio, int ADepth = 0) {
+  constexpr int MaxOperandDepth = 16;
+  const std::shared_ptr<TKDXRatio> element = ARatio.KDX();
+  if (ADepth > MaxOperandDepth || ARatio.SubFinRatio() || ARatio.UserPlan() ||
+      (element && !element->SubProject.isEmpty()))
+    return false;
+  for (const std::shared_ptr<TRatio>& operand : {ARatio.Ratio1(), ARatio.Ratio2()})
+    if (operand && !IsMadeAlone(*operand, ADepth + 1))
+      return false;
+  return true;
+}
+
+bool AreMadeAlone(const std::vector<TRatio*>& ARatios) {
+  return std::all_of(ARatios.begin(), ARatios.end(),
+                     [](const TRatio* ARatio) { return IsMadeAlone(*ARatio); });
+}
+
+// The positions of the sizes, the largest first: work done side by side starts with the longest.
+std::vector<std::size_t> LargestFirst(const std::vector<std::size_t>& ASizes) {
+  std::vector<std::size_t> order(ASizes.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t A, std::size_t B) { return ASizes[A] > ASizes[B]; });
+  return order;
+}
+
+// The cells of the rows a cross table's segments share are made in this many slices, each with
+// a scratch segment of its own.
+constexpr std::size_t CrossCellSlices = 64;
+
 } // namespace
 
-std::unique_ptr<TCellInfo> TFinance::CreateCellInfo(TCluster& ACluster, TRatio& ARatio) {
+void TFinance::ForEachInOwnPass(int ACount, bool AInParallel,
+                                const std::function<void(int)>& AWork) {
+  if (!AInParallel) {
+    for (int i = 0; i < ACount; ++i)
+      AWork(i);
+    return;
+  }
+  ParallelFor(ACount, [&](int AIndex) {
+    TColumnCashes cashes;
+    cashes.All = FCashAll;
+    // The thread's pass is put back also when the work fails.
+    struct TPassRestore {
+      TColumnPass Pass;
+      ~TPassRestore() { FThreadColumnPass = Pass; }
+    };
+    const TPassRestore restore{FThreadColumnPass};
+    FThreadColumnPass = {this, &cashes};
+    AWork(AIndex);
+  });
+}
+
+std::unique_ptr<TCellInfo> TFinance::MakeCellInfo(TCluster& ACluster, TRatio& ARatio) {
   auto cell = std::make_unique<TCellInfo>();
   cell->SetRatio(&ARatio);
   // Caches serve only the state they were filled in, so every figure may come from one.
@@ -76,9 +141,6 @@ std::unique_ptr<TCellInfo> TFinance::CreateCellInfo(TCluster& ACluster, TRatio& 
   if (const std::shared_ptr<TKDXRatio> element = ARatio.KDX();
       element && !element->CaseIF()->IsEmpty())
     cell->SetEvaluation(ARatio.GetEvaluation(value));
-  const bool inner = &ACluster != FAll.get();
-  if (inner && IsWidening(value) && !(ARatio.Max() >= std::abs(value)))
-    ARatio.SetMax(std::abs(value));
   if (!IsComparePeriods())
     return cell;
 
@@ -89,12 +151,17 @@ std::unique_ptr<TCellInfo> TFinance::CreateCellInfo(TCluster& ACluster, TRatio& 
   if (IsScaledByPeriodLength(ARatio.RatioType()) && base != NoValueFloat)
     base /= lengthFactor;
   cell->SetAsDoubleBase(base);
-  if (inner && IsWidening(base) && !(ARatio.Max() >= base))
-    ARatio.SetMax(base);
   cell->SetChangeAsString(FormatChange(ARatio, value, base));
   const double change = value / base - 1;
   cell->SetChange(change);
   cell->SetEvaluation(EvaluationOfChange(change));
+  return cell;
+}
+
+std::unique_ptr<TCellInfo> TFinance::CreateCellInfo(TCluster& ACluster, TRatio& ARatio) {
+  std::unique_ptr<TCellInfo> cell = MakeCellInfo(ACluster, ARatio);
+  if (&ACluster != FAll.get())
+    WidenMax(ARatio, *cell, IsComparePeriods());
   return cell;
 }
 
@@ -119,14 +186,37 @@ void TFinance::GetRatiosTable(TParameter& AParameter, TPropertiesArr& ATable) {
   ATable.Clear();
 
   // The shown segments, then All as the total row; the column's own list is not touched.
-  std::vector<TCluster*> segments = AParameter.Clusters();
-  segments.push_back(FAll.get());
-  for (TCluster* segment : segments) {
-    TClusterRatios& row = ATable.AddRow(segment);
+  // All's cells come first: the segments' shares divide by its accumulations.
+  const std::vector<TCluster*> segments = AParameter.Clusters();
+  const auto cellsOf = [&](TCluster& ASegment) {
+    std::vector<std::unique_ptr<TCellInfo>> cells;
     for (TRatio* ratio : ATable.Ratios())
-      row.AddValue(CreateCellInfo(*segment, *ratio));
+      cells.push_back(MakeCellInfo(ASegment, *ratio));
+    return cells;
+  };
+  std::vector<std::unique_ptr<TCellInfo>> total = cellsOf(*FAll);
+  std::vector<std::size_t> sizes;
+  for (const TCluster* segment : segments)
+    sizes.push_back(segment->Timons().size());
+  const std::vector<std::size_t> order = LargestFirst(sizes);
+  std::vector<std::vector<std::unique_ptr<TCellInfo>>> rows(segments.size());
+  ForEachInOwnPass(int(segments.size()), AreMadeAlone(ATable.Ratios()), [&](int AIndex) {
+    const std::size_t segment = order[std::size_t(AIndex)];
+    rows[segment] = cellsOf(*segments[segment]);
+  });
+
+  const bool compared = IsComparePeriods();
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    TClusterRatios& row = ATable.AddRow(segments[i]);
+    for (std::size_t j = 0; j < rows[i].size(); ++j) {
+      WidenMax(*ATable.Ratios()[j], *rows[i][j], compared);
+      row.AddValue(std::move(rows[i][j]));
+    }
   }
-  ATable.SetTotal(ATable.SegmentValuesInitial().back().get());
+  TClusterRatios& totalRow = ATable.AddRow(FAll.get());
+  for (std::unique_ptr<TCellInfo>& cell : total)
+    totalRow.AddValue(std::move(cell));
+  ATable.SetTotal(&totalRow);
   ATable.SetTrigger();
 }
 
@@ -151,13 +241,69 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
     if (ratio->IsShowInControl(TRatioControl::rcCrossTable))
       crossRatios.push_back(ratio.get());
   }
+  std::vector<TRatio*> tableRatios = crossRatios;
+  tableRatios.push_back(&ARatio);
+  const bool sideBySide = AreMadeAlone(tableRatios);
   // A cell of ARatio over ACell, with the cells of the cross-table ratios over AOthers.
   auto crossCell = [&](TCluster& ACell, TCluster& AOthers) {
-    std::unique_ptr<TCellInfo> cell = CreateCellInfo(ACell, ARatio);
+    std::unique_ptr<TCellInfo> cell = MakeCellInfo(ACell, ARatio);
     for (TRatio* ratio : crossRatios)
-      cell->AddRatioAdditional(CreateCellInfo(AOthers, *ratio));
+      cell->AddRatioAdditional(MakeCellInfo(AOthers, *ratio));
     return cell;
   };
+
+  // The header's cells over the columns, each row's cell over its segment and the rows it
+  // shares with each column, and the corner, side by side.
+  const std::size_t columnCount = columns.size();
+  const std::size_t rowCount = rows.size();
+  std::vector<std::unique_ptr<TCellInfo>> headerCells(columnCount);
+  std::vector<std::unique_ptr<TCellInfo>> rowCells(rowCount);
+  std::vector<std::vector<TRowList>> shared(rowCount, std::vector<TRowList>(columnCount));
+  std::unique_ptr<TCellInfo> cornerCell;
+  TParameter* time = FParameterTime;
+  TCluster& corner = time && !time->Clusters().empty() ? *time->Clusters().front() : *FAll;
+  const TColumnsOfRows columnsOfRows(FTimons.size(), columns);
+  std::vector<std::size_t> sizes;
+  for (const TCluster* segment : columns)
+    sizes.push_back(segment->Timons().size());
+  for (const TCluster* segment : rows)
+    sizes.push_back(segment->Timons().size());
+  sizes.push_back(FAll->Timons().size());
+  const std::vector<std::size_t> jobs = LargestFirst(sizes);
+  ForEachInOwnPass(int(jobs.size()), sideBySide, [&](int AIndex) {
+    const std::size_t index = jobs[std::size_t(AIndex)];
+    if (index < columnCount) {
+      headerCells[index] = crossCell(*columns[index], *columns[index]);
+    } else if (index < columnCount + rowCount) {
+      TCluster& rowSegment = *rows[index - columnCount];
+      rowCells[index - columnCount] = crossCell(rowSegment, rowSegment);
+      columnsOfRows.Split(rowSegment.Timons(), shared[index - columnCount]);
+    } else {
+      cornerCell = crossCell(corner, *FAll);
+    }
+  });
+
+  // The cells of the shared rows, the largest first, in slices of their own scratch segment.
+  const auto sharedRows = [&](std::size_t ACell) -> const TRowList& {
+    return shared[ACell / columnCount][ACell % columnCount];
+  };
+  std::vector<std::size_t> sharedSizes;
+  for (std::size_t i = 0; i < rowCount * columnCount; ++i)
+    sharedSizes.push_back(sharedRows(i).size());
+  const std::vector<std::size_t> order = LargestFirst(sharedSizes);
+  std::vector<std::unique_ptr<TCellInfo>> bothCells(order.size());
+  const std::size_t slices = std::min(order.size(), CrossCellSlices);
+  std::vector<std::unique_ptr<TCluster>> scratches;
+  for (std::size_t i = 0; i < slices; ++i)
+    scratches.push_back(std::make_unique<TCluster>(*this));
+  ForEachInOwnPass(int(slices), sideBySide, [&](int ASlice) {
+    TCluster& scratch = *scratches[std::size_t(ASlice)];
+    for (std::size_t i = std::size_t(ASlice); i < order.size(); i += slices) {
+      scratch.Clear();
+      scratch.AssignTimons(sharedRows(order[i]));
+      bothCells[order[i]] = crossCell(scratch, scratch);
+    }
+  });
 
   // The ratio keeps the largest value of the table's segments, and when the table fails the
   // one it had.
@@ -169,31 +315,34 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   double maxOfTable = ARatio.Max();
   const TMaxRestore restoreMax{ARatio, maxOfTable};
 
+  const bool compared = IsComparePeriods();
+  const auto widen = [&](const TCellInfo& ACell) {
+    WidenMax(ARatio, ACell, compared);
+    for (std::size_t i = 0; i < crossRatios.size(); ++i)
+      WidenMax(*crossRatios[i], *ACell.RatiosAdditional()[i], compared);
+  };
   TClusterRatios& header = ATable.AddRow(FAll.get());
   ARatio.SetMax(0);
-  for (TCluster* column : columns)
-    header.AddValue(crossCell(*column, *column));
-
+  for (std::unique_ptr<TCellInfo>& cell : headerCells) {
+    widen(*cell);
+    header.AddValue(std::move(cell));
+  }
   ARatio.SetMaxInClusters(0);
-  const TColumnsOfRows columnsOfRows(FTimons.size(), columns);
-  std::vector<TRowList> shared(columns.size());
-  TCluster scratch(*this);
-  for (TCluster* rowSegment : rows) {
-    TClusterRatios& row = ATable.AddRow(rowSegment);
-    row.AddValue(crossCell(*rowSegment, *rowSegment));
-    columnsOfRows.Split(rowSegment->Timons(), shared);
-    for (const TRowList& both : shared) {
-      scratch.Clear();
-      scratch.AssignTimons(both);
-      TCellInfo& cell = row.AddValue(crossCell(scratch, scratch));
-      if (cell.AsDouble() > ARatio.MaxInClusters())
-        ARatio.SetMaxInClusters(cell.AsDouble());
+  for (std::size_t r = 0; r < rowCount; ++r) {
+    TClusterRatios& row = ATable.AddRow(rows[r]);
+    widen(*rowCells[r]);
+    row.AddValue(std::move(rowCells[r]));
+    for (std::size_t c = 0; c < columnCount; ++c) {
+      std::unique_ptr<TCellInfo>& cell = bothCells[r * columnCount + c];
+      widen(*cell);
+      if (cell->AsDouble() > ARatio.MaxInClusters())
+        ARatio.SetMaxInClusters(cell->AsDouble());
+      row.AddValue(std::move(cell));
     }
   }
   maxOfTable = ARatio.Max();
 
-  TParameter* time = FParameterTime;
-  TCluster& corner = time && !time->Clusters().empty() ? *time->Clusters().front() : *FAll;
-  header.InsertValue(0, crossCell(corner, *FAll));
+  // The corner's own value widens no ratio: All's cells do not, and ARatio keeps the table's.
+  header.InsertValue(0, std::move(cornerCell));
   ATable.SetTrigger();
 }

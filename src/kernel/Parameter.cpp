@@ -55,6 +55,26 @@ double ShareForOthersSetting() {
   return settings ? settings->ShareForOthers2() : 0.01;
 }
 
+// The figures of the engine's state of the stored segments AWanted picks, by store segment,
+// counted side by side from their rows; none when the standard ratios need segment objects.
+std::vector<TSegmentStore::TFigures> CountSegments(TFinance& AFin, const TSegmentStore& AStore,
+                                                   const std::function<bool(int)>& AWanted) {
+  const std::optional<TSegmentFigures> standard = TSegmentFigures::ForStandardRatios(AFin);
+  if (!standard)
+    return {};
+  constexpr int SegmentsPerSlice = 256;
+  const int count = AStore.Count();
+  std::vector<TSegmentStore::TFigures> counted(static_cast<std::size_t>(count));
+  ParallelFor((count + SegmentsPerSlice - 1) / SegmentsPerSlice, [&](int ASlice) {
+    TSegmentFigures figures = *standard;
+    const int end = std::min(count, (ASlice + 1) * SegmentsPerSlice);
+    for (int segment = ASlice * SegmentsPerSlice; segment < end; ++segment)
+      if (AWanted(segment))
+        counted[std::size_t(segment)] = figures.Of(AStore.Rows(segment));
+  });
+  return counted;
+}
+
 } // namespace
 
 int TParameter::TClusterComparer::CompareFigures(int32_t ALeftCount, double ALeftSum,
@@ -679,6 +699,13 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   const std::size_t count = std::size_t(ClustersInitialCount());
   // The positions of the segments "Others" takes, in order.
   std::vector<int32_t> others;
+  // The figures a recalculation just stored spare calculating them again; else those of the
+  // segments without an object are counted here at once.
+  std::vector<TSegmentStore::TFigures> counted;
+  if (FStore && !FStoreFiguresFresh)
+    counted =
+        CountSegments(*FFin, *FStore, [this](int ASegment) { return !StoreObject(ASegment); });
+  const bool figuresKnown = FStoreFiguresFresh || !counted.empty();
   for (std::size_t i = 0; i < count; ++i) {
     // A stored segment without an object has not been chosen by the user, and is made an object
     // only when it is shown.
@@ -696,10 +723,10 @@ void TParameter::SelectClustersAuto(int AClustersNum,
     int32_t rows = 0;
     double share = 0;
     bool included = false;
-    // The figures a recalculation just stored spare calculating them again.
-    const bool fresh = FStoreFiguresFresh && !object;
+    const bool fresh = figuresKnown && !object;
     if (fresh) {
-      const TSegmentStore::TFigures& figures = FStore->Figures(segment);
+      const TSegmentStore::TFigures& figures =
+          FStoreFiguresFresh ? FStore->Figures(segment) : counted[std::size_t(segment)];
       rows = figures.Count;
       share = figures.Share;
     }
@@ -739,12 +766,17 @@ void TParameter::CalcBestWorst() {
   TRatio* ratio = FFin->IsMoneyUsed() ? FFin->RatioSum() : FFin->RatioCount();
   if (!ratio)
     return;
+  // From the last on: "Others", last, reuses the accumulation of its recalculation.
+  std::vector<double> changes(FClusters.size());
+  for (std::size_t i = FClusters.size(); i-- > 0;) {
+    TCluster& cluster = *FClusters[i];
+    changes[i] =
+        cluster.CalculateRatioAsDouble(*ratio) - cluster.CalculateRatioAsDoubleBase(*ratio);
+  }
   double best = 0;
   double worst = 0;
   for (std::size_t i = 0; i < FClusters.size(); ++i) {
-    TCluster* cluster = FClusters[i];
-    const double d =
-        cluster->CalculateRatioAsDouble(*ratio) - cluster->CalculateRatioAsDoubleBase(*ratio);
+    const double d = changes[i];
     if (i == 0) {
       best = worst = d;
       continue;

@@ -638,6 +638,16 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       EXPECT_EQ(a.Count(), b.Count()) << a.Name().toStdString();
       EXPECT_EQ(a.Sum(), b.Sum()) << a.Name().toStdString();
     }
+    // Widened as the tables widen it, the column shows the segments and "Others" of objects.
+    deal->SetClustersNumCurrent(50);
+    dealObjects->SetClustersNumCurrent(50);
+    EXPECT_TRUE(deal->HasSegmentStore());
+    ASSERT_EQ(deal->Clusters().size(), dealObjects->Clusters().size());
+    for (std::size_t s = 0; s < deal->Clusters().size(); ++s) {
+      EXPECT_EQ(deal->Clusters()[s]->Name(), dealObjects->Clusters()[s]->Name());
+      EXPECT_EQ(deal->Clusters()[s]->Timons(), dealObjects->Clusters()[s]->Timons());
+    }
+    EXPECT_EQ(deal->Others().Timons(), dealObjects->Others().Timons());
     // A search reads the names of stored segments without making objects of them.
     for (const QString& text : {QStringLiteral("deal 1"), QStringLiteral("EAL 3")}) {
       const TCluster* a = stored.SetSearchCluster(text, deal);
