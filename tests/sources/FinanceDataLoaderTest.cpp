@@ -629,15 +629,7 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       for (int index : {0, left.ClustersInitialCount() / 2, left.ClustersInitialCount() - 1})
         EXPECT_EQ(left.ClusterInitial(index)->Name(), right.ClusterInitial(index)->Name());
     }
-    // Every stored segment has the figures its object computes.
     TParameter* dealObjects = objects.FindParameterFromInitial(QStringLiteral("Deal"));
-    for (int index = 0; index < deal->ClustersInitialCount(); ++index) {
-      const TCluster& a = *deal->ClusterInitial(index);
-      const TCluster& b = *dealObjects->ClusterInitial(index);
-      ASSERT_EQ(a.Name(), b.Name());
-      EXPECT_EQ(a.Count(), b.Count()) << a.Name().toStdString();
-      EXPECT_EQ(a.Sum(), b.Sum()) << a.Name().toStdString();
-    }
     // Widened as the tables widen it, the column shows the segments and "Others" of objects.
     deal->SetClustersNumCurrent(50);
     dealObjects->SetClustersNumCurrent(50);
@@ -648,6 +640,14 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       EXPECT_EQ(deal->Clusters()[s]->Timons(), dealObjects->Clusters()[s]->Timons());
     }
     EXPECT_EQ(deal->Others().Timons(), dealObjects->Others().Timons());
+    // Every stored segment has the figures its object computes.
+    for (int index = 0; index < deal->ClustersInitialCount(); ++index) {
+      const TCluster& a = *deal->ClusterInitial(index);
+      const TCluster& b = *dealObjects->ClusterInitial(index);
+      ASSERT_EQ(a.Name(), b.Name());
+      EXPECT_EQ(a.Count(), b.Count()) << a.Name().toStdString();
+      EXPECT_EQ(a.Sum(), b.Sum()) << a.Name().toStdString();
+    }
     // A search reads the names of stored segments without making objects of them.
     for (const QString& text : {QStringLiteral("deal 1"), QStringLiteral("EAL 3")}) {
       const TCluster* a = stored.SetSearchCluster(text, deal);
