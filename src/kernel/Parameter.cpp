@@ -603,7 +603,8 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
   // bit set. Numbered in parallel slices of rows: each slice counts the runs that begin in it,
   // then adds the runs that begin before it.
   constexpr std::size_t SliceRows = 1 << 16;
-  std::vector<int32_t> runOf(timons.size());
+  // Buffers filled in full before they are read are not zeroed first.
+  std::unique_ptr<int32_t[]> runOf = std::make_unique_for_overwrite<int32_t[]>(timons.size());
   const int rowSlices = int((timons.size() + SliceRows - 1) / SliceRows);
   std::vector<int32_t> runsBegun(std::size_t(rowSlices) + 1, 0);
   std::atomic<bool> inTimeOrder = true;
@@ -641,7 +642,9 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
   }
   // The run of each row taken, segment after segment. The segments are taken in parallel
   // slices: a row of two segments is seen by whichever marks it second.
-  std::vector<int32_t> runOfTaken(merge ? firstTaken.back() : 0);
+  const std::size_t takenCount = merge ? firstTaken.back() : 0;
+  const std::unique_ptr<int32_t[]> runOfTaken =
+      std::make_unique_for_overwrite<int32_t[]>(takenCount);
   std::atomic<bool> disjoint = merge;
   const int slices = merge ? int((firstTaken.back() + SliceRows - 1) / SliceRows) : 0;
   const std::size_t segmentsPerSlice =
@@ -653,7 +656,7 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
       int32_t previous = -1;
       std::size_t taken = firstTaken[k];
       for (const int32_t row : segments[k]) {
-        if (row <= previous || std::size_t(row) >= runOf.size()) {
+        if (row <= previous || std::size_t(row) >= timons.size()) {
           disjoint = false;
           return;
         }
@@ -675,14 +678,14 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
     FOthers->SortByTime();
     return;
   }
-  std::vector<int32_t>().swap(runOf);
+  runOf.reset();
   // The rows "Others" has before each run.
   std::vector<uint32_t> runStart(std::size_t(runs) + 2, 0);
-  for (const int32_t run : runOfTaken)
-    ++runStart[std::size_t(run) + 1];
+  for (std::size_t i = 0; i < takenCount; ++i)
+    ++runStart[std::size_t(runOfTaken[i]) + 1];
   for (std::size_t run = 1; run < runStart.size(); ++run)
     runStart[run] += runStart[run - 1];
-  TRowList rows(runOfTaken.size());
+  TRowList rows(takenCount);
   std::size_t taken = 0;
   for (const std::span<const int32_t> segmentRows : segments)
     for (const int32_t row : segmentRows)
