@@ -16,7 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -30,22 +33,25 @@ bool IsScaledByPeriodLength(TRatioType AType) {
   return AType == TRatioType::Count || AType == TRatioType::Sum;
 }
 
-// The column segments each row lies in (several for a multi-value column), so that the rows a
-// row segment shares with every column segment are found in one pass over its own rows.
+// The column segment each row lies in, and for a row of several (a multi-value column) all of
+// them in column order, so that the rows a row segment shares with every column segment are
+// found in one pass over its own rows.
 class TColumnsOfRows {
 public:
   TColumnsOfRows(std::size_t ARowCount, const std::vector<TCluster*>& AColumns)
-      : FOffsets(ARowCount + 1, 0) {
-    for (const TCluster* column : AColumns)
-      for (int32_t index : column->Timons())
-        ++FOffsets[std::size_t(index) + 1];
-    for (std::size_t i = 1; i < FOffsets.size(); ++i)
-      FOffsets[i] += FOffsets[i - 1];
-    FColumns.resize(FOffsets.back());
-    std::vector<uint32_t> next(FOffsets.begin(), FOffsets.end() - 1);
+      : FColumnOf(ARowCount, None) {
     for (std::size_t c = 0; c < AColumns.size(); ++c)
-      for (int32_t index : AColumns[c]->Timons())
-        FColumns[next[std::size_t(index)]++] = uint32_t(c);
+      for (int32_t index : AColumns[c]->Timons()) {
+        uint32_t& column = FColumnOf[std::size_t(index)];
+        if (column == None) {
+          column = uint32_t(c);
+          continue;
+        }
+        std::vector<uint32_t>& several = FSeveral[index];
+        if (column != Several)
+          several.push_back(std::exchange(column, Several));
+        several.push_back(uint32_t(c));
+      }
   }
 
   // AShared[c] receives the rows of ARows that column segment c holds, in the order of ARows.
@@ -53,15 +59,21 @@ public:
     for (TRowList& rows : AShared)
       rows.clear();
     for (int32_t index : ARows) {
-      const std::size_t row = std::size_t(index);
-      for (uint32_t i = FOffsets[row]; i < FOffsets[row + 1]; ++i)
-        AShared[FColumns[i]].push_back(index);
+      const uint32_t column = FColumnOf[std::size_t(index)];
+      if (column == Several) {
+        for (uint32_t c : FSeveral.at(index))
+          AShared[c].push_back(index);
+      } else if (column != None) {
+        AShared[column].push_back(index);
+      }
     }
   }
 
 private:
-  std::vector<uint32_t> FOffsets;
-  std::vector<uint32_t> FColumns;
+  static constexpr uint32_t None = std::numeric_limits<uint32_t>::max();
+  static constexpr uint32_t Several = None - 1;
+  std::vector<uint32_t> FColumnOf;
+  std::unordered_map<int32_t, std::vector<uint32_t>> FSeveral;
 };
 
 // Raises the ratio's Max to a cell's value, and with compared periods to its base value.
@@ -230,8 +242,12 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   // The segments of the table, for as long as it is being filled.
   const TShownSegmentsGuard colsGuard(ACols);
   const TShownSegmentsGuard rowsGuard(ARows);
-  ACols.SetClustersNumCurrent(std::max(int(ACols.Clusters().size()), inTables));
-  ARows.SetClustersNumCurrent(std::max(int(ARows.Clusters().size()), inTables));
+  // Two columns choose their segments side by side, as a recalculation has them do.
+  TParameter* const widened[] = {&ACols, &ARows};
+  ForEachInOwnPass(2, &ACols != &ARows, [&](int AIndex) {
+    TParameter& column = *widened[AIndex];
+    column.SetClustersNumCurrent(std::max(int(column.Clusters().size()), inTables));
+  });
   ATable.SetColumns(ACols.Clusters());
   const std::vector<TCluster*>& columns = ATable.Columns();
   const std::vector<TCluster*> rows = ARows.Clusters();
