@@ -221,7 +221,8 @@ void TFinance::GetRatiosTable(TParameter& AParameter, TPropertiesArr& ATable) {
   for (std::size_t i = 0; i < segments.size(); ++i) {
     TClusterRatios& row = ATable.AddRow(segments[i]);
     for (std::size_t j = 0; j < rows[i].size(); ++j) {
-      WidenMax(*ATable.Ratios()[j], *rows[i][j], compared);
+      if (segments[i] != FAll.get())
+        WidenMax(*ATable.Ratios()[j], *rows[i][j], compared);
       row.AddValue(std::move(rows[i][j]));
     }
   }
@@ -248,6 +249,9 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
     TParameter& column = *widened[AIndex];
     column.SetClustersNumCurrent(std::max(int(column.Clusters().size()), inTables));
   });
+  // "Others" changed its rows in a pass, which dropped only the pass's accumulations of it.
+  for (TParameter* column : widened)
+    ForgetSegmentCash(column->Others());
   ATable.SetColumns(ACols.Clusters());
   const std::vector<TCluster*>& columns = ATable.Columns();
   const std::vector<TCluster*> rows = ARows.Clusters();
@@ -332,25 +336,29 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   const TMaxRestore restoreMax{ARatio, maxOfTable};
 
   const bool compared = IsComparePeriods();
-  const auto widen = [&](const TCellInfo& ACell) {
+  // ASegment: the segment the cell is made over, none for a scratch one; All's widen no ratio.
+  const auto widen = [&](const TCellInfo& ACell, const TCluster* ASegment) {
+    if (ASegment == FAll.get())
+      return;
     WidenMax(ARatio, ACell, compared);
     for (std::size_t i = 0; i < crossRatios.size(); ++i)
       WidenMax(*crossRatios[i], *ACell.RatiosAdditional()[i], compared);
   };
   TClusterRatios& header = ATable.AddRow(FAll.get());
   ARatio.SetMax(0);
-  for (std::unique_ptr<TCellInfo>& cell : headerCells) {
-    widen(*cell);
+  for (std::size_t c = 0; c < columnCount; ++c) {
+    std::unique_ptr<TCellInfo>& cell = headerCells[c];
+    widen(*cell, columns[c]);
     header.AddValue(std::move(cell));
   }
   ARatio.SetMaxInClusters(0);
   for (std::size_t r = 0; r < rowCount; ++r) {
     TClusterRatios& row = ATable.AddRow(rows[r]);
-    widen(*rowCells[r]);
+    widen(*rowCells[r], rows[r]);
     row.AddValue(std::move(rowCells[r]));
     for (std::size_t c = 0; c < columnCount; ++c) {
       std::unique_ptr<TCellInfo>& cell = bothCells[r * columnCount + c];
-      widen(*cell);
+      widen(*cell, nullptr);
       if (cell->AsDouble() > ARatio.MaxInClusters())
         ARatio.SetMaxInClusters(cell->AsDouble());
       row.AddValue(std::move(cell));
