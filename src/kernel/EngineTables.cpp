@@ -7,6 +7,7 @@
 #include "KDXRatio.h"
 #include "KDXView.h"
 #include "KernelFin.h"
+#include "ParallelFor.h"
 #include "PropertiesArr.h"
 #include "ShownSegmentsGuard.h"
 #include "ValueTexts.h"
@@ -15,6 +16,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <numeric>
+#include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -28,22 +33,25 @@ bool IsScaledByPeriodLength(TRatioType AType) {
   return AType == TRatioType::Count || AType == TRatioType::Sum;
 }
 
-// The column segments each row lies in (several for a multi-value column), so that the rows a
-// row segment shares with every column segment are found in one pass over its own rows.
+// The column segment each row lies in, and for a row of several (a multi-value column) all of
+// them in column order, so that the rows a row segment shares with every column segment are
+// found in one pass over its own rows.
 class TColumnsOfRows {
 public:
   TColumnsOfRows(std::size_t ARowCount, const std::vector<TCluster*>& AColumns)
-      : FOffsets(ARowCount + 1, 0) {
-    for (const TCluster* column : AColumns)
-      for (int32_t index : column->Timons())
-        ++FOffsets[std::size_t(index) + 1];
-    for (std::size_t i = 1; i < FOffsets.size(); ++i)
-      FOffsets[i] += FOffsets[i - 1];
-    FColumns.resize(FOffsets.back());
-    std::vector<uint32_t> next(FOffsets.begin(), FOffsets.end() - 1);
+      : FColumnOf(ARowCount, None) {
     for (std::size_t c = 0; c < AColumns.size(); ++c)
-      for (int32_t index : AColumns[c]->Timons())
-        FColumns[next[std::size_t(index)]++] = uint32_t(c);
+      for (int32_t index : AColumns[c]->Timons()) {
+        uint32_t& column = FColumnOf[std::size_t(index)];
+        if (column == None) {
+          column = uint32_t(c);
+          continue;
+        }
+        std::vector<uint32_t>& several = FSeveral[index];
+        if (column != Several)
+          several.push_back(std::exchange(column, Several));
+        several.push_back(uint32_t(c));
+      }
   }
 
   // AShared[c] receives the rows of ARows that column segment c holds, in the order of ARows.
@@ -51,20 +59,89 @@ public:
     for (TRowList& rows : AShared)
       rows.clear();
     for (int32_t index : ARows) {
-      const std::size_t row = std::size_t(index);
-      for (uint32_t i = FOffsets[row]; i < FOffsets[row + 1]; ++i)
-        AShared[FColumns[i]].push_back(index);
+      const uint32_t column = FColumnOf[std::size_t(index)];
+      if (column == Several) {
+        for (uint32_t c : FSeveral.at(index))
+          AShared[c].push_back(index);
+      } else if (column != None) {
+        AShared[column].push_back(index);
+      }
     }
   }
 
 private:
-  std::vector<uint32_t> FOffsets;
-  std::vector<uint32_t> FColumns;
+  static constexpr uint32_t None = std::numeric_limits<uint32_t>::max();
+  static constexpr uint32_t Several = None - 1;
+  std::vector<uint32_t> FColumnOf;
+  std::unordered_map<int32_t, std::vector<uint32_t>> FSeveral;
 };
+
+// Raises the ratio's Max to a cell's value, and with compared periods to its base value.
+void WidenMax(TRatio& ARatio, const TCellInfo& ACell, bool ACompared) {
+  const double value = ACell.AsDouble();
+  if (IsWidening(value) && !(ARatio.Max() >= std::abs(value)))
+    ARatio.SetMax(std::abs(value));
+  const double base = ACell.AsDoubleBase();
+  if (ACompared && IsWidening(base) && !(ARatio.Max() >= base))
+    ARatio.SetMax(base);
+}
+
+// Whether the figures of the ratio over different segments may be made side by side: neither
+// it nor its operands read another engine (a sub-project, whose caches are its own) or a plan.
+bool IsMadeAlone(const TRatio& ARatio, int ADepth = 0) {
+  constexpr int MaxOperandDepth = 16;
+  const std::shared_ptr<TKDXRatio> element = ARatio.KDX();
+  if (ADepth > MaxOperandDepth || ARatio.SubFinRatio() || ARatio.UserPlan() ||
+      (element && !element->SubProject.isEmpty()))
+    return false;
+  for (const std::shared_ptr<TRatio>& operand : {ARatio.Ratio1(), ARatio.Ratio2()})
+    if (operand && !IsMadeAlone(*operand, ADepth + 1))
+      return false;
+  return true;
+}
+
+bool AreMadeAlone(const std::vector<TRatio*>& ARatios) {
+  return std::all_of(ARatios.begin(), ARatios.end(),
+                     [](const TRatio* ARatio) { return IsMadeAlone(*ARatio); });
+}
+
+// The positions of the sizes, the largest first: work done side by side starts with the longest.
+std::vector<std::size_t> LargestFirst(const std::vector<std::size_t>& ASizes) {
+  std::vector<std::size_t> order(ASizes.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t A, std::size_t B) { return ASizes[A] > ASizes[B]; });
+  return order;
+}
+
+// The cells of the rows a cross table's segments share are made in this many slices, each with
+// a scratch segment of its own.
+constexpr std::size_t CrossCellSlices = 64;
 
 } // namespace
 
-std::unique_ptr<TCellInfo> TFinance::CreateCellInfo(TCluster& ACluster, TRatio& ARatio) {
+void TFinance::ForEachInOwnPass(int ACount, bool AInParallel,
+                                const std::function<void(int)>& AWork) {
+  if (!AInParallel) {
+    for (int i = 0; i < ACount; ++i)
+      AWork(i);
+    return;
+  }
+  ParallelFor(ACount, [&](int AIndex) {
+    TColumnCashes cashes;
+    cashes.All = FCashAll;
+    // The thread's pass is put back also when the work fails.
+    struct TPassRestore {
+      TColumnPass Pass;
+      ~TPassRestore() { FThreadColumnPass = Pass; }
+    };
+    const TPassRestore restore{FThreadColumnPass};
+    FThreadColumnPass = {this, &cashes};
+    AWork(AIndex);
+  });
+}
+
+std::unique_ptr<TCellInfo> TFinance::MakeCellInfo(TCluster& ACluster, TRatio& ARatio) {
   auto cell = std::make_unique<TCellInfo>();
   cell->SetRatio(&ARatio);
   // Caches serve only the state they were filled in, so every figure may come from one.
@@ -76,9 +153,6 @@ std::unique_ptr<TCellInfo> TFinance::CreateCellInfo(TCluster& ACluster, TRatio& 
   if (const std::shared_ptr<TKDXRatio> element = ARatio.KDX();
       element && !element->CaseIF()->IsEmpty())
     cell->SetEvaluation(ARatio.GetEvaluation(value));
-  const bool inner = &ACluster != FAll.get();
-  if (inner && IsWidening(value) && !(ARatio.Max() >= std::abs(value)))
-    ARatio.SetMax(std::abs(value));
   if (!IsComparePeriods())
     return cell;
 
@@ -89,12 +163,17 @@ std::unique_ptr<TCellInfo> TFinance::CreateCellInfo(TCluster& ACluster, TRatio& 
   if (IsScaledByPeriodLength(ARatio.RatioType()) && base != NoValueFloat)
     base /= lengthFactor;
   cell->SetAsDoubleBase(base);
-  if (inner && IsWidening(base) && !(ARatio.Max() >= base))
-    ARatio.SetMax(base);
   cell->SetChangeAsString(FormatChange(ARatio, value, base));
   const double change = value / base - 1;
   cell->SetChange(change);
   cell->SetEvaluation(EvaluationOfChange(change));
+  return cell;
+}
+
+std::unique_ptr<TCellInfo> TFinance::CreateCellInfo(TCluster& ACluster, TRatio& ARatio) {
+  std::unique_ptr<TCellInfo> cell = MakeCellInfo(ACluster, ARatio);
+  if (&ACluster != FAll.get())
+    WidenMax(ARatio, *cell, IsComparePeriods());
   return cell;
 }
 
@@ -119,14 +198,38 @@ void TFinance::GetRatiosTable(TParameter& AParameter, TPropertiesArr& ATable) {
   ATable.Clear();
 
   // The shown segments, then All as the total row; the column's own list is not touched.
-  std::vector<TCluster*> segments = AParameter.Clusters();
-  segments.push_back(FAll.get());
-  for (TCluster* segment : segments) {
-    TClusterRatios& row = ATable.AddRow(segment);
+  // All's cells come first: the segments' shares divide by its accumulations.
+  const std::vector<TCluster*> segments = AParameter.Clusters();
+  const auto cellsOf = [&](TCluster& ASegment) {
+    std::vector<std::unique_ptr<TCellInfo>> cells;
     for (TRatio* ratio : ATable.Ratios())
-      row.AddValue(CreateCellInfo(*segment, *ratio));
+      cells.push_back(MakeCellInfo(ASegment, *ratio));
+    return cells;
+  };
+  std::vector<std::unique_ptr<TCellInfo>> total = cellsOf(*FAll);
+  std::vector<std::size_t> sizes;
+  for (const TCluster* segment : segments)
+    sizes.push_back(segment->Timons().size());
+  const std::vector<std::size_t> order = LargestFirst(sizes);
+  std::vector<std::vector<std::unique_ptr<TCellInfo>>> rows(segments.size());
+  ForEachInOwnPass(int(segments.size()), AreMadeAlone(ATable.Ratios()), [&](int AIndex) {
+    const std::size_t segment = order[std::size_t(AIndex)];
+    rows[segment] = cellsOf(*segments[segment]);
+  });
+
+  const bool compared = IsComparePeriods();
+  for (std::size_t i = 0; i < segments.size(); ++i) {
+    TClusterRatios& row = ATable.AddRow(segments[i]);
+    for (std::size_t j = 0; j < rows[i].size(); ++j) {
+      if (segments[i] != FAll.get())
+        WidenMax(*ATable.Ratios()[j], *rows[i][j], compared);
+      row.AddValue(std::move(rows[i][j]));
+    }
   }
-  ATable.SetTotal(ATable.SegmentValuesInitial().back().get());
+  TClusterRatios& totalRow = ATable.AddRow(FAll.get());
+  for (std::unique_ptr<TCellInfo>& cell : total)
+    totalRow.AddValue(std::move(cell));
+  ATable.SetTotal(&totalRow);
   ATable.SetTrigger();
 }
 
@@ -140,8 +243,15 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   // The segments of the table, for as long as it is being filled.
   const TShownSegmentsGuard colsGuard(ACols);
   const TShownSegmentsGuard rowsGuard(ARows);
-  ACols.SetClustersNumCurrent(std::max(int(ACols.Clusters().size()), inTables));
-  ARows.SetClustersNumCurrent(std::max(int(ARows.Clusters().size()), inTables));
+  // Two columns choose their segments side by side, as a recalculation has them do.
+  TParameter* const widened[] = {&ACols, &ARows};
+  ForEachInOwnPass(2, &ACols != &ARows, [&](int AIndex) {
+    TParameter& column = *widened[AIndex];
+    column.SetClustersNumCurrent(std::max(int(column.Clusters().size()), inTables));
+  });
+  // "Others" changed its rows in a pass, which dropped only the pass's accumulations of it.
+  for (TParameter* column : widened)
+    ForgetSegmentCash(column->Others());
   ATable.SetColumns(ACols.Clusters());
   const std::vector<TCluster*>& columns = ATable.Columns();
   const std::vector<TCluster*> rows = ARows.Clusters();
@@ -151,13 +261,69 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
     if (ratio->IsShowInControl(TRatioControl::rcCrossTable))
       crossRatios.push_back(ratio.get());
   }
+  std::vector<TRatio*> tableRatios = crossRatios;
+  tableRatios.push_back(&ARatio);
+  const bool sideBySide = AreMadeAlone(tableRatios);
   // A cell of ARatio over ACell, with the cells of the cross-table ratios over AOthers.
   auto crossCell = [&](TCluster& ACell, TCluster& AOthers) {
-    std::unique_ptr<TCellInfo> cell = CreateCellInfo(ACell, ARatio);
+    std::unique_ptr<TCellInfo> cell = MakeCellInfo(ACell, ARatio);
     for (TRatio* ratio : crossRatios)
-      cell->AddRatioAdditional(CreateCellInfo(AOthers, *ratio));
+      cell->AddRatioAdditional(MakeCellInfo(AOthers, *ratio));
     return cell;
   };
+
+  // The header's cells over the columns, each row's cell over its segment and the rows it
+  // shares with each column, and the corner, side by side.
+  const std::size_t columnCount = columns.size();
+  const std::size_t rowCount = rows.size();
+  std::vector<std::unique_ptr<TCellInfo>> headerCells(columnCount);
+  std::vector<std::unique_ptr<TCellInfo>> rowCells(rowCount);
+  std::vector<std::vector<TRowList>> shared(rowCount, std::vector<TRowList>(columnCount));
+  std::unique_ptr<TCellInfo> cornerCell;
+  TParameter* time = FParameterTime;
+  TCluster& corner = time && !time->Clusters().empty() ? *time->Clusters().front() : *FAll;
+  const TColumnsOfRows columnsOfRows(FTimons.size(), columns);
+  std::vector<std::size_t> sizes;
+  for (const TCluster* segment : columns)
+    sizes.push_back(segment->Timons().size());
+  for (const TCluster* segment : rows)
+    sizes.push_back(segment->Timons().size());
+  sizes.push_back(FAll->Timons().size());
+  const std::vector<std::size_t> jobs = LargestFirst(sizes);
+  ForEachInOwnPass(int(jobs.size()), sideBySide, [&](int AIndex) {
+    const std::size_t index = jobs[std::size_t(AIndex)];
+    if (index < columnCount) {
+      headerCells[index] = crossCell(*columns[index], *columns[index]);
+    } else if (index < columnCount + rowCount) {
+      TCluster& rowSegment = *rows[index - columnCount];
+      rowCells[index - columnCount] = crossCell(rowSegment, rowSegment);
+      columnsOfRows.Split(rowSegment.Timons(), shared[index - columnCount]);
+    } else {
+      cornerCell = crossCell(corner, *FAll);
+    }
+  });
+
+  // The cells of the shared rows, the largest first, in slices of their own scratch segment.
+  const auto sharedRows = [&](std::size_t ACell) -> const TRowList& {
+    return shared[ACell / columnCount][ACell % columnCount];
+  };
+  std::vector<std::size_t> sharedSizes;
+  for (std::size_t i = 0; i < rowCount * columnCount; ++i)
+    sharedSizes.push_back(sharedRows(i).size());
+  const std::vector<std::size_t> order = LargestFirst(sharedSizes);
+  std::vector<std::unique_ptr<TCellInfo>> bothCells(order.size());
+  const std::size_t slices = std::min(order.size(), CrossCellSlices);
+  std::vector<std::unique_ptr<TCluster>> scratches;
+  for (std::size_t i = 0; i < slices; ++i)
+    scratches.push_back(std::make_unique<TCluster>(*this));
+  ForEachInOwnPass(int(slices), sideBySide, [&](int ASlice) {
+    TCluster& scratch = *scratches[std::size_t(ASlice)];
+    for (std::size_t i = std::size_t(ASlice); i < order.size(); i += slices) {
+      scratch.Clear();
+      scratch.AssignTimons(sharedRows(order[i]));
+      bothCells[order[i]] = crossCell(scratch, scratch);
+    }
+  });
 
   // The ratio keeps the largest value of the table's segments, and when the table fails the
   // one it had.
@@ -169,31 +335,38 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   double maxOfTable = ARatio.Max();
   const TMaxRestore restoreMax{ARatio, maxOfTable};
 
+  const bool compared = IsComparePeriods();
+  // ASegment: the segment the cell is made over, none for a scratch one; All's widen no ratio.
+  const auto widen = [&](const TCellInfo& ACell, const TCluster* ASegment) {
+    if (ASegment == FAll.get())
+      return;
+    WidenMax(ARatio, ACell, compared);
+    for (std::size_t i = 0; i < crossRatios.size(); ++i)
+      WidenMax(*crossRatios[i], *ACell.RatiosAdditional()[i], compared);
+  };
   TClusterRatios& header = ATable.AddRow(FAll.get());
   ARatio.SetMax(0);
-  for (TCluster* column : columns)
-    header.AddValue(crossCell(*column, *column));
-
+  for (std::size_t c = 0; c < columnCount; ++c) {
+    std::unique_ptr<TCellInfo>& cell = headerCells[c];
+    widen(*cell, columns[c]);
+    header.AddValue(std::move(cell));
+  }
   ARatio.SetMaxInClusters(0);
-  const TColumnsOfRows columnsOfRows(FTimons.size(), columns);
-  std::vector<TRowList> shared(columns.size());
-  TCluster scratch(*this);
-  for (TCluster* rowSegment : rows) {
-    TClusterRatios& row = ATable.AddRow(rowSegment);
-    row.AddValue(crossCell(*rowSegment, *rowSegment));
-    columnsOfRows.Split(rowSegment->Timons(), shared);
-    for (const TRowList& both : shared) {
-      scratch.Clear();
-      scratch.AssignTimons(both);
-      TCellInfo& cell = row.AddValue(crossCell(scratch, scratch));
-      if (cell.AsDouble() > ARatio.MaxInClusters())
-        ARatio.SetMaxInClusters(cell.AsDouble());
+  for (std::size_t r = 0; r < rowCount; ++r) {
+    TClusterRatios& row = ATable.AddRow(rows[r]);
+    widen(*rowCells[r], rows[r]);
+    row.AddValue(std::move(rowCells[r]));
+    for (std::size_t c = 0; c < columnCount; ++c) {
+      std::unique_ptr<TCellInfo>& cell = bothCells[r * columnCount + c];
+      widen(*cell, nullptr);
+      if (cell->AsDouble() > ARatio.MaxInClusters())
+        ARatio.SetMaxInClusters(cell->AsDouble());
+      row.AddValue(std::move(cell));
     }
   }
   maxOfTable = ARatio.Max();
 
-  TParameter* time = FParameterTime;
-  TCluster& corner = time && !time->Clusters().empty() ? *time->Clusters().front() : *FAll;
-  header.InsertValue(0, crossCell(corner, *FAll));
+  // The corner's own value widens no ratio: All's cells do not, and ARatio keeps the table's.
+  header.InsertValue(0, std::move(cornerCell));
   ATable.SetTrigger();
 }

@@ -484,6 +484,12 @@ private:
   void UnlinkEngines();
   // Every analysed column's segment counts and shown segments; the columns side by side.
   void RecalculateColumns();
+  // Calls AWork(0) ... AWork(ACount - 1). AInParallel: on the calling thread and on free threads
+  // of the pool, each call in a pass of its own whose All cache starts from the engine's, so
+  // that calculations over different segments run side by side; else one after the other.
+  void ForEachInOwnPass(int ACount, bool AInParallel, const std::function<void(int)>& AWork);
+  // The cell CreateCellInfo makes, leaving the ratio's Max as it is.
+  std::unique_ptr<TCellInfo> MakeCellInfo(TCluster& ACluster, TRatio& ARatio);
   // After a failed recalculation: empty filtered rows, and figures that raise naming ACause.
   void MarkStale(const QString& ACause);
 

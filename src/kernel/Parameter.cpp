@@ -123,6 +123,26 @@ double ShareForOthersSetting() {
   return settings ? settings->ShareForOthers2() : 0.01;
 }
 
+// The figures of the engine's state of the stored segments AWanted picks, by store segment,
+// counted side by side from their rows; none when the standard ratios need segment objects.
+std::vector<TSegmentStore::TFigures> CountSegments(TFinance& AFin, const TSegmentStore& AStore,
+                                                   const std::function<bool(int)>& AWanted) {
+  const std::optional<TSegmentFigures> standard = TSegmentFigures::ForStandardRatios(AFin);
+  if (!standard)
+    return {};
+  constexpr int SegmentsPerSlice = 256;
+  const int count = AStore.Count();
+  std::vector<TSegmentStore::TFigures> counted(static_cast<std::size_t>(count));
+  ParallelFor((count + SegmentsPerSlice - 1) / SegmentsPerSlice, [&](int ASlice) {
+    TSegmentFigures figures = *standard;
+    const int end = std::min(count, (ASlice + 1) * SegmentsPerSlice);
+    for (int segment = ASlice * SegmentsPerSlice; segment < end; ++segment)
+      if (AWanted(segment))
+        counted[std::size_t(segment)] = figures.Of(AStore.Rows(segment));
+  });
+  return counted;
+}
+
 } // namespace
 
 int TParameter::TClusterComparer::CompareFigures(int32_t ALeftCount, double ALeftSum,
@@ -673,8 +693,8 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
   // The number of the run of equal times each row lies in; once the row is taken, with the sign
   // bit set. Numbered in parallel slices of rows: each slice counts the runs that begin in it,
   // then adds the runs that begin before it.
-  constexpr std::size_t SliceRows = 1 << 16;
-  std::vector<int32_t> runOf(timons.size());
+  // Buffers filled in full before they are read are not zeroed first.
+  std::unique_ptr<int32_t[]> runOf = std::make_unique_for_overwrite<int32_t[]>(timons.size());
   const int rowSlices = int((timons.size() + SliceRows - 1) / SliceRows);
   std::vector<int32_t> runsBegun(std::size_t(rowSlices) + 1, 0);
   std::atomic<bool> inTimeOrder = true;
@@ -720,7 +740,7 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
     for (std::size_t k = from; k < to && disjoint.load(std::memory_order_relaxed); ++k) {
       int32_t previous = -1;
       for (const int32_t row : RowsAt(APositions[k])) {
-        if (row <= previous || std::size_t(row) >= runOf.size()) {
+        if (row <= previous || std::size_t(row) >= timons.size()) {
           disjoint = false;
           return;
         }
@@ -768,14 +788,13 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   const std::size_t count = std::size_t(ClustersInitialCount());
   // The positions of the segments "Others" takes, in order.
   std::vector<int32_t> others;
-  // What calculates a stored segment's figures from its rows, made at the first segment that
-  // needs it (it reads the whole data once); none inside when the ratios need objects.
-  std::optional<std::optional<TSegmentFigures>> rowFigures;
-  const auto figuresOfRows = [&]() -> std::optional<TSegmentFigures>& {
-    if (!rowFigures)
-      rowFigures = TSegmentFigures::ForStandardRatios(*FFin);
-    return *rowFigures;
-  };
+  // The figures a recalculation just stored spare calculating them again; else those of the
+  // segments without an object are counted here at once, side by side.
+  std::vector<TSegmentStore::TFigures> counted;
+  if (FStore && !FStoreFiguresFresh)
+    counted =
+        CountSegments(*FFin, *FStore, [this](int ASegment) { return !StoreObject(ASegment); });
+  const bool figuresKnown = FStoreFiguresFresh || !counted.empty();
   for (std::size_t i = 0; i < count; ++i) {
     // A stored segment without an object has not been chosen by the user, and is made an object
     // only when it is shown.
@@ -793,24 +812,13 @@ void TParameter::SelectClustersAuto(int AClustersNum,
     int32_t rows = 0;
     double share = 0;
     bool included = false;
-    // The figures a recalculation just stored spare calculating them again; else those of a
-    // stored segment are calculated from its rows, without a stand-in.
-    bool fresh = false;
-    if (FStore && !object) {
-      if (FStoreFiguresFresh) {
-        rows = FStore->RowCount(segment);
-        share = FFreshShares[std::size_t(segment)];
-        fresh = true;
-      } else if (std::optional<TSegmentFigures>& figures = figuresOfRows()) {
-        if (shareNeeded) {
-          const TSegmentStore::TFigures found = figures->Of(FStore->Rows(segment));
-          rows = found.Count;
-          share = found.Share;
-        } else {
-          rows = figures->CountOf(FStore->Rows(segment));
-        }
-        fresh = true;
-      }
+    const bool fresh = figuresKnown && !object;
+    if (fresh && FStoreFiguresFresh) {
+      rows = FStore->RowCount(segment);
+      share = FFreshShares[std::size_t(segment)];
+    } else if (fresh) {
+      rows = counted[std::size_t(segment)].Count;
+      share = counted[std::size_t(segment)].Share;
     }
     const auto calculate = [&](TCluster& ACluster) {
       rows = ACluster.GetCount();
@@ -850,12 +858,17 @@ void TParameter::CalcBestWorst() {
   TRatio* ratio = FFin->IsMoneyUsed() ? FFin->RatioSum() : FFin->RatioCount();
   if (!ratio)
     return;
+  // From the last on: "Others", last, reuses the accumulation of its recalculation.
+  std::vector<double> changes(FClusters.size());
+  for (std::size_t i = FClusters.size(); i-- > 0;) {
+    TCluster& cluster = *FClusters[i];
+    changes[i] =
+        cluster.CalculateRatioAsDouble(*ratio) - cluster.CalculateRatioAsDoubleBase(*ratio);
+  }
   double best = 0;
   double worst = 0;
   for (std::size_t i = 0; i < FClusters.size(); ++i) {
-    TCluster* cluster = FClusters[i];
-    const double d =
-        cluster->CalculateRatioAsDouble(*ratio) - cluster->CalculateRatioAsDoubleBase(*ratio);
+    const double d = changes[i];
     if (i == 0) {
       best = worst = d;
       continue;

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -172,6 +173,19 @@ TEST_F(EngineTablesTest, RatiosTableHoldsTheShownSegmentsAndTheTotalAndLeavesThe
   ASSERT_FALSE(table.Ratios().empty());
   for (const TRatio* ratio : table.Ratios())
     EXPECT_TRUE(ratio->IsShowInControl(TRatioControl::rcFastPivot)) << ratio->Name().toStdString();
+  // Each ratio's largest value is the largest of its segments' values (by size) and base
+  // values; the total row's do not count.
+  for (std::size_t j = 0; j < table.Ratios().size(); ++j) {
+    double largest = NoValueFloat;
+    for (std::size_t i = 0; i < shownBefore.size(); ++i) {
+      const TCellInfo& cell = *table.SegmentValuesInitial()[i]->Values()[j];
+      if (std::isfinite(cell.AsDouble()) && cell.AsDouble() != NoValueFloat)
+        largest = std::max(largest, std::abs(cell.AsDouble()));
+      if (std::isfinite(cell.AsDoubleBase()) && cell.AsDoubleBase() != NoValueFloat)
+        largest = std::max(largest, cell.AsDoubleBase());
+    }
+    EXPECT_EQ(table.Ratios()[j]->Max(), largest) << table.Ratios()[j]->Name().toStdString();
+  }
 
   for (std::size_t i = 0; i < shownBefore.size(); ++i) {
     const TClusterRatios& row = *table.SegmentValuesInitial()[i];

@@ -261,6 +261,8 @@ TEST(RatioCrossCheck, RatiosAndCrossTablesAgreeWithAPlainCount) {
   TFixtureEngine engine;
   TFinance& fin = *engine.Fin;
   LoadFixture(fin, rows);
+  // A row of several tags lies in the segment of each.
+  fin.SplitMultipleValues();
   fin.SetIsComparePeriods(true);
   const std::vector<uint8_t> every(rows.size(), 1);
   // Periods of nearly equal and of very different lengths.
@@ -316,25 +318,29 @@ TEST(RatioCrossCheck, RatiosAndCrossTablesAgreeWithAPlainCount) {
       }
     }
 
+    // A row of several tags lies in several columns of the second table.
     TParameter& managers = *fin.FindParameterFromInitial("Manager");
-    TParameter& stages = *fin.FindParameterFromInitial("Stage");
-    TCrossArr cross;
-    fin.GetCrossTable(cross, stages, managers, *fin.RatioSum());
-    const TClusterRatios& header = *cross.SegmentValuesInitial().front();
-    std::vector<std::set<std::size_t>> columns;
-    for (const TCluster* segment : cross.Columns())
-      columns.push_back(Members(fin, *segment));
-    ASSERT_EQ(columns.size() + 1, header.Values().size());
-    for (std::size_t r = 1; r < cross.SegmentValuesInitial().size(); ++r) {
-      const TClusterRatios& row = *cross.SegmentValuesInitial()[r];
-      const std::set<std::size_t> rowMembers = Members(fin, *row.Cluster());
-      for (std::size_t c = 0; c < columns.size(); ++c) {
-        const TExpected both = Expected(rows, every, p, [&](std::size_t ARow, const TFixtureRow&) {
-          return rowMembers.count(ARow) > 0 && columns[c].count(ARow) > 0;
-        });
-        agree(row.Values()[c + 1]->AsDouble(), both.Current.Sum,
-              QStringLiteral("%1, cross %2 / %3")
-                  .arg(QString::fromUtf8(p.Name), row.Name(), cross.Columns()[c]->Name()));
+    for (const char* columnsName : {"Stage", "Tags"}) {
+      TCrossArr cross;
+      fin.GetCrossTable(cross, *fin.FindParameterFromInitial(columnsName), managers,
+                        *fin.RatioSum());
+      const TClusterRatios& header = *cross.SegmentValuesInitial().front();
+      std::vector<std::set<std::size_t>> columns;
+      for (const TCluster* segment : cross.Columns())
+        columns.push_back(Members(fin, *segment));
+      ASSERT_EQ(columns.size() + 1, header.Values().size());
+      for (std::size_t r = 1; r < cross.SegmentValuesInitial().size(); ++r) {
+        const TClusterRatios& row = *cross.SegmentValuesInitial()[r];
+        const std::set<std::size_t> rowMembers = Members(fin, *row.Cluster());
+        for (std::size_t c = 0; c < columns.size(); ++c) {
+          const TExpected both =
+              Expected(rows, every, p, [&](std::size_t ARow, const TFixtureRow&) {
+                return rowMembers.count(ARow) > 0 && columns[c].count(ARow) > 0;
+              });
+          agree(row.Values()[c + 1]->AsDouble(), both.Current.Sum,
+                QStringLiteral("%1, cross %2 / %3")
+                    .arg(QString::fromUtf8(p.Name), row.Name(), cross.Columns()[c]->Name()));
+        }
       }
     }
   }

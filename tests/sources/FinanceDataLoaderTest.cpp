@@ -646,8 +646,18 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       }
       EXPECT_EQ(left.Others().Timons(), right.Others().Timons());
     }
-    // Every stored segment has the figures its object computes.
     TParameter* dealObjects = objects.FindParameterFromInitial(QStringLiteral("Deal"));
+    // Widened as the tables widen it, the column shows the segments and "Others" of objects.
+    deal->SetClustersNumCurrent(50);
+    dealObjects->SetClustersNumCurrent(50);
+    EXPECT_TRUE(deal->HasSegmentStore());
+    ASSERT_EQ(deal->Clusters().size(), dealObjects->Clusters().size());
+    for (std::size_t s = 0; s < deal->Clusters().size(); ++s) {
+      EXPECT_EQ(deal->Clusters()[s]->Name(), dealObjects->Clusters()[s]->Name());
+      EXPECT_EQ(deal->Clusters()[s]->Timons(), dealObjects->Clusters()[s]->Timons());
+    }
+    EXPECT_EQ(deal->Others().Timons(), dealObjects->Others().Timons());
+    // Every stored segment has the figures its object computes.
     for (int index = 0; index < deal->ClustersInitialCount(); ++index) {
       const TCluster& a = *deal->ClusterInitial(index);
       const TCluster& b = *dealObjects->ClusterInitial(index);
