@@ -41,8 +41,6 @@ QString TFrameAnalyze::ReportSections(bool AOnlyCurrent, QString& AFirstEvaluati
   const std::shared_ptr<TKDXView> saved = KdxClone(*kdxFile.View());
   const bool needSave = NeedSave();
   const TAnalyzeTab tab = FState.ActiveTab;
-  // Each view's chart may widen the chart pane; the user's layout comes back after the last.
-  const TSplitterSizesGuard layout{Splitter1, Splitter2};
   const auto restore = qScopeGuard([&] {
     LoadView(saved.get());
     SetActiveTab(tab);
