@@ -47,6 +47,20 @@ double RoundTo4(double AValue) {
   return std::isfinite(AValue) ? std::nearbyint(AValue * 10000) / 10000 : AValue;
 }
 
+// The change from ABase to ACurrent as a fraction: infinite growth from 0, none from 0 to 0.
+double RelativeChange(double ACurrent, double ABase) {
+  if (ABase == 0)
+    return ACurrent == 0 || std::isnan(ACurrent) ? NaN : std::numeric_limits<double>::infinity();
+  return ACurrent / ABase - 1;
+}
+
+// The text of a divided value: an allocation is a fraction, a share a percentage.
+QString DividedText(TDivideByType ADivision, double AValue, const FormatSettings& AFormat) {
+  return FormatShortNumber(ADivision == TDivideByType::Allocation ? AValue * 100 : AValue,
+                           AFormat) +
+         u'%';
+}
+
 // Accumulates a request over a segment's rows: APeriodTimes the segment when it is a period one,
 // whose own dates and base rows then apply.
 void AccumulateRows(const TFinance& AFin, const TRatioRequest& ARequest,
@@ -241,6 +255,19 @@ QString TCluster::EvaluateUnrounded(const TRatioRequest& ARequest, TCalculationC
       return subCluster->EvaluateUnrounded(request, AContext, AValue, AWantText);
     }
 
+    const TDivideByType division = ARequest.Division;
+    const bool divided = division != TDivideByType::None && ratio.RatioType() != TRatioType::Text;
+    if (divided && ARequest.Period == TRatioPeriod::Trend) {
+      // A share is a part of the whole of its own period: it changes by the ratio of the
+      // current share to the base share, and the length of the periods does not matter.
+      double current = NaN;
+      double base = NaN;
+      EvaluateUnrounded(ARequest.WithPeriod(TRatioPeriod::Current), AContext, current, false);
+      EvaluateUnrounded(ARequest.WithPeriod(TRatioPeriod::Base), AContext, base, false);
+      AValue = RelativeChange(current, base) * (division == TDivideByType::Share ? 100 : 1);
+      return AWantText ? DividedText(division, AValue, fin.FormatSet()) : QString();
+    }
+
     TCash& cash = fin.CashFor(*this);
     const uint64_t generation = fin.Generation();
     // A series' accumulation covers one point only: it serves no other request.
@@ -257,24 +284,21 @@ QString TCluster::EvaluateUnrounded(const TRatioRequest& ARequest, TCalculationC
     TCluster* operandSegment = ARequest.Series && !ratio.IsRatioByRatio() ? nullptr : this;
     QString text = cash.GetValue(ARequest, operandSegment, AContext, AValue, AWantText);
 
-    const TDivideByType division = ARequest.Division;
-    if (division != TDivideByType::None && ratio.RatioType() != TRatioType::Text) {
+    if (divided) {
       const TRatioRequest undivided = ARequest.WithDivision(TDivideByType::None);
       double whole = 0;
       if (division == TDivideByType::Allocation) {
         fin.All().EvaluateUnrounded(undivided, AContext, whole, false);
         AValue = whole == 0 ? NaN : AValue / whole;
-        if (AWantText)
-          text = FormatShortNumber(AValue * 100, fin.FormatSet()) + u'%';
       } else {
         TRatioRequest unfiltered = undivided.WithOwnFilter(nullptr);
         unfiltered.Series = false;
         unfiltered.CacheAllowed = true;
         EvaluateUnrounded(unfiltered, AContext, whole, false);
         AValue = whole == 0 ? NaN : AValue * 100 / whole;
-        if (AWantText)
-          text = FormatShortNumber(AValue, fin.FormatSet()) + u'%';
       }
+      if (AWantText)
+        text = DividedText(division, AValue, fin.FormatSet());
     }
     return text;
   } catch (const EAbort&) {

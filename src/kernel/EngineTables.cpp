@@ -28,9 +28,12 @@ bool IsWidening(double AValue) {
   return std::isfinite(AValue) && AValue != NoValueFloat;
 }
 
-// Counts and sums grow with the length of the period; the other types do not.
-bool IsScaledByPeriodLength(TRatioType AType) {
-  return AType == TRatioType::Count || AType == TRatioType::Sum;
+// Counts and sums grow with the length of the period; the other types do not, nor does a
+// share, a part of the whole of its own period.
+bool IsScaledByPeriodLength(const TRatio& ARatio) {
+  const TRatioType type = ARatio.RatioType();
+  return (type == TRatioType::Count || type == TRatioType::Sum) &&
+         ARatio.DividedBy() == TDivideByType::None;
 }
 
 // The column segment each row lies in, and for a row of several (a multi-value column) all of
@@ -160,7 +163,7 @@ std::unique_ptr<TCellInfo> TFinance::MakeCellInfo(TCluster& ACluster, TRatio& AR
   // The base period's count or sum as if it were as long as the current period.
   const double lengthFactor = PeriodDays(ACluster.BeginDateBase(), ACluster.EndDateBase()) /
                               PeriodDays(ACluster.BeginDate(), ACluster.EndDate());
-  if (IsScaledByPeriodLength(ARatio.RatioType()) && base != NoValueFloat)
+  if (IsScaledByPeriodLength(ARatio) && base != NoValueFloat)
     base /= lengthFactor;
   cell->SetAsDoubleBase(base);
   cell->SetChangeAsString(FormatChange(ARatio, value, base));

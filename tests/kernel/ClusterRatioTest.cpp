@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -122,4 +123,53 @@ TEST_F(ClusterRatioTest, PeriodSegmentComparesWithItsOwnBase) {
   EXPECT_EQ(week.CalculateRatioAsDouble(*Fin().RatioCount()), 3);
   EXPECT_EQ(week.CalculateRatioAsDouble(*Fin().RatioCountBase()), 1);
   EXPECT_EQ(week.CalculateRatioAsDouble(*Fin().RatioCountTrend()), 2);
+}
+
+TEST_F(ClusterRatioTest, ChangeOfAShareIsTheRelativeChangeOfTheShareItself) {
+  constexpr double Inf = std::numeric_limits<double>::infinity();
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  // The whole sum falls from 400 to 220 while the whole count grows from 2 to 3.
+  const TRatio& sumShare = *Fin().FindRatio("Share by Sum, change");
+  const TRatio& countShare = *Fin().FindRatio("Share by Count, change");
+  TCluster& lost = *Fin().FindParameterFromInitial("Stage")->FindCluster("Lost");
+  TCluster late(Fin()); // the deal after both periods
+  late.SetName("Late");
+  late.AddTimon(5);
+  // Anna's new deals within all her deals.
+  auto newOnly = std::make_shared<TFilter>(QStringLiteral("New only"));
+  newOnly->Filter() = {1, 0, 0, 1, 0, 1};
+  auto newOfAll = std::make_shared<TRatio>(&Fin());
+  newOfAll->SetName("New of all");
+  newOfAll->SetRatioType(TRatioType::Sum);
+  newOfAll->SetRatioPeriod(TRatioPeriod::Trend);
+  newOfAll->SetDividedBy(TDivideByType::Share);
+  newOfAll->SetUserFilter(newOnly);
+
+  struct TCase {
+    TCluster& Segment;
+    const TRatio& Ratio;
+    double Value;
+    const char* Text;
+  } cases[] = {
+      {Manager("Anna"), sumShare, 2.6364, "263.64 %"},     // 25 % to 90.91 %
+      {Manager("Boris"), sumShare, -0.8788, "-87.88 %"},   // 75 % to 9.09 %
+      {lost, sumShare, Inf, "∞ %"},                        // 0 % to 9.09 %
+      {late, sumShare, NaN, "- %"},                        // 0 % to 0 %
+      {Fin().All(), sumShare, 0, "0 %"},                   // 100 % to 100 %
+      {Manager("Anna"), countShare, 0.3333, "33.33 %"},    // 50 % to 66.67 %
+      {Manager("Boris"), countShare, -0.3333, "-33.33 %"}, // 50 % to 33.33 %
+      {lost, countShare, Inf, "∞ %"},                      // 0 % to 33.33 %
+      {Manager("Anna"), *newOfAll, -25, "-25 %"},          // 100 % to 75 %, in percent
+  };
+  for (const TCase& c : cases) {
+    SCOPED_TRACE((c.Segment.Name() + " " + c.Ratio.Name()).toStdString());
+    double value = 0;
+    EXPECT_EQ(c.Segment.CalculateRatio(c.Ratio, value, false, false), QString(c.Text));
+    if (std::isnan(c.Value))
+      EXPECT_TRUE(std::isnan(value)) << value;
+    else
+      EXPECT_DOUBLE_EQ(value, c.Value);
+  }
+  EXPECT_EQ(newOfAll->RatioPeriod(), TRatioPeriod::Trend);
+  EXPECT_EQ(newOfAll->UserFilter(), newOnly);
 }

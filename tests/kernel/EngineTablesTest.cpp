@@ -109,6 +109,16 @@ TEST_F(EngineTablesTest, LongerBaseIsScaledOnceForCountsAndSumsAndAgreesWithTheT
   EXPECT_EQ(average->AsDouble(), 5);
   EXPECT_EQ(average->AsDoubleBase(), 5);
   EXPECT_EQ(average->Change(), 0);
+
+  // Nor does a share, a part of the whole of its own period; its change is its trend's.
+  for (const char* name : {"Share by Count", "Share by Sum"}) {
+    SCOPED_TRACE(name);
+    const std::unique_ptr<TCellInfo> share = Fin().CreateCellInfo(anna, *Fin().FindRatio(name));
+    EXPECT_EQ(share->AsDoubleBase(), 1);
+    EXPECT_NEAR(share->Change(), share->AsDouble() - 1, 1e-12);
+    EXPECT_NEAR(share->Change(),
+                anna.CalculateRatioAsDouble(*Fin().FindRatio(QString(name) + ", change")), 1e-4);
+  }
 }
 
 TEST_F(EngineTablesTest, CellsWithoutComparisonOrWithoutRowsInEitherPeriod) {

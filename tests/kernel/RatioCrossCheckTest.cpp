@@ -12,6 +12,7 @@
 #include <QDate>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -140,6 +141,33 @@ double Plain(const TExpected& AExpected, const TRatio& ARatio, const TPeriods& A
                            APeriods.CurTo, APeriods.BaseFrom, APeriods.BaseTo);
 }
 
+// The value of a standard ratio divided by the whole data: the part's figure of each period in
+// the whole's of that period, none of a whole of 0; its change is the change of that share,
+// whatever the lengths of the periods.
+double Allocated(const TExpected& APart, const TExpected& AWhole, const TRatio& ARatio) {
+  constexpr double NaN = std::numeric_limits<double>::quiet_NaN();
+  const TRatioType type = ARatio.RatioType();
+  auto share = [type](const TTotals& APartTotals, const TTotals& AWholeTotals) {
+    const double whole = AWholeTotals.Of(type);
+    return whole == 0 ? NaN : APartTotals.Of(type) / whole;
+  };
+  const double current = share(APart.Current, AWhole.Current);
+  const double base = share(APart.Base, AWhole.Base);
+  switch (ARatio.RatioPeriod()) {
+  case TRatioPeriod::Current:
+    return current;
+  case TRatioPeriod::Base:
+    return base;
+  default:
+    break;
+  }
+  if (std::isnan(current) || std::isnan(base))
+    return NaN;
+  if (base == 0)
+    return current == 0 ? NaN : std::numeric_limits<double>::infinity();
+  return current / base - 1;
+}
+
 } // namespace
 
 TEST(RatioCrossCheck, StandardRatiosOfEverySegmentAgreeWithAPlainCount) {
@@ -189,11 +217,9 @@ TEST(RatioCrossCheck, StandardRatiosOfEverySegmentAgreeWithAPlainCount) {
       auto check = [&](TCluster& ASegment, const QString& AColumn, const TExpected& AExpected,
                        const TPeriods* AOwn = nullptr) {
         for (const std::shared_ptr<TRatio>& ratio : fin.RatiosHidden()) {
-          double expected = Plain(AExpected, *ratio, AOwn ? *AOwn : p);
-          if (ratio->DividedBy() == TDivideByType::Allocation) {
-            const double all = Plain(whole, *ratio, p);
-            expected = all == 0 ? std::numeric_limits<double>::quiet_NaN() : expected / all;
-          }
+          const double expected = ratio->DividedBy() == TDivideByType::Allocation
+                                      ? Allocated(AExpected, whole, *ratio)
+                                      : Plain(AExpected, *ratio, AOwn ? *AOwn : p);
           const double actual = ASegment.CalculateRatioAsDouble(*ratio);
           ++checked;
           if (!AgreesWithEngine(actual, expected))

@@ -48,6 +48,7 @@ TEST_F(InfoTableTest, ASegmentsRatiosShowPlainNumbersAndKeepPercentagesAndChange
       {"Share by Count", "66.67 %"},
       {"Count, change", "+1 pc (+100%)"},
       {"Sum, change", "+100 $ (+100%)"},
+      {"Share by Sum, change", "263.64 %"}, // 25 % to 90.91 %, while the whole sum falls
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Ratio);
