@@ -204,10 +204,13 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
 }
 
 void TFinance::RecalculateColumns() {
+  FShownCashes.clear();
   // Every column's shares divide by All: accumulated once here, each pass starts from it.
   if (FRatioCount && !FParameters.empty())
     FAll->CalculateRatioAsDouble(*FRatioCount);
   std::vector<std::exception_ptr> failures(FParameters.size());
+  // By column, the caches of its shown segments.
+  std::vector<TSegmentCashes> shown(FParameters.size());
   std::atomic<std::size_t> next = 0;
   auto passes = [&] {
     TColumnCashes cashes;
@@ -217,6 +220,10 @@ void TFinance::RecalculateColumns() {
       cashes.All = FCashAll;
       try {
         FParameters[i]->RecalculateSegments();
+        for (const TCluster* segment : FParameters[i]->Clusters()) {
+          if (const auto cash = cashes.Segments.find(segment); cash != cashes.Segments.end())
+            shown[i].insert(cashes.Segments.extract(cash));
+        }
       } catch (...) {
         failures[i] = std::current_exception();
       }
@@ -240,6 +247,8 @@ void TFinance::RecalculateColumns() {
     if (failure)
       std::rethrow_exception(failure);
   }
+  for (TSegmentCashes& caches : shown)
+    FShownCashes.merge(caches);
 }
 
 void TFinance::MarkStale(const QString& ACause) {
