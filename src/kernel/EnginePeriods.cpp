@@ -5,6 +5,7 @@
 #include "GridArrayWrapper.h"
 #include "KDXKernel.h"
 #include "KernelFin.h"
+#include "ParallelFor.h"
 #include "PeriodTimes.h"
 #include "ovClock.h"
 #include "ovConstants.h"
@@ -147,19 +148,33 @@ void TFinance::CreateTimePeriods() {
     ranges.push_back(static_cast<TPeriodTimes*>(column.AddClusterInitial(std::move(*period))));
   auto* without = static_cast<TPeriodTimes*>(column.AddClusterInitial(std::move(withoutDate)));
 
-  for (int32_t index : FAll->Timons()) {
-    const TDateTime time = FTimons[std::size_t(index)].Time;
-    if (time == 0) {
-      without->AddTimon(index);
-      continue;
+  // The times of All's rows are read once; then each segment takes its rows in a pass of its
+  // own, the passes side by side.
+  const TRowList& rows = FAll->Timons();
+  std::vector<TDateTime> times(rows.size());
+  ParallelForSlices(rows.size(), std::size_t(1) << 16, [&](std::size_t ABegin, std::size_t AEnd) {
+    for (std::size_t i = ABegin; i < AEnd; ++i)
+      times[i] = FTimons[std::size_t(rows[i])].Time;
+  });
+  const auto take = [&](TCluster& ASegment, const auto& AHolds) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (AHolds(times[i]))
+        ASegment.AddTimon(rows[i]);
     }
-    if (IsInDayRange(time, FCurPeriodFrom, FCurPeriodTo))
-      currentSegment.AddTimon(index);
-    for (TPeriodTimes* range : ranges) {
-      if (IsInDayRange(time, range->Begin(), range->End()))
-        range->AddTimon(index);
-    }
-  }
+  };
+  ParallelFor(int(ranges.size()) + 2, [&](int ASegment) {
+    if (ASegment == 0)
+      take(*without, [](TDateTime ATime) { return ATime == 0; });
+    else if (ASegment == 1)
+      take(currentSegment, [this](TDateTime ATime) {
+        return ATime != 0 && IsInDayRange(ATime, FCurPeriodFrom, FCurPeriodTo);
+      });
+    else
+      take(*ranges[std::size_t(ASegment - 2)], [&](TDateTime ATime) {
+        const TPeriodTimes& range = *ranges[std::size_t(ASegment - 2)];
+        return ATime != 0 && IsInDayRange(ATime, range.Begin(), range.End());
+      });
+  });
   if (without->Timons().empty())
     column.DeleteClusterInitial(column.ClustersInitialCount() - 1);
   for (const std::unique_ptr<TCluster>& segment : column.ClustersInitial()) {
