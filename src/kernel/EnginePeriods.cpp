@@ -5,6 +5,7 @@
 #include "GridArrayWrapper.h"
 #include "KDXKernel.h"
 #include "KernelFin.h"
+#include "ParallelFor.h"
 #include "PeriodTimes.h"
 #include "ovClock.h"
 #include "ovConstants.h"
@@ -147,19 +148,33 @@ void TFinance::CreateTimePeriods() {
     ranges.push_back(static_cast<TPeriodTimes*>(column.AddClusterInitial(std::move(*period))));
   auto* without = static_cast<TPeriodTimes*>(column.AddClusterInitial(std::move(withoutDate)));
 
-  for (int32_t index : FAll->Timons()) {
-    const TDateTime time = FTimons[std::size_t(index)].Time;
-    if (time == 0) {
-      without->AddTimon(index);
-      continue;
+  // The times of All's rows are read once; then each segment takes its rows in a pass of its
+  // own, the passes side by side.
+  const TRowList& rows = FAll->Timons();
+  std::vector<TDateTime> times(rows.size());
+  ParallelForSlices(rows.size(), std::size_t(1) << 16, [&](std::size_t ABegin, std::size_t AEnd) {
+    for (std::size_t i = ABegin; i < AEnd; ++i)
+      times[i] = FTimons[std::size_t(rows[i])].Time;
+  });
+  const auto take = [&](TCluster& ASegment, const auto& AHolds) {
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      if (AHolds(times[i]))
+        ASegment.AddTimon(rows[i]);
     }
-    if (IsInDayRange(time, FCurPeriodFrom, FCurPeriodTo))
-      currentSegment.AddTimon(index);
-    for (TPeriodTimes* range : ranges) {
-      if (IsInDayRange(time, range->Begin(), range->End()))
-        range->AddTimon(index);
-    }
-  }
+  };
+  ParallelFor(int(ranges.size()) + 2, [&](int ASegment) {
+    if (ASegment == 0)
+      take(*without, [](TDateTime ATime) { return ATime == 0; });
+    else if (ASegment == 1)
+      take(currentSegment, [this](TDateTime ATime) {
+        return ATime != 0 && IsInDayRange(ATime, FCurPeriodFrom, FCurPeriodTo);
+      });
+    else
+      take(*ranges[std::size_t(ASegment - 2)], [&](TDateTime ATime) {
+        const TPeriodTimes& range = *ranges[std::size_t(ASegment - 2)];
+        return ATime != 0 && IsInDayRange(ATime, range.Begin(), range.End());
+      });
+  });
   if (without->Timons().empty())
     column.DeleteClusterInitial(column.ClustersInitialCount() - 1);
   for (const std::unique_ptr<TCluster>& segment : column.ClustersInitial()) {
@@ -204,10 +219,13 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
 }
 
 void TFinance::RecalculateColumns() {
+  FShownCashes.clear();
   // Every column's shares divide by All: accumulated once here, each pass starts from it.
   if (FRatioCount && !FParameters.empty())
     FAll->CalculateRatioAsDouble(*FRatioCount);
   std::vector<std::exception_ptr> failures(FParameters.size());
+  // By column, the caches of its shown segments.
+  std::vector<TSegmentCashes> shown(FParameters.size());
   std::atomic<std::size_t> next = 0;
   auto passes = [&] {
     TColumnCashes cashes;
@@ -217,6 +235,10 @@ void TFinance::RecalculateColumns() {
       cashes.All = FCashAll;
       try {
         FParameters[i]->RecalculateSegments();
+        for (const TCluster* segment : FParameters[i]->Clusters()) {
+          if (const auto cash = cashes.Segments.find(segment); cash != cashes.Segments.end())
+            shown[i].insert(cashes.Segments.extract(cash));
+        }
       } catch (...) {
         failures[i] = std::current_exception();
       }
@@ -240,6 +262,8 @@ void TFinance::RecalculateColumns() {
     if (failure)
       std::rethrow_exception(failure);
   }
+  for (TSegmentCashes& caches : shown)
+    FShownCashes.merge(caches);
 }
 
 void TFinance::MarkStale(const QString& ACause) {

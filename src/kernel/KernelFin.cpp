@@ -129,6 +129,7 @@ void TFinance::Clear(bool AClearInitialData) {
   FBarCluster = nullptr;
   FCash.Clear();
   FCashAll.Clear();
+  FShownCashes.clear();
   if (AClearInitialData) {
     FInitialData.Clear();
     SetParameterMoney(nullptr);
@@ -217,10 +218,16 @@ void TFinance::ForgetSegmentCash(const TCluster& ACluster) {
     pass->Segments.erase(&ACluster);
     return;
   }
+  FShownCashes.erase(&ACluster);
   for (TCash* cash : {&FCash, &FCashAll}) {
     if (cash->Cluster() == &ACluster)
       cash->Clear();
   }
+}
+
+bool TFinance::HoldsSegmentCash(const TCluster* ACluster) const {
+  return FShownCashes.contains(ACluster) || FCash.Cluster() == ACluster ||
+         FCashAll.Cluster() == ACluster;
 }
 
 void TFinance::CheckFiguresReadable() const {
@@ -239,8 +246,10 @@ TCash& TFinance::CashFor(const TCluster& ACluster) {
   TColumnCashes* pass = ColumnPassOfThread();
   if (&ACluster == FAll.get())
     return pass ? pass->All : FCashAll;
-  if (!pass)
-    return FCash;
+  if (!pass) {
+    const auto shown = FShownCashes.find(&ACluster);
+    return shown != FShownCashes.end() ? *shown->second : FCash;
+  }
   std::unique_ptr<TCash>& cash = pass->Segments[&ACluster];
   if (!cash)
     cash = std::make_unique<TCash>();

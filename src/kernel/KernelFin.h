@@ -378,11 +378,15 @@ public:
   TCash& Cash() { return FCash; }
   TCash& CashAll() { return FCashAll; }
   // The cache of a segment: while the periods recalculate a column's segments, each segment's
-  // own and one of All for the column; else CashAll for All and Cash for the others. A cache
-  // serves a request only in the generation it was filled in.
+  // own and one of All for the column; else CashAll for All, the cache a shown segment was left
+  // by the last recalculation, and Cash for the others. A cache serves a request only in the
+  // generation it was filled in.
   TCash& CashFor(const TCluster& ACluster);
   // Drops what the caches hold of the segment: its rows are about to change.
   void ForgetSegmentCash(const TCluster& ACluster);
+  // Whether a cache outside the column passes holds figures of the segment; it is found by
+  // address, so the segment may be gone.
+  bool HoldsSegmentCash(const TCluster* ACluster) const;
   // Counts the changes of the state that figures are made from.
   uint64_t Generation() const { return FGeneration; }
   // A change of that state made through a mutable accessor (a row object, a column's values or
@@ -518,10 +522,14 @@ private:
   // shown segments and changes reuse one pass over its rows, and All's, started from the
   // engine's. A thread runs one column's pass at a time; the calculations of a pass touch no
   // other cache, so passes run side by side.
+  using TSegmentCashes = std::unordered_map<const TCluster*, std::unique_ptr<TCash>>;
   struct TColumnCashes {
-    std::unordered_map<const TCluster*, std::unique_ptr<TCash>> Segments;
+    TSegmentCashes Segments;
     TCash All;
   };
+  // The caches of the shown segments as the last column passes left them: the standard ratios
+  // that every board and table reads of them are accumulated there, in parallel.
+  TSegmentCashes FShownCashes;
   // The column pass the calling thread runs for this engine; none outside one.
   TColumnCashes* ColumnPassOfThread() const;
   struct TColumnPass {

@@ -62,7 +62,7 @@ TEST_F(ClusterRatioTest, TextsAndTheCacheOfTheSegment) {
   TCluster& anna = Manager("Anna");
   EXPECT_EQ(anna.CalculateRatio(*Fin().RatioSum(), value, false, true), "200  $");
   EXPECT_EQ(value, 200);
-  EXPECT_EQ(Fin().Cash().Cluster(), &anna);
+  EXPECT_EQ(Fin().CashFor(anna).Cluster(), &anna);
   EXPECT_EQ(anna.CalculateRatio(*Fin().RatioCountTrend(), value, false, true), "+1 pc (+100%)");
   EXPECT_EQ(anna.CalculateRatio(*Fin().RatioCountShareCur(), false), "66.67 %");
   EXPECT_EQ(anna.CalculateRatio(*Fin().RatioCount(), true), "2");

@@ -429,11 +429,11 @@ TEST(ClusterLifetime, EngineForgetsSegmentsThatGoAway) {
   fin.Filters().push_back(anna);
   fin.SetBarCluster(anna);
   anna->GetCount();
-  ASSERT_EQ(fin.Cash().Cluster(), anna);
+  ASSERT_TRUE(fin.HoldsSegmentCash(anna));
   ClearParameterSegments(manager);
   EXPECT_EQ(fin.Filters().size(), 1u);
   EXPECT_EQ(fin.BarCluster(), nullptr);
-  EXPECT_EQ(fin.Cash().Cluster(), nullptr);
+  EXPECT_FALSE(fin.HoldsSegmentCash(anna));
   EXPECT_TRUE(manager.Clusters().empty());
   EXPECT_EQ(manager.FindCluster("Anna"), nullptr);
 }

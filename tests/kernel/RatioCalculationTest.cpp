@@ -286,34 +286,77 @@ TEST_F(RatioCalculationTest, OnePassOverASegmentServesEveryPlainRatio) {
   // A new generation: what the recalculation accumulated serves no longer.
   Fin().SetCurPeriodFrom(Fin().CurPeriodFrom());
   TCluster& uniq = Segment("Uniq");
-  const int64_t before = Fin().Cash().Accumulations();
+  TCluster& even = Segment("Even");
+  // Passes over rows made by the caches that serve the two segments, each cache counted once.
+  const auto accumulations = [&] {
+    TCash* caches[] = {&Fin().CashFor(uniq), &Fin().CashFor(even)};
+    return caches[0]->Accumulations() + (caches[1] == caches[0] ? 0 : caches[1]->Accumulations());
+  };
+  const int64_t before = accumulations();
   EXPECT_EQ(uniq.CalculateRatioAsDouble(*Fin().RatioCount()), 4);
   EXPECT_EQ(uniq.CalculateRatioAsDouble(*Fin().RatioSum()), 15);
   EXPECT_TRUE(std::isinf(uniq.CalculateRatioAsDouble(*Fin().RatioSumTrend())));
   for (const char* name : {"Average", "Max", "Min", "Count, Base period", "Sum, change"})
     uniq.CalculateRatioAsDouble(*Fin().FindRatio(name));
-  EXPECT_EQ(Fin().Cash().Accumulations() - before, 1);
+  EXPECT_EQ(accumulations() - before, 1);
 
   // A share divides by the whole data, accumulated once in its own cache.
   const int64_t wholeBefore = Fin().CashAll().Accumulations();
   EXPECT_EQ(uniq.CalculateRatioAsDouble(*Fin().RatioSumShareCur()), 0.375);
-  EXPECT_EQ(Segment("Even").CalculateRatioAsDouble(*Fin().RatioSumShareCur()), 0.25);
+  EXPECT_EQ(even.CalculateRatioAsDouble(*Fin().RatioSumShareCur()), 0.25);
   EXPECT_EQ(Fin().CashAll().Accumulations() - wholeBefore, 1);
-  EXPECT_EQ(Fin().Cash().Accumulations() - before, 2);
+  EXPECT_EQ(accumulations() - before, 2);
 
   // Another kind of ratio, a series or a recalculation of the periods fills it again.
   const std::shared_ptr<TRatio> unique = Custom(
       TRatioType::Count, [this](TRatio& r, TKDXRatio&) { r.SetUniqueByColumn(&Column("Stage")); });
   uniq.CalculateRatioAsDouble(*unique);
   uniq.CalculateRatioAsDouble(*unique);
-  EXPECT_EQ(Fin().Cash().Accumulations() - before, 3);
+  EXPECT_EQ(accumulations() - before, 3);
   double value = 0;
   uniq.CalculateRatio(*unique, value, true, true);
-  EXPECT_EQ(Fin().Cash().Accumulations() - before, 4);
+  EXPECT_EQ(accumulations() - before, 4);
   Fin().RecalculatePeriods(false);
-  const int64_t afterPeriods = Fin().Cash().Accumulations();
+  const int64_t afterPeriods = accumulations();
   uniq.CalculateRatioAsDouble(*Fin().RatioCount());
-  EXPECT_EQ(Fin().Cash().Accumulations() - afterPeriods, 1);
+  EXPECT_EQ(accumulations() - afterPeriods, 1);
+}
+
+// The column passes of a recalculation leave each shown segment's accumulation of the standard
+// ratios in a cache of its own: every standard ratio of every shown segment is then read with no
+// pass over rows, and reads what a fresh pass gives.
+TEST_F(RatioCalculationTest, ARecalculationLeavesEveryShownSegmentAccumulated) {
+  std::vector<TCluster*> shown;
+  for (TParameter* column : Fin().Parameters())
+    shown.insert(shown.end(), column->Clusters().begin(), column->Clusters().end());
+  ASSERT_GT(shown.size(), 5u);
+  std::vector<double> kept;
+  for (TCluster* segment : shown) {
+    SCOPED_TRACE(segment->Name().toStdString());
+    const int64_t before = Fin().CashFor(*segment).Accumulations();
+    for (const std::shared_ptr<TRatio>& ratio : Fin().RatiosHidden())
+      kept.push_back(segment->CalculateRatioAsDouble(*ratio));
+    EXPECT_EQ(Fin().CashFor(*segment).Accumulations(), before);
+  }
+  // A new generation: each segment passes over its rows once more, to the same figures.
+  Fin().StateChanged();
+  std::size_t k = 0;
+  for (TCluster* segment : shown) {
+    SCOPED_TRACE(segment->Name().toStdString());
+    const int64_t before = Fin().CashFor(*segment).Accumulations();
+    for (const std::shared_ptr<TRatio>& ratio : Fin().RatiosHidden()) {
+      const double fresh = segment->CalculateRatioAsDouble(*ratio);
+      EXPECT_TRUE(fresh == kept[k] || (std::isnan(fresh) && std::isnan(kept[k])))
+          << ratio->Name().toStdString() << ": " << fresh << " " << kept[k];
+      ++k;
+    }
+    EXPECT_EQ(Fin().CashFor(*segment).Accumulations(), before + 1);
+  }
+  // A segment whose rows change serves nothing it held.
+  TCluster& even = Segment("Even");
+  ASSERT_TRUE(Fin().HoldsSegmentCash(&even));
+  even.Clear();
+  EXPECT_FALSE(Fin().HoldsSegmentCash(&even));
 }
 
 TEST_F(RatioCalculationTest, FailuresKeepTheCauseAndRestoreTheRatio) {
