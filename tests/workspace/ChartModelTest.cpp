@@ -247,12 +247,8 @@ TEST(ChartModelAxes, TurnedLabelsAreWholeWhereAThirdOfTheChartHoldsThem) {
     bool Whole;
   };
   const TCase cases[] = {
-      {150, 15, 45, 450, true},
-      {150, 15, 45, 263, false},
-      {150, 15, 0, 60, true},
-      {150, 15, 0, 40, false},
-      {150, 15, 90, 400, false},
-      {150, 15, 90, 450, true},
+      {150, 15, 45, 450, true}, {150, 15, 45, 263, false}, {150, 15, 0, 60, true},
+      {150, 15, 0, 40, false},  {150, 15, 90, 400, false}, {150, 15, 90, 450, true},
   };
   for (const TCase& c : cases)
     EXPECT_EQ(AxisLabelsFitWhole(c.Width, c.Height, c.Angle, c.ChartHeight), c.Whole)
