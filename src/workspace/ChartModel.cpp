@@ -220,6 +220,13 @@ std::vector<bool> PieMarksShown(const std::vector<double>& AValues, double AMark
   return shown;
 }
 
+bool AxisLabelsFitWhole(double AWidth, double AHeight, int AAngle, double AChartHeight) {
+  const double angle = AAngle * std::numbers::pi / 180;
+  const double turnedHeight =
+      AWidth * std::abs(std::sin(angle)) + AHeight * std::abs(std::cos(angle));
+  return turnedHeight * 3 <= AChartHeight;
+}
+
 std::vector<TChartPoint> DatedLinePoints(const std::vector<TDateTime>& ADates,
                                          const std::vector<double>& AValues,
                                          const std::function<QString(TDateTime)>& ALabel) {

@@ -180,6 +180,10 @@ std::vector<int> FillPie(TChartModel& AModel, const std::vector<TPieSlice>& ASli
 // side. AMarkHeight is a mark's height as a share of the marks' distance from the centre.
 std::vector<bool> PieMarksShown(const std::vector<double>& AValues, double AMarkHeight);
 
+// Whether bottom axis labels turned by AAngle degrees are drawn whole rather than cut by the kit:
+// the widest of them (AWidth by AHeight) turned takes at most a third of AChartHeight.
+bool AxisLabelsFitWhole(double AWidth, double AHeight, int AAngle, double AChartHeight);
+
 // A dated line: the points with markers on the first and the last.
 std::vector<TChartPoint> DatedLinePoints(const std::vector<TDateTime>& ADates,
                                          const std::vector<double>& AValues,

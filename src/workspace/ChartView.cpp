@@ -165,6 +165,7 @@ void TChartView::NewChart() {
   connect(fresh, &QChart::plotAreaChanged, this, [this] {
     PlaceBarMarks();
     ShowPieMarks();
+    FitBarLabels();
     SetEnlargedMarker(FEnlarged);
     FCursorLine->hide();
   });
@@ -246,6 +247,7 @@ void TChartView::AddBars() {
   axisX->setLabelsAngle(-FModel.Axes.LabelAngle);
   chart()->addAxis(axisX, Qt::AlignBottom);
   bars->attachAxis(axisX);
+  FitBarLabels();
   const auto [minimum, maximum] = ValueRange(FModel, HistogramBaseSeries, HistogramCurrentSeries);
   QValueAxis* axisY = LeftAxis(minimum, maximum, FModel.Axes.LeftMinimumZero);
   chart()->addAxis(axisY, Qt::AlignLeft);
@@ -275,6 +277,23 @@ void TChartView::AddPie() {
       SeriesLeft(PieSeries);
   });
   ShowPieMarks();
+}
+
+void TChartView::FitBarLabels() {
+  for (QAbstractAxis* axis : chart()->axes(Qt::Horizontal)) {
+    auto* categories = qobject_cast<QBarCategoryAxis*>(axis);
+    if (!categories)
+      continue;
+    const QFontMetricsF metrics(categories->labelsFont());
+    double widest = 0;
+    for (const QString& label : categories->categories())
+      widest = std::max(widest, metrics.horizontalAdvance(label));
+    const bool whole = AxisLabelsFitWhole(widest, metrics.height(), FModel.Axes.LabelAngle,
+                                          chart()->size().height());
+    // Only a change: a new cut lays the chart out again.
+    if (categories->truncateLabels() == whole)
+      categories->setTruncateLabels(!whole);
+  }
 }
 
 void TChartView::ShowPieMarks() {

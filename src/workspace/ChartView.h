@@ -60,6 +60,8 @@ private:
   void AddBars();
   // The donut's slice marks that fit beside each other at the chart's present size.
   void ShowPieMarks();
+  // The histogram's labels whole where the chart's present height leaves room for them.
+  void FitBarLabels();
   void AddPie();
   void AddLines();
   void ConnectLegend();

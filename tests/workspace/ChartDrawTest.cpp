@@ -188,10 +188,13 @@ TEST_F(ChartDrawTest, AFailingComputationLeavesTheRatioAsItWas) {
     EXPECT_EQ(failing.RatioPeriod(), TRatioPeriod::Current);
     EXPECT_EQ(failing.DividedBy(), TDivideByType::Share);
   }
-  TChartInput pie = ParameterInput(TChartStyle::Pie);
-  pie.Ratio = &failing;
-  EXPECT_THROW(BuildChart({}, Fin(), pie), Exception);
-  EXPECT_EQ(failing.DividedBy(), TDivideByType::Share);
+  for (const TChartStyle kind : {TChartStyle::Pie, TChartStyle::CompareHistogram}) {
+    TChartInput input = ParameterInput(kind);
+    input.Ratio = &failing;
+    EXPECT_THROW(BuildChart({}, Fin(), input), Exception);
+    EXPECT_EQ(failing.RatioPeriod(), TRatioPeriod::Current);
+    EXPECT_EQ(failing.DividedBy(), TDivideByType::Share);
+  }
 }
 
 // --- Hover hint ---------------------------------------------------------------------------------

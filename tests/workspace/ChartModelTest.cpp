@@ -239,6 +239,22 @@ TEST(ChartModelPie, MarksThatWouldCoverALargerSlicesMarkAreLeftOut) {
     EXPECT_EQ(PieMarksShown(c.Values, c.MarkHeight), c.Shown) << c.Name;
 }
 
+TEST(ChartModelAxes, TurnedLabelsAreWholeWhereAThirdOfTheChartHoldsThem) {
+  struct TCase {
+    double Width, Height;
+    int Angle;
+    double ChartHeight;
+    bool Whole;
+  };
+  const TCase cases[] = {
+      {150, 15, 45, 450, true}, {150, 15, 45, 263, false}, {150, 15, 0, 60, true},
+      {150, 15, 0, 40, false},  {150, 15, 90, 400, false}, {150, 15, 90, 450, true},
+  };
+  for (const TCase& c : cases)
+    EXPECT_EQ(AxisLabelsFitWhole(c.Width, c.Height, c.Angle, c.ChartHeight), c.Whole)
+        << c.Angle << " in " << c.ChartHeight;
+}
+
 TEST(ChartModelSeries, EmptyModelKeepsVisibilityUnlessReset) {
   TChartModel previous = TChartModel::Empty({}, true);
   previous.Series[5].Active = true;

@@ -94,6 +94,24 @@ TEST(ChartView, SmallSlicesSideBySideShowOnlyTheMarksThatFit) {
   EXPECT_EQ(shown, std::vector<bool>({true, true, true, false, false}));
 }
 
+TEST(ChartView, TurnedBarLabelsAreWholeInATallChartAndCutInALowOne) {
+  TChartModel histogram = TChartModel::Empty({}, true);
+  FillHistogram(histogram, {{"Day before, 12/30/2024", 5, std::nullopt, "5", ""},
+                            {"Last day, 12/31/2024", 3, std::nullopt, "3", ""}});
+  histogram.Axes.LabelAngle = 45;
+  TChartView view;
+  view.resize(900, 500);
+  view.show();
+  view.Show(histogram);
+  QApplication::processEvents();
+  const auto axes = view.chart()->axes(Qt::Horizontal);
+  ASSERT_EQ(axes.size(), 1);
+  EXPECT_FALSE(axes.front()->truncateLabels());
+  view.resize(900, 150);
+  QApplication::processEvents();
+  EXPECT_TRUE(axes.front()->truncateLabels());
+}
+
 TEST(ChartView, TheValueAxisNamesItsTicksWithShortNumbers) {
   TChartView view;
   TChartModel histogram = TChartModel::Empty({}, true);

@@ -424,8 +424,8 @@ TEST_F(ReportMailTest, TheSubjectIsTheHeaderAndTheFirstEvaluationOfTheReport) {
   static const QRegularExpression evaluation(QStringLiteral("margin-left: 5px;\">([^<]+)</span>"));
   const QString first = evaluation.match(html).captured(1);
   ASSERT_FALSE(first.isEmpty());
-  ASSERT_TRUE(FForm->SendReportByMail(true, QStringLiteral("anna@example.org"),
-                                      QStringLiteral("Weekly")));
+  ASSERT_TRUE(
+      FForm->SendReportByMail(true, QStringLiteral("anna@example.org"), QStringLiteral("Weekly")));
   EXPECT_TRUE(Server->Record().Data.contains("\r\nSubject: Weekly " + first.toUtf8() + "\r\n"))
       << Server->Record().Data.left(300).data();
 }
