@@ -135,11 +135,13 @@ void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
   ClearClustersInitial();
   const int count = AStore->Count();
   FStore = std::move(AStore);
+  FStoreFiguresGeneration.reset();
   FStoreOrder.resize(std::size_t(count));
   for (int segment = 0; segment < count; ++segment)
     FStoreOrder[std::size_t(segment)] = segment;
   FStoreObjects.clear();
-  // Most of a few segments are shown, and an object copies the rows the store holds.
+  // A good part of a few segments is shown, and a shown segment's object copies the rows the
+  // store holds: objects of them all hold each row once.
   if (count <= FewSegments)
     Expand();
 }
@@ -151,8 +153,8 @@ TCluster* TParameter::StoredCluster(int ASegment) const {
     object->SetParameter(const_cast<TParameter*>(this));
     object->SetName(FStore->Name(ASegment).toString());
     object->AssignTimons(FStore->Rows(ASegment));
-    object->SetCount(FStore->RowCount(ASegment));
-    object->SetSum(FStore->Sum(ASegment));
+    object->SetCount(FStore->StoredCount(ASegment));
+    object->SetSum(FStore->StoredSum(ASegment));
   }
   return object.get();
 }
@@ -193,8 +195,8 @@ template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
   FFin->CashFor(standIn).Clear();
   standIn.SetName(FStore->Name(ASegment).toString());
   standIn.AssignTimons(FStore->Rows(ASegment));
-  standIn.SetCount(FStore->RowCount(ASegment));
-  standIn.SetSum(FStore->Sum(ASegment));
+  standIn.SetCount(FStore->StoredCount(ASegment));
+  standIn.SetSum(FStore->StoredSum(ASegment));
   AUse(standIn);
 }
 
@@ -442,8 +444,8 @@ void TParameter::CalcClusters(int AClustersNum) {
       for (const auto& [segment, object] : FStoreObjects)
         FStore->SetCountAndSum(segment, object->Count(), object->Sum());
       std::stable_sort(FStoreOrder.begin(), FStoreOrder.end(), [&](int32_t a, int32_t b) {
-        return comparer.CompareFigures(FStore->RowCount(a), FStore->Sum(a), FStore->RowCount(b),
-                                       FStore->Sum(b)) < 0;
+        return comparer.CompareFigures(FStore->StoredCount(a), FStore->StoredSum(a),
+                                       FStore->StoredCount(b), FStore->StoredSum(b)) < 0;
       });
     } else {
       SortClustersInitial(comparer);
@@ -477,36 +479,34 @@ void TParameter::RecalculateSegments() {
     return;
   }
   std::optional<TSegmentFigures> figures = TSegmentFigures::ForStandardRatios(*FFin);
-  FFreshShares.assign(std::size_t(FStore->Count()), 0);
-  const auto store = [&](int ASegment, const TSegmentStore::TFigures& AFigures) {
-    FStore->SetCountAndSum(ASegment, AFigures.Count, AFigures.Sum);
-    FFreshShares[std::size_t(ASegment)] = AFigures.Share;
-  };
+  // Taken first: a change of the state during the pass leaves the figures of no generation.
+  const uint64_t generation = FFin->Generation();
+  FStoreFiguresGeneration.reset();
   for (int segment = 0; segment < FStore->Count(); ++segment) {
     if (FStore->Name(segment).isEmpty()) {
       StoredCluster(segment)->RecalculatePeriods();
     } else if (TCluster* object = StoreObject(segment)) {
       object->RecalculatePeriods();
     } else if (figures) {
-      store(segment, figures->Of(FStore->Rows(segment)));
+      const TSegmentStore::TFigures found = figures->Of(FStore->Rows(segment));
+      FStore->SetCountAndSum(segment, found.Count, found.Sum);
     } else {
       WithSegment(segment, [&](TCluster& AStandIn) {
         AStandIn.ClearCounts();
         AStandIn.UpdateCounts();
-        store(segment, {AStandIn.Count(), AStandIn.Sum(), AStandIn.CurrentShare()});
+        FStore->SetCountAndSum(segment, AStandIn.Count(), AStandIn.Sum());
       });
     }
   }
   FStoreFiguresFresh = true;
+  FStoreFiguresGeneration = generation;
   try {
     CalcClusters(-1);
   } catch (...) {
     FStoreFiguresFresh = false;
-    std::vector<double>().swap(FFreshShares);
     throw;
   }
   FStoreFiguresFresh = false;
-  std::vector<double>().swap(FFreshShares);
 }
 
 void TParameter::NameEmptySegment() {
@@ -699,6 +699,8 @@ void TParameter::SelectClustersAuto(int AClustersNum,
       rowFigures = TSegmentFigures::ForStandardRatios(*FFin);
     return *rowFigures;
   };
+  const bool storeFresh = FStoreFiguresFresh || (FStoreFiguresGeneration &&
+                                                 *FStoreFiguresGeneration == FFin->Generation());
   for (std::size_t i = 0; i < count; ++i) {
     // A stored segment without an object has not been chosen by the user, and is made an object
     // only when it is shown.
@@ -716,38 +718,33 @@ void TParameter::SelectClustersAuto(int AClustersNum,
     int32_t rows = 0;
     double share = 0;
     bool included = false;
-    // The figures a recalculation just stored spare calculating them again; else those of a
-    // stored segment are calculated from its rows, without a stand-in.
-    bool fresh = false;
-    if (FStore && !object) {
-      if (FStoreFiguresFresh) {
-        rows = FStore->RowCount(segment);
-        share = FFreshShares[std::size_t(segment)];
-        fresh = true;
-      } else if (std::optional<TSegmentFigures>& figures = figuresOfRows()) {
-        if (shareNeeded) {
-          const TSegmentStore::TFigures found = figures->Of(FStore->Rows(segment));
-          rows = found.Count;
-          share = found.Share;
-        } else {
-          rows = figures->CountOf(FStore->Rows(segment));
-        }
-        fresh = true;
+    // The count a recalculation just stored spares calculating it again; else a stored
+    // segment's count, and its share when the choice reads it, come from its rows without a
+    // stand-in.
+    bool countKnown = false;
+    bool shareKnown = false;
+    if (FStore && !object && (storeFresh || figuresOfRows())) {
+      const std::span<const int32_t> segmentRows = FStore->Rows(segment);
+      rows = storeFresh ? FStore->StoredCount(segment) : figuresOfRows()->CountOf(segmentRows);
+      countKnown = true;
+      if (rows > 0 && shareNeeded && figuresOfRows()) {
+        share = figuresOfRows()->ShareOf(segmentRows);
+        shareKnown = true;
       }
     }
     const auto calculate = [&](TCluster& ACluster) {
       rows = ACluster.GetCount();
       if (rows == 0 && FFin->IsComparePeriods() && FFin->RatioCount())
         rows = int32_t(ACluster.CalculateRatioAsDoubleBase(*FFin->RatioCount()));
-      if (rows > 0 && shareNeeded && !fresh)
+      if (rows > 0 && shareNeeded && !shareKnown)
         share = ACluster.CurrentShare();
       if (rows <= 0 && !ADateColumns.empty() && shown < q)
         included = ACluster.IsInclude(ADateColumns);
     };
     if (object)
       calculate(*object);
-    else if (!fresh || (rows == 0 && FFin->IsComparePeriods()) ||
-             (rows <= 0 && !ADateColumns.empty()))
+    else if (!countKnown || (rows > 0 && shareNeeded && !shareKnown) ||
+             (rows == 0 && FFin->IsComparePeriods()) || (rows <= 0 && !ADateColumns.empty()))
       WithSegment(segment, calculate);
     if (rows > 0) {
       if ((q < 0 && shown <= clustersNumber) || (q < 0 && share > shareForOthers) ||
@@ -761,8 +758,6 @@ void TParameter::SelectClustersAuto(int AClustersNum,
       FClusters.push_back(shownSegment());
     }
   }
-  // The shares served the choice alone: "Others" takes their room.
-  std::vector<double>().swap(FFreshShares);
   if (!others.empty())
     FillOthers(others);
   std::stable_sort(FClusters.begin(), FClusters.end(), TClusterComparer(*FFin));
