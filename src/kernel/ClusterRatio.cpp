@@ -451,11 +451,15 @@ TSegmentStore::TFigures TSegmentFigures::Of(std::span<const int32_t> ARows) {
   if (FSum)
     figures.Sum = std::nearbyint(RoundTo4(Value(*FSum, ARows)));
   figures.Count = RoundedCount(ARows);
-  if (FShare) {
-    const double value = Value(*FShare, ARows);
-    figures.Share = std::abs(RoundTo4(FShareWhole == 0 ? NaN : value / FShareWhole));
-  }
   return figures;
+}
+
+double TSegmentFigures::ShareOf(std::span<const int32_t> ARows) {
+  if (!FShare)
+    return 0;
+  FAccumulated.reset();
+  const double value = Value(*FShare, ARows);
+  return std::abs(RoundTo4(FShareWhole == 0 ? NaN : value / FShareWhole));
 }
 
 int32_t TSegmentFigures::CountOf(std::span<const int32_t> ARows) {

@@ -123,22 +123,22 @@ double ShareForOthersSetting() {
   return settings ? settings->ShareForOthers2() : 0.01;
 }
 
-// The figures of the engine's state of the stored segments AWanted picks, by store segment,
+// The counts in the engine's state of the stored segments AWanted picks, by store segment,
 // counted side by side from their rows; none when the standard ratios need segment objects.
-std::vector<TSegmentStore::TFigures> CountSegments(TFinance& AFin, const TSegmentStore& AStore,
-                                                   const std::function<bool(int)>& AWanted) {
+std::vector<int32_t> CountSegments(TFinance& AFin, const TSegmentStore& AStore,
+                                   const std::function<bool(int)>& AWanted) {
   const std::optional<TSegmentFigures> standard = TSegmentFigures::ForStandardRatios(AFin);
   if (!standard)
     return {};
   constexpr int SegmentsPerSlice = 256;
   const int count = AStore.Count();
-  std::vector<TSegmentStore::TFigures> counted(static_cast<std::size_t>(count));
+  std::vector<int32_t> counted(static_cast<std::size_t>(count));
   ParallelFor((count + SegmentsPerSlice - 1) / SegmentsPerSlice, [&](int ASlice) {
     TSegmentFigures figures = *standard;
     const int end = std::min(count, (ASlice + 1) * SegmentsPerSlice);
     for (int segment = ASlice * SegmentsPerSlice; segment < end; ++segment)
       if (AWanted(segment))
-        counted[std::size_t(segment)] = figures.Of(AStore.Rows(segment));
+        counted[std::size_t(segment)] = figures.CountOf(AStore.Rows(segment));
   });
   return counted;
 }
@@ -222,11 +222,13 @@ void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
   ClearClustersInitial();
   const int count = AStore->Count();
   FStore = std::move(AStore);
+  FStoreFiguresGeneration.reset();
   FStoreOrder.resize(std::size_t(count));
   for (int segment = 0; segment < count; ++segment)
     FStoreOrder[std::size_t(segment)] = segment;
   FStoreObjects.clear();
-  // Most of a few segments are shown, and an object copies the rows the store holds.
+  // A good part of a few segments is shown, and a shown segment's object copies the rows the
+  // store holds: objects of them all hold each row once.
   if (count <= FewSegments)
     Expand();
 }
@@ -238,8 +240,8 @@ TCluster* TParameter::StoredCluster(int ASegment) const {
     object->SetParameter(const_cast<TParameter*>(this));
     object->SetName(FStore->Name(ASegment).toString());
     object->AssignTimons(FStore->Rows(ASegment));
-    object->SetCount(FStore->RowCount(ASegment));
-    object->SetSum(FStore->Sum(ASegment));
+    object->SetCount(FStore->StoredCount(ASegment));
+    object->SetSum(FStore->StoredSum(ASegment));
   }
   return object.get();
 }
@@ -280,8 +282,8 @@ template <typename F> void TParameter::WithSegment(int ASegment, F AUse) const {
   FFin->CashFor(standIn).Clear();
   standIn.SetName(FStore->Name(ASegment).toString());
   standIn.AssignTimons(FStore->Rows(ASegment));
-  standIn.SetCount(FStore->RowCount(ASegment));
-  standIn.SetSum(FStore->Sum(ASegment));
+  standIn.SetCount(FStore->StoredCount(ASegment));
+  standIn.SetSum(FStore->StoredSum(ASegment));
   AUse(standIn);
 }
 
@@ -537,8 +539,8 @@ void TParameter::CalcClusters(int AClustersNum) {
       for (const auto& [segment, object] : FStoreObjects)
         FStore->SetCountAndSum(segment, object->Count(), object->Sum());
       std::stable_sort(FStoreOrder.begin(), FStoreOrder.end(), [&](int32_t a, int32_t b) {
-        return comparer.CompareFigures(FStore->RowCount(a), FStore->Sum(a), FStore->RowCount(b),
-                                       FStore->Sum(b)) < 0;
+        return comparer.CompareFigures(FStore->StoredCount(a), FStore->StoredSum(a),
+                                       FStore->StoredCount(b), FStore->StoredSum(b)) < 0;
       });
     } else {
       SortClustersInitial(comparer);
@@ -572,36 +574,34 @@ void TParameter::RecalculateSegments() {
     return;
   }
   std::optional<TSegmentFigures> figures = TSegmentFigures::ForStandardRatios(*FFin);
-  FFreshShares.assign(std::size_t(FStore->Count()), 0);
-  const auto store = [&](int ASegment, const TSegmentStore::TFigures& AFigures) {
-    FStore->SetCountAndSum(ASegment, AFigures.Count, AFigures.Sum);
-    FFreshShares[std::size_t(ASegment)] = AFigures.Share;
-  };
+  // Taken first: a change of the state during the pass leaves the figures of no generation.
+  const uint64_t generation = FFin->Generation();
+  FStoreFiguresGeneration.reset();
   for (int segment = 0; segment < FStore->Count(); ++segment) {
     if (FStore->Name(segment).isEmpty()) {
       StoredCluster(segment)->RecalculatePeriods();
     } else if (TCluster* object = StoreObject(segment)) {
       object->RecalculatePeriods();
     } else if (figures) {
-      store(segment, figures->Of(FStore->Rows(segment)));
+      const TSegmentStore::TFigures found = figures->Of(FStore->Rows(segment));
+      FStore->SetCountAndSum(segment, found.Count, found.Sum);
     } else {
       WithSegment(segment, [&](TCluster& AStandIn) {
         AStandIn.ClearCounts();
         AStandIn.UpdateCounts();
-        store(segment, {AStandIn.Count(), AStandIn.Sum(), AStandIn.CurrentShare()});
+        FStore->SetCountAndSum(segment, AStandIn.Count(), AStandIn.Sum());
       });
     }
   }
   FStoreFiguresFresh = true;
+  FStoreFiguresGeneration = generation;
   try {
     CalcClusters(-1);
   } catch (...) {
     FStoreFiguresFresh = false;
-    std::vector<double>().swap(FFreshShares);
     throw;
   }
   FStoreFiguresFresh = false;
-  std::vector<double>().swap(FFreshShares);
 }
 
 void TParameter::NameEmptySegment() {
@@ -788,13 +788,21 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   const std::size_t count = std::size_t(ClustersInitialCount());
   // The positions of the segments "Others" takes, in order.
   std::vector<int32_t> others;
-  // The figures a recalculation just stored spare calculating them again; else those of the
-  // segments without an object are counted here at once, side by side.
-  std::vector<TSegmentStore::TFigures> counted;
-  if (FStore && !FStoreFiguresFresh)
+  // The counts a recalculation stored serve while the engine's state is the same; else those of
+  // the segments without an object are counted here at once, side by side. A share, which the
+  // choice reads only in the automatic mode, comes from the segment's rows.
+  const bool storeFresh = FStoreFiguresFresh || (FStoreFiguresGeneration &&
+                                                 *FStoreFiguresGeneration == FFin->Generation());
+  std::vector<int32_t> counted;
+  if (FStore && !storeFresh)
     counted =
         CountSegments(*FFin, *FStore, [this](int ASegment) { return !StoreObject(ASegment); });
-  const bool figuresKnown = FStoreFiguresFresh || !counted.empty();
+  std::optional<std::optional<TSegmentFigures>> rowFigures;
+  const auto figuresOfRows = [&]() -> std::optional<TSegmentFigures>& {
+    if (!rowFigures)
+      rowFigures = TSegmentFigures::ForStandardRatios(*FFin);
+    return *rowFigures;
+  };
   for (std::size_t i = 0; i < count; ++i) {
     // A stored segment without an object has not been chosen by the user, and is made an object
     // only when it is shown.
@@ -812,27 +820,29 @@ void TParameter::SelectClustersAuto(int AClustersNum,
     int32_t rows = 0;
     double share = 0;
     bool included = false;
-    const bool fresh = figuresKnown && !object;
-    if (fresh && FStoreFiguresFresh) {
-      rows = FStore->RowCount(segment);
-      share = FFreshShares[std::size_t(segment)];
-    } else if (fresh) {
-      rows = counted[std::size_t(segment)].Count;
-      share = counted[std::size_t(segment)].Share;
+    bool countKnown = false;
+    bool shareKnown = false;
+    if (FStore && !object && (storeFresh || !counted.empty())) {
+      rows = storeFresh ? FStore->StoredCount(segment) : counted[std::size_t(segment)];
+      countKnown = true;
+      if (rows > 0 && shareNeeded && figuresOfRows()) {
+        share = figuresOfRows()->ShareOf(FStore->Rows(segment));
+        shareKnown = true;
+      }
     }
     const auto calculate = [&](TCluster& ACluster) {
       rows = ACluster.GetCount();
       if (rows == 0 && FFin->IsComparePeriods() && FFin->RatioCount())
         rows = int32_t(ACluster.CalculateRatioAsDoubleBase(*FFin->RatioCount()));
-      if (rows > 0 && shareNeeded && !fresh)
+      if (rows > 0 && shareNeeded && !shareKnown)
         share = ACluster.CurrentShare();
       if (rows <= 0 && !ADateColumns.empty() && shown < q)
         included = ACluster.IsInclude(ADateColumns);
     };
     if (object)
       calculate(*object);
-    else if (!fresh || (rows == 0 && FFin->IsComparePeriods()) ||
-             (rows <= 0 && !ADateColumns.empty()))
+    else if (!countKnown || (rows > 0 && shareNeeded && !shareKnown) ||
+             (rows == 0 && FFin->IsComparePeriods()) || (rows <= 0 && !ADateColumns.empty()))
       WithSegment(segment, calculate);
     if (rows > 0) {
       if ((q < 0 && shown <= clustersNumber) || (q < 0 && share > shareForOthers) ||
@@ -846,8 +856,6 @@ void TParameter::SelectClustersAuto(int AClustersNum,
       FClusters.push_back(shownSegment());
     }
   }
-  // The shares served the choice alone: "Others" takes their room.
-  std::vector<double>().swap(FFreshShares);
   if (!others.empty())
     FillOthers(others);
   std::stable_sort(FClusters.begin(), FClusters.end(), TClusterComparer(*FFin));

@@ -88,7 +88,7 @@ public:
   // Takes the segments of a text column in compact form, in the order of the store: objects
   // are made only for the segments that are shown, chosen, named or asked for by index. A store
   // of at most FewSegments segments is made objects at once.
-  static constexpr int FewSegments = 64;
+  static constexpr int FewSegments = 128;
   void SetSegmentStore(std::unique_ptr<TSegmentStore> AStore);
   bool HasSegmentStore() const { return FStore != nullptr; }
 
@@ -238,10 +238,10 @@ private:
   // Few of a store's segments ever get an object: a segment costs nothing until it does.
   mutable std::unordered_map<int32_t, std::unique_ptr<TCluster>> FStoreObjects;
   mutable std::unique_ptr<TCluster> FStandIn;
-  // The store's figures are those of the engine's state (during a recalculation), and the
-  // current-period shares that recalculation found, by store segment (empty but during it).
+  // The store's figures are those of the engine's state during a recalculation, and after it as
+  // long as the engine stays in the generation they were calculated in.
   bool FStoreFiguresFresh = false;
-  std::vector<double> FFreshShares;
+  std::optional<uint64_t> FStoreFiguresGeneration;
   std::vector<TCluster*> FClusters;
   std::vector<TCluster*> FClustersVisibleByUser;
   std::vector<TCluster*> FClustersVisibleDefault;

@@ -21,8 +21,9 @@ public:
 
   // The figures of the segment made of ARows, in time order.
   TSegmentStore::TFigures Of(std::span<const int32_t> ARows);
-  // Its count alone.
+  // Its count alone, and its current-period share.
   int32_t CountOf(std::span<const int32_t> ARows);
+  double ShareOf(std::span<const int32_t> ARows);
 
 private:
   TSegmentFigures(TFinance& AFin, std::optional<TRatioRequest> ACount,

@@ -15,12 +15,10 @@
 
 class TSegmentStore {
 public:
-  // The figures a recalculation finds for a segment (those of TCluster::UpdateCounts, and the
-  // current-period share).
+  // The figures a recalculation finds for a segment: those of TCluster::UpdateCounts.
   struct TFigures {
     int32_t Count = 0;
     double Sum = 0;
-    double Share = 0;
   };
 
   // ANames: for each segment the id of its name among ATexts' values; ARows: the rows of every
@@ -40,8 +38,8 @@ public:
   }
   // The count and the sum the last recalculation stored for a segment; for a segment with an
   // object, its count and sum as the last ordering of the segments read them.
-  int32_t RowCount(int ASegment) const { return FCounts[std::size_t(ASegment)]; }
-  double Sum(int ASegment) const { return FSums[std::size_t(ASegment)]; }
+  int32_t StoredCount(int ASegment) const { return FCounts[std::size_t(ASegment)]; }
+  double StoredSum(int ASegment) const { return FSums[std::size_t(ASegment)]; }
   void SetCountAndSum(int ASegment, int32_t ACount, double ASum) {
     FCounts[std::size_t(ASegment)] = ACount;
     FSums[std::size_t(ASegment)] = ASum;

@@ -631,21 +631,32 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       for (int index : {0, left.ClustersInitialCount() / 2, left.ClustersInitialCount() - 1})
         EXPECT_EQ(left.ClusterInitial(index)->Name(), right.ClusterInitial(index)->Name());
     }
-    // A number of segments chosen as the tables choose them reads the figures of stored
-    // segments from their rows: the same segments are shown, the same rows left to "Others".
-    for (std::size_t i = 0; i < stored.Parameters().size(); ++i) {
-      TParameter& left = *stored.Parameters()[i];
-      TParameter& right = *objects.Parameters()[i];
-      SCOPED_TRACE(left.Name().toStdString());
-      left.SetClustersNumCurrent(25);
-      right.SetClustersNumCurrent(25);
-      ASSERT_EQ(left.Clusters().size(), right.Clusters().size());
-      for (std::size_t s = 0; s < left.Clusters().size(); ++s) {
-        EXPECT_EQ(left.Clusters()[s]->Name(), right.Clusters()[s]->Name());
-        EXPECT_EQ(left.Clusters()[s]->Timons(), right.Clusters()[s]->Timons());
+    // A number of segments chosen as the tables choose them, in the state the recalculation
+    // left and after the current period moved without one, reads the figures of stored segments
+    // from the store or from their rows: the same segments are shown, the same rows left to
+    // "Others".
+    for (const bool moved : {false, true}) {
+      SCOPED_TRACE(moved ? "period moved" : "as recalculated");
+      if (moved) {
+        stored.SetCurPeriodFrom(EncodeDate(2024, 6, 1));
+        objects.SetCurPeriodFrom(EncodeDate(2024, 6, 1));
       }
-      EXPECT_EQ(left.Others().Timons(), right.Others().Timons());
+      for (std::size_t i = 0; i < stored.Parameters().size(); ++i) {
+        TParameter& left = *stored.Parameters()[i];
+        TParameter& right = *objects.Parameters()[i];
+        SCOPED_TRACE(left.Name().toStdString());
+        left.SetClustersNumCurrent(25);
+        right.SetClustersNumCurrent(25);
+        ASSERT_EQ(left.Clusters().size(), right.Clusters().size());
+        for (std::size_t s = 0; s < left.Clusters().size(); ++s) {
+          EXPECT_EQ(left.Clusters()[s]->Name(), right.Clusters()[s]->Name());
+          EXPECT_EQ(left.Clusters()[s]->Timons(), right.Clusters()[s]->Timons());
+        }
+        EXPECT_EQ(left.Others().Timons(), right.Others().Timons());
+      }
     }
+    stored.SetCurPeriodFrom(EncodeDate(2024, 5, 20));
+    objects.SetCurPeriodFrom(EncodeDate(2024, 5, 20));
     TParameter* dealObjects = objects.FindParameterFromInitial(QStringLiteral("Deal"));
     // Widened as the tables widen it, the column shows the segments and "Others" of objects.
     deal->SetClustersNumCurrent(50);
