@@ -21,3 +21,5 @@ void ReturnLargeFreedBlocksPromptly() {
   ::mallopt(M_MMAP_THRESHOLD, LargeBlock);
   ::mallopt(M_TRIM_THRESHOLD, LargeBlock);
 }
+
+void ReturnFreedMemory() { ::malloc_trim(0); }

@@ -12,3 +12,8 @@ void ReleaseWholePages(void* begin, size_t length);
 // keeps the large buffers of a load (many freed by worker threads) in its pools, where the
 // process's memory holds them long after. Called once at the start of the process.
 void ReturnLargeFreedBlocksPromptly();
+
+// Gives the free memory in the allocator's pools, those of every thread, back to the system. For
+// the end of a load whose threads freed many small blocks: each thread's pool keeps them, and
+// the allocations after the load, made by other threads, do not reuse them.
+void ReturnFreedMemory();

@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -730,6 +731,37 @@ size_t ChunkCount(size_t size, size_t partSize) {
   return std::clamp<size_t>(size / partSize, 1, 8 * threads);
 }
 
+// Appends waves of tables to a table on a thread of its own, one wave at a time.
+class TBackgroundMerge {
+public:
+  explicit TBackgroundMerge(TStringTable& table) : FTable(table) {}
+  TBackgroundMerge(const TBackgroundMerge&) = delete;
+  TBackgroundMerge& operator=(const TBackgroundMerge&) = delete;
+  // A merge still running when the reading fails is waited for; its failure gives way.
+  ~TBackgroundMerge() {
+    if (FMerge.valid())
+      FMerge.wait();
+  }
+
+  // Starts appending the tables once the wave before is appended; raises what that one raised.
+  void Start(std::vector<TStringTable> tables) {
+    Finish();
+    FMerge = std::async(std::launch::async, [this, tables = std::move(tables)]() mutable {
+      FTable.AppendTables(tables);
+    });
+  }
+
+  // Waits for the last wave; raises what its merge raised.
+  void Finish() {
+    if (FMerge.valid())
+      FMerge.get();
+  }
+
+private:
+  TStringTable& FTable;
+  std::future<void> FMerge;
+};
+
 // releaseBefore(pos) gives back the text before pos, which is not read again; with npos, the whole
 // text.
 template <typename Char>
@@ -769,15 +801,16 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t
     chunks[k - 1].End = chunks[k].From.Pos;
   }
   chunks.back().End = text.size();
-  // The parts are read a wave at a time, a part for each thread, and each wave is merged into
-  // the table before the next is read, so that few parts' dictionaries are held at once.
+  // The parts are read a wave at a time, a part for each thread; each wave is merged into the
+  // table in the background while the next one is read, so that few parts' dictionaries are
+  // held at once.
   const TChunkedRead<Char> reader(text, delimiterUnit, quoteUnit, ends, columns);
   const size_t wave = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
-  std::vector<TStringTable> tables;
+  TBackgroundMerge merge(table);
   for (size_t first = 0; first < parts; first += wave) {
     const size_t count = std::min(wave, parts - first);
     ParallelFor(int(count), [&](int k) { reader.Read(chunks[first + size_t(k)]); });
-    tables.clear();
+    std::vector<TStringTable> tables;
     for (size_t k = first; k < first + count; ++k) {
       TChunk& chunk = chunks[k];
       if (k > 0) {
@@ -793,13 +826,14 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t
       stats.DroppedLines += chunk.DroppedLines;
       tables.push_back(std::move(chunk.Table));
     }
-    // The parts hold their own texts: what the next waves do not read is given back before the
-    // merge, and the last wave is merged without the file's text.
+    // The parts hold their own texts: what the next waves do not read is given back, and the
+    // last wave is merged without the file's text.
     const size_t last = first + count - 1;
     releaseBefore(last + 1 == parts ? TView<Char>::npos
                                     : std::min(chunks[last].NextState.Pos, chunks[last].End));
-    table.AppendTables(tables);
+    merge.Start(std::move(tables));
   }
+  merge.Finish();
   return stats;
 }
 

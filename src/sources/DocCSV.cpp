@@ -2,6 +2,7 @@
 
 #include "CsvReader.h"
 #include "FileText.h"
+#include "MemoryPages.h"
 #include "ovConstants.h"
 #include "ovDbgReports.h"
 
@@ -68,6 +69,7 @@ bool TDocCSV::ReadCsvFile(const QString& AFileName, QChar ADelimiter, QChar AQuo
   const qsizetype invalidSequences = text.InvalidSequences();
   const TCsvReadStats stats = TCsvReader(ADelimiter, AQuoteChar).Read(std::move(text), data);
   data.Squeeze();
+  ReturnFreedMemory();
   if (stats.Rows >= 2) {
     SetLoadWarnings(LoadWarnings(AFileName, invalidSequences, stats));
     return true;
