@@ -20,6 +20,8 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
+#include <utility>
 
 namespace {
 
@@ -765,17 +767,38 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
   const auto runOfTaken = [&](int32_t ARow) {
     return std::size_t(runOf[std::size_t(ARow)] & std::numeric_limits<int32_t>::max());
   };
-  // The rows "Others" has before each run.
-  std::vector<uint32_t> runStart(std::size_t(runs) + 2, 0);
-  for (const int32_t position : APositions)
-    for (const int32_t row : RowsAt(position))
-      ++runStart[runOfTaken(row) + 1];
-  for (std::size_t run = 1; run < runStart.size(); ++run)
-    runStart[run] += runStart[run - 1];
+  // Placed in slices of the segments side by side, each with its own count of rows per run, as
+  // many slices as keep those counts smaller than the rows: in a run, a slice's rows follow
+  // those of the slices before it.
+  const std::size_t runSlots = std::size_t(runs) + 1;
+  const int placeSlices = int(std::clamp<std::size_t>(
+      std::min(std::size_t(slices), takenRows / runSlots), 1, APositions.size()));
+  const std::size_t placePositions =
+      (APositions.size() + std::size_t(placeSlices) - 1) / std::size_t(placeSlices);
+  const auto positionsOf = [&](int ASlice) {
+    const std::size_t from = std::min(APositions.size(), std::size_t(ASlice) * placePositions);
+    return std::span(APositions).subspan(from,
+                                         std::min(placePositions, APositions.size() - from));
+  };
+  // The rows of each slice in each run, and then where the slice places its next row of the run.
+  std::vector<uint32_t> runSlot(runSlots * std::size_t(placeSlices), 0);
+  ParallelFor(placeSlices, [&](int ASlice) {
+    uint32_t* counts = runSlot.data() + std::size_t(ASlice) * runSlots;
+    for (const int32_t position : positionsOf(ASlice))
+      for (const int32_t row : RowsAt(position))
+        ++counts[runOfTaken(row)];
+  });
+  uint32_t placed = 0;
+  for (std::size_t run = 0; run < runSlots; ++run)
+    for (std::size_t slice = 0; slice < std::size_t(placeSlices); ++slice)
+      placed += std::exchange(runSlot[slice * runSlots + run], placed);
   TRowList rows(takenRows);
-  for (const int32_t position : APositions)
-    for (const int32_t row : RowsAt(position))
-      rows[runStart[runOfTaken(row)]++] = row;
+  ParallelFor(placeSlices, [&](int ASlice) {
+    uint32_t* next = runSlot.data() + std::size_t(ASlice) * runSlots;
+    for (const int32_t position : positionsOf(ASlice))
+      for (const int32_t row : RowsAt(position))
+        rows[next[runOfTaken(row)]++] = row;
+  });
   FOthers->SetTimons(std::move(rows));
 }
 
