@@ -126,17 +126,18 @@ double ShareForOthersSetting() {
 }
 
 // The counts in the engine's state of the stored segments AWanted picks, by store segment,
-// counted side by side from their rows; none when the standard ratios need segment objects.
-std::vector<int32_t> CountSegments(TFinance& AFin, const TSegmentStore& AStore,
+// counted side by side from their rows; none without AStandard (the standard ratios need segment
+// objects).
+std::vector<int32_t> CountSegments(const std::optional<TSegmentFigures>& AStandard,
+                                   const TSegmentStore& AStore,
                                    const std::function<bool(int)>& AWanted) {
-  const std::optional<TSegmentFigures> standard = TSegmentFigures::ForStandardRatios(AFin);
-  if (!standard)
+  if (!AStandard)
     return {};
   constexpr int SegmentsPerSlice = 256;
   const int count = AStore.Count();
   std::vector<int32_t> counted(static_cast<std::size_t>(count));
   ParallelFor((count + SegmentsPerSlice - 1) / SegmentsPerSlice, [&](int ASlice) {
-    TSegmentFigures figures = *standard;
+    TSegmentFigures figures = *AStandard;
     const int end = std::min(count, (ASlice + 1) * SegmentsPerSlice);
     for (int segment = ASlice * SegmentsPerSlice; segment < end; ++segment)
       if (AWanted(segment))
@@ -816,16 +817,17 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   // choice reads only in the automatic mode, comes from the segment's rows.
   const bool storeFresh = FStoreFiguresFresh || (FStoreFiguresGeneration &&
                                                  *FStoreFiguresGeneration == FFin->Generation());
-  std::vector<int32_t> counted;
-  if (FStore && !storeFresh)
-    counted =
-        CountSegments(*FFin, *FStore, [this](int ASegment) { return !StoreObject(ASegment); });
+  // Made once, at the first use (it reads the whole data), for the counts and the shares.
   std::optional<std::optional<TSegmentFigures>> rowFigures;
   const auto figuresOfRows = [&]() -> std::optional<TSegmentFigures>& {
     if (!rowFigures)
       rowFigures = TSegmentFigures::ForStandardRatios(*FFin);
     return *rowFigures;
   };
+  std::vector<int32_t> counted;
+  if (FStore && !storeFresh)
+    counted = CountSegments(figuresOfRows(), *FStore,
+                            [this](int ASegment) { return !StoreObject(ASegment); });
   for (std::size_t i = 0; i < count; ++i) {
     // A stored segment without an object has not been chosen by the user, and is made an object
     // only when it is shown.
