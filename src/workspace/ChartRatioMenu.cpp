@@ -1,5 +1,6 @@
 #include "ChartRatioMenu.h"
 
+#include "MenuClear.h"
 #include "Ratio.h"
 #include "RatioMenus.h"
 
@@ -9,9 +10,7 @@
 
 void FillChartRatioMenu(QMenu& AMenu, const TFinance& AFin, const TRatio* AShown,
                         const std::function<void(const QString&)>& AChoose) {
-  AMenu.clear();
-  for (QActionGroup* old : AMenu.findChildren<QActionGroup*>(Qt::FindDirectChildrenOnly))
-    delete old;
+  ClearMenu(AMenu);
   // Exclusive: a click on the checked item leaves it checked.
   auto* group = new QActionGroup(&AMenu);
   for (const TRatio* ratio : ChartRatioChoices(AFin)) {

@@ -6,6 +6,7 @@
 #include "Cluster.h"
 #include "KanbanBoard.h"
 #include "KernelFin.h"
+#include "MenuClear.h"
 #include "Parameter.h"
 #include "Project.h"
 #include "RatiosTableModel.h"
@@ -34,20 +35,11 @@ QActionGroup* FastMenuGroup(const QMenu& AMenu) {
   return AMenu.findChild<QActionGroup*>(FastMenuGroupName, Qt::FindDirectChildrenOnly);
 }
 
-// The items go later: the menu is refilled while one of them is being triggered.
-void ClearFastMenu(QMenu& AMenu) {
-  AMenu.clear();
-  if (QActionGroup* group = FastMenuGroup(AMenu)) {
-    group->setObjectName(QString());
-    group->deleteLater();
-  }
-}
-
 } // namespace
 
 void TFrameAnalyze::SetFastPivotButton(QToolButton* AButton) {
   if (FFastPivotButton && FFastPivotButton != AButton && FFastPivotButton->menu())
-    ClearFastMenu(*FFastPivotButton->menu());
+    ClearMenu(*FFastPivotButton->menu());
   FFastPivotButton = AButton;
   if (AButton)
     FillFastMenu();
@@ -66,7 +58,7 @@ void TFrameAnalyze::FillFastMenu() {
       cbParametersOfRatiosTab->addItem(ParameterCaption(*parameter));
   }
   if (QMenu* menu = FFastPivotButton ? FFastPivotButton->menu() : nullptr) {
-    ClearFastMenu(*menu);
+    ClearMenu(*menu);
     auto* group = new QActionGroup(menu);
     group->setObjectName(FastMenuGroupName);
     for (TParameter* parameter : fin.Parameters()) {
