@@ -15,7 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QToolButton>
 #include <QWidgetAction>
 
@@ -236,8 +236,7 @@ void TRibbonPeriods::FillPeriodControls() {
       action->setChecked(fill.CheckedPeriod && uint8_t(*fill.CheckedPeriod) == period.Value);
   }
   {
-    FUpdated = false;
-    const auto updated = qScopeGuard([this] { FUpdated = true; });
+    const QScopedValueRollback updated(FUpdated, false);
     recCurError->hide();
     recBaseError->hide();
     const std::array<std::optional<TDateTime>, 4> dates{fill.Editors.CurFrom, fill.Editors.CurTo,

@@ -15,6 +15,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QTableView>
 
@@ -159,8 +160,7 @@ void TFrameAnalyze::bBackClick() {
     // An unchanged table is shown as it was, rows and scroll position kept; only the
     // temporary filter goes.
     {
-      FBackInProcess = true;
-      const auto restore = qScopeGuard([this] { FBackInProcess = false; });
+      const QScopedValueRollback restore(FBackInProcess, true);
       SetActiveTab(FBackTab);
     }
     // The filter chosen before the drill-down is in force again, the list back on it.

@@ -23,6 +23,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTableView>
@@ -179,8 +180,7 @@ void TFrameAnalyze::FillRatiosTab(bool AReload) {
 }
 
 void TFrameAnalyze::ApplyRatiosColumns() {
-  FIsRatiosLayouting = true;
-  const auto restore = qScopeGuard([this] { FIsRatiosLayouting = false; });
+  const QScopedValueRollback restore(FIsRatiosLayouting, true);
   const int columns = FRatiosModel->columnCount();
   sgFastPivot->setColumnHidden(0, true);
   for (int column = 0; column < columns; ++column)

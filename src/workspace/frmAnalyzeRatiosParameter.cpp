@@ -15,7 +15,7 @@
 #include <QActionGroup>
 #include <QComboBox>
 #include <QMenu>
-#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTableView>
 #include <QToolButton>
 
@@ -51,8 +51,7 @@ void TFrameAnalyze::FillFastMenu() {
   TFinance& fin = FProject->Fin();
   RatiosParameter();
   {
-    FIsComboUpdating = true;
-    const auto restore = qScopeGuard([this] { FIsComboUpdating = false; });
+    const QScopedValueRollback restore(FIsComboUpdating, true);
     cbParametersOfRatiosTab->clear();
     for (const TParameter* parameter : fin.Parameters())
       cbParametersOfRatiosTab->addItem(ParameterCaption(*parameter));
@@ -95,8 +94,7 @@ void TFrameAnalyze::SyncRatiosTabParameter() {
   const std::vector<TParameter*>& parameters = FProject->Fin().Parameters();
   const int index = int(std::ranges::find(parameters, chosen) - parameters.begin());
   {
-    FIsComboUpdating = true;
-    const auto restore = qScopeGuard([this] { FIsComboUpdating = false; });
+    const QScopedValueRollback restore(FIsComboUpdating, true);
     cbParametersOfRatiosTab->setCurrentIndex(index < int(parameters.size()) ? index : -1);
   }
   if (!FFastPivotButton)
@@ -143,8 +141,7 @@ void TFrameAnalyze::sgFastPivotFixedSelectCell(int ARow) {
     return;
   }
   // The value grid keeps its column on the chosen row.
-  FIsComboUpdating = true;
-  const auto restore = qScopeGuard([this] { FIsComboUpdating = false; });
+  const QScopedValueRollback restore(FIsComboUpdating, true);
   const int column = std::max(sgFastPivot->currentIndex().column(), 1);
   sgFastPivot->setCurrentIndex(FRatiosModel->index(ARow, column));
   sgFastPivot->scrollTo(sgFastPivot->currentIndex());

@@ -13,7 +13,7 @@
 #include "RatiosTableModel.h"
 
 #include <QComboBox>
-#include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 
 #include <array>
@@ -59,8 +59,7 @@ void TFrameAnalyze::LoadView(const TKDXView* AView) {
   FState.LoadView(*FProject, record);
   {
     // Loading a view is no change of the user: the tab is set without its change running.
-    FIsTabChangingWithoutEvents = true;
-    const auto restore = qScopeGuard([this] { FIsTabChangingWithoutEvents = false; });
+    const QScopedValueRollback restore(FIsTabChangingWithoutEvents, true);
     TabControl1->setCurrentIndex(int(FState.ActiveTab));
   }
   TFinance& fin = FProject->Fin();
