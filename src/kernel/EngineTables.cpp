@@ -217,6 +217,7 @@ void TFinance::GetRatiosTable(TParameter& AParameter, TPropertiesArr& ATable) {
   std::vector<std::vector<std::unique_ptr<TCellInfo>>> rows(segments.size());
   ForEachInOwnPass(int(segments.size()), AreMadeAlone(ATable.Ratios()), [&](int AIndex) {
     const std::size_t segment = order[std::size_t(AIndex)];
+    StartPassFromShownCash(*segments[segment]);
     rows[segment] = cellsOf(*segments[segment]);
   });
 

@@ -256,6 +256,14 @@ TCash& TFinance::CashFor(const TCluster& ACluster) {
   return *cash;
 }
 
+void TFinance::StartPassFromShownCash(const TCluster& ASegment) {
+  TColumnCashes* pass = ColumnPassOfThread();
+  if (!pass || pass->Segments.contains(&ASegment))
+    return;
+  if (const auto shown = FShownCashes.find(&ASegment); shown != FShownCashes.end())
+    pass->Segments.emplace(&ASegment, std::make_unique<TCash>(*shown->second));
+}
+
 TParameter* TFinance::AddParameterInitial(std::unique_ptr<TParameter> AParameter) {
   StateChanged();
   return FParametersInitial.emplace_back(std::move(AParameter)).get();

@@ -492,6 +492,9 @@ private:
   // of the pool, each call in a pass of its own whose All cache starts from the engine's, so
   // that calculations over different segments run side by side; else one after the other.
   void ForEachInOwnPass(int ACount, bool AInParallel, const std::function<void(int)>& AWork);
+  // In a pass: the segment's cache starts as the last recalculation left it, as it does outside
+  // passes, so that figures accumulated there are not accumulated again.
+  void StartPassFromShownCash(const TCluster& ASegment);
   // The cell CreateCellInfo makes, leaving the ratio's Max as it is.
   std::unique_ptr<TCellInfo> MakeCellInfo(TCluster& ACluster, TRatio& ARatio);
   // After a failed recalculation: empty filtered rows, and figures that raise naming ACause.

@@ -213,6 +213,36 @@ TEST_F(EngineTablesTest, RatiosTableHoldsTheShownSegmentsAndTheTotalAndLeavesThe
   EXPECT_EQ(table.SegmentValues().size(), table.SegmentValuesInitial().size());
 }
 
+// The table reads the figures the recalculation left of the shown segments only while they
+// serve: a row's amount changed after it shows in the next table.
+TEST_F(EngineTablesTest, RatiosTableReadsTheShownSegmentsFiguresOnlyWhileTheyServe) {
+  std::vector<TFixtureRow> rows;
+  AddRows(rows, "Anna", 6, CurFrom, CurTo, 10);
+  AddRows(rows, "Boris", 3, CurFrom, CurTo, 20);
+  Load(rows);
+  TParameter& managers = Column("Manager");
+  TCluster& anna = Segment("Manager", "Anna");
+  ASSERT_TRUE(Fin().HoldsSegmentCash(&anna));
+  const auto sumOfAnna = [&] {
+    TPropertiesArr table;
+    Fin().GetRatiosTable(managers, table);
+    const auto sum = std::find(table.Ratios().begin(), table.Ratios().end(), Fin().RatioSum());
+    const auto row = std::find_if(
+        table.SegmentValuesInitial().begin(), table.SegmentValuesInitial().end(),
+        [&](const std::unique_ptr<TClusterRatios>& ARow) { return ARow->Cluster() == &anna; });
+    if (sum == table.Ratios().end() || row == table.SegmentValuesInitial().end())
+      return NoValueFloat;
+    return (*row)->Values()[std::size_t(sum - table.Ratios().begin())]->AsDouble();
+  };
+  EXPECT_EQ(sumOfAnna(), 60);
+  EXPECT_EQ(sumOfAnna(), 60);
+
+  Column("Amount").Values()[std::size_t(anna.Timons().front())] += 100;
+  Fin().StateChanged();
+  EXPECT_EQ(sumOfAnna(), 160);
+  EXPECT_EQ(anna.CalculateRatioAsDouble(*Fin().RatioSum()), 160);
+}
+
 TEST_F(EngineTablesTest, RatiosTableOfAColumnWithoutShownSegmentsIsTheTotalRow) {
   std::vector<TFixtureRow> rows;
   AddRows(rows, "Anna", 6, CurFrom, CurTo);
