@@ -27,6 +27,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <initializer_list>
+#include <map>
+#include <string>
 #include <sys/resource.h>
 
 namespace {
@@ -49,9 +52,18 @@ public:
 
   void Start() { FPhase.start(); }
   void Done(const char* AName) {
-    std::printf("%-22s %9.3f s   peak %8.1f MB\n", AName, double(FPhase.nsecsElapsed()) / 1e9,
-                PeakMegabytes());
+    const double seconds = double(FPhase.nsecsElapsed()) / 1e9;
+    FSeconds[AName] = seconds;
+    std::printf("%-22s %9.3f s   peak %8.1f MB\n", AName, seconds, PeakMegabytes());
     std::fflush(stdout);
+  }
+  // The time of the named phases together.
+  double Sum(std::initializer_list<const char*> ANames) const {
+    double seconds = 0;
+    for (const char* name : ANames)
+      if (const auto found = FSeconds.find(name); found != FSeconds.end())
+        seconds += found->second;
+    return seconds;
   }
   void Finish() {
     const double peak = PeakMegabytes();
@@ -63,6 +75,7 @@ private:
   qint64 FFileSize;
   QElapsedTimer FTotal;
   QElapsedTimer FPhase;
+  std::map<std::string, double> FSeconds;
 };
 
 void PrintColumns(const TFinance& AFin) {
@@ -141,6 +154,7 @@ void CalculateTables(TFinance& AFin, TPhases& APhases) {
               static_cast<long long>(cells), checksum, qPrintable(columns[1]->Name()),
               qPrintable(columns[0]->Name()), cross.SegmentValuesInitial().size() - 1,
               cross.Columns().size(), TableChecksum(cross));
+  std::printf("%-22s %9.3f s\n", "table set", APhases.Sum({"ratios tables", "cross table"}));
 }
 
 // Reads the file into a document, hands its table to an engine, loads and recalculates it.
@@ -180,6 +194,8 @@ int RunEngineRoad(const QString& AFileName, TPhases& APhases) {
   APhases.Done("RecalculatePeriods");
   CalculateStandardRatios(fin, APhases);
   CalculateTables(fin, APhases);
+  std::printf("table set / RecalculatePeriods = %.2f\n",
+              APhases.Sum({"ratios tables", "cross table"}) / APhases.Sum({"RecalculatePeriods"}));
   APhases.Finish();
   return 0;
 }
@@ -206,6 +222,8 @@ int RunProjectRoad(const QString& AFileName, TPhases& APhases) {
   }
   PrintColumns(project->Fin());
   CalculateStandardRatios(project->Fin(), APhases);
+  std::printf("%-22s %9.3f s\n", "road to the ratios",
+              APhases.Sum({"open file", "UpdateFinance", "standard ratios"}));
   CalculateTables(project->Fin(), APhases);
   APhases.Finish();
   return 0;
