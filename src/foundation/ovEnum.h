@@ -53,8 +53,11 @@ template <std::size_t N> constexpr std::array<std::string_view, N> Split(std::st
     return ::ovenum::Split<::ovenum::Count(#__VA_ARGS__)>(#__VA_ARGS__);                           \
   }
 
+// The value names of an enumeration, split once.
+template <typename E> inline constexpr auto EnumNames = OvEnumNames(E{});
+
 template <typename E> constexpr int EnumCount() {
-  return int(OvEnumNames(E{}).size());
+  return int(EnumNames<E>.size());
 }
 
 template <typename E> constexpr int EnumOrdinal(E value) {
@@ -70,13 +73,13 @@ template <typename E> QString EnumName(E value) {
   const int ordinal = int(value);
   if (!EnumInRange<E>(ordinal))
     return QString::number(ordinal);
-  const std::string_view name = OvEnumNames(E{})[std::size_t(ordinal)];
+  const std::string_view name = EnumNames<E>[std::size_t(ordinal)];
   return QString::fromLatin1(name.data(), qsizetype(name.size()));
 }
 
 template <typename E>
 std::optional<E> EnumFromName(QStringView name, Qt::CaseSensitivity cs = Qt::CaseSensitive) {
-  const auto names = OvEnumNames(E{});
+  const auto& names = EnumNames<E>;
   for (std::size_t i = 0; i < names.size(); ++i) {
     if (QLatin1StringView(names[i].data(), qsizetype(names[i].size())).compare(name, cs) == 0)
       return E(i);

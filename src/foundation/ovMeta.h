@@ -270,8 +270,6 @@ requires(!std::is_base_of_v<TMetaObject, T>) TMetaCRef MetaRef(const T& record) 
 
 namespace ovmeta {
 
-template <typename E> inline constexpr auto kEnumNames = OvEnumNames(E{});
-
 template <typename T>
 concept OvEnumeration = std::is_enum_v<T> && requires {
   OvEnumNames(T{});
@@ -388,7 +386,7 @@ template <typename Self, typename T> struct TMemberBuilder {
     if constexpr (!std::is_null_pointer_v<Set> && !std::is_member_object_pointer_v<Set>)
       static_assert(std::is_invocable_v<Set, Self&, T>, "the setter does not take the value");
     if constexpr (kind == TMemberKind::mkEnumeration)
-      m.FEnumNames = kEnumNames<T>;
+      m.FEnumNames = ::EnumNames<T>;
     if constexpr (kind == TMemberKind::mkObject || kind == TMemberKind::mkList) {
       static_assert(!std::is_null_pointer_v<Get>, "an object member needs a getter");
       m.FValueClass = &StaticClassOf<PointerTargetT<T>>;
