@@ -15,6 +15,7 @@
 #include "ovSettings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
 #include <numeric>
@@ -57,22 +58,33 @@ public:
       }
   }
 
-  // AShared[c] receives the rows of ARows that column segment c holds, in the order of ARows.
+  // AShared[c] receives the rows of ARows that column segment c holds, in the order of ARows;
+  // each list is sized to its rows first.
   void Split(const TRowList& ARows, std::vector<TRowList>& AShared) const {
-    for (TRowList& rows : AShared)
-      rows.clear();
+    std::vector<std::size_t> counts(AShared.size(), 0);
+    ForEachColumn(ARows, [&](uint32_t AColumn, int32_t) { ++counts[AColumn]; });
+    for (std::size_t c = 0; c < AShared.size(); ++c) {
+      AShared[c].clear();
+      AShared[c].reserve(counts[c]);
+    }
+    ForEachColumn(ARows,
+                  [&](uint32_t AColumn, int32_t AIndex) { AShared[AColumn].push_back(AIndex); });
+  }
+
+private:
+  // Calls AWork(column, row) for each row of ARows and each column segment holding it.
+  template <typename TWork> void ForEachColumn(const TRowList& ARows, const TWork& AWork) const {
     for (int32_t index : ARows) {
       const uint32_t column = FColumnOf[std::size_t(index)];
       if (column == Several) {
         for (uint32_t c : FSeveral.at(index))
-          AShared[c].push_back(index);
+          AWork(c, index);
       } else if (column != None) {
-        AShared[column].push_back(index);
+        AWork(column, index);
       }
     }
   }
 
-private:
   static constexpr uint32_t None = std::numeric_limits<uint32_t>::max();
   static constexpr uint32_t Several = None - 1;
   std::vector<uint32_t> FColumnOf;
@@ -117,8 +129,8 @@ std::vector<std::size_t> LargestFirst(const std::vector<std::size_t>& ASizes) {
   return order;
 }
 
-// The cells of the rows a cross table's segments share are made in this many slices, each with
-// a scratch segment of its own.
+// A cross table's cells are made in this many slices, each taking the next cell in turn and with
+// a scratch segment of its own for the rows that segments share.
 constexpr std::size_t CrossCellSlices = 64;
 
 } // namespace
@@ -275,56 +287,55 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
     return cell;
   };
 
-  // The header's cells over the columns, each row's cell over its segment and the rows it
-  // shares with each column, and the corner, side by side.
+  // Every row segment's rows are split first by the column segments they lie in. Then the
+  // cells: the header's over the columns, each row's over its segment and the rows it shares
+  // with each column, and the corner, the largest first, taken in turn by slices that each make
+  // their own scratch segment of a cell's shared rows.
   const std::size_t columnCount = columns.size();
   const std::size_t rowCount = rows.size();
-  std::vector<std::unique_ptr<TCellInfo>> headerCells(columnCount);
-  std::vector<std::unique_ptr<TCellInfo>> rowCells(rowCount);
   std::vector<std::vector<TRowList>> shared(rowCount, std::vector<TRowList>(columnCount));
-  std::unique_ptr<TCellInfo> cornerCell;
+  const TColumnsOfRows columnsOfRows(FTimons.size(), columns);
+  ParallelFor(int(rowCount), [&](int ARow) {
+    columnsOfRows.Split(rows[std::size_t(ARow)]->Timons(), shared[std::size_t(ARow)]);
+  });
+
   TParameter* time = FParameterTime;
   TCluster& corner = time && !time->Clusters().empty() ? *time->Clusters().front() : *FAll;
-  const TColumnsOfRows columnsOfRows(FTimons.size(), columns);
+  // The cells in order: the header's, the rows', the corner, then the shared rows' by row.
+  const std::size_t firstShared = columnCount + rowCount + 1;
   std::vector<std::size_t> sizes;
   for (const TCluster* segment : columns)
     sizes.push_back(segment->Timons().size());
   for (const TCluster* segment : rows)
     sizes.push_back(segment->Timons().size());
   sizes.push_back(FAll->Timons().size());
-  const std::vector<std::size_t> jobs = LargestFirst(sizes);
-  ForEachInOwnPass(int(jobs.size()), sideBySide, [&](int AIndex) {
-    const std::size_t index = jobs[std::size_t(AIndex)];
-    if (index < columnCount) {
-      headerCells[index] = crossCell(*columns[index], *columns[index]);
-    } else if (index < columnCount + rowCount) {
-      TCluster& rowSegment = *rows[index - columnCount];
-      rowCells[index - columnCount] = crossCell(rowSegment, rowSegment);
-      columnsOfRows.Split(rowSegment.Timons(), shared[index - columnCount]);
-    } else {
-      cornerCell = crossCell(corner, *FAll);
-    }
-  });
-
-  // The cells of the shared rows, the largest first, in slices of their own scratch segment.
-  const auto sharedRows = [&](std::size_t ACell) -> const TRowList& {
-    return shared[ACell / columnCount][ACell % columnCount];
-  };
-  std::vector<std::size_t> sharedSizes;
-  for (std::size_t i = 0; i < rowCount * columnCount; ++i)
-    sharedSizes.push_back(sharedRows(i).size());
-  const std::vector<std::size_t> order = LargestFirst(sharedSizes);
-  std::vector<std::unique_ptr<TCellInfo>> bothCells(order.size());
+  for (const std::vector<TRowList>& row : shared)
+    for (const TRowList& cell : row)
+      sizes.push_back(cell.size());
+  const std::vector<std::size_t> order = LargestFirst(sizes);
+  std::vector<std::unique_ptr<TCellInfo>> cells(order.size());
   const std::size_t slices = std::min(order.size(), CrossCellSlices);
   std::vector<std::unique_ptr<TCluster>> scratches;
   for (std::size_t i = 0; i < slices; ++i)
     scratches.push_back(std::make_unique<TCluster>(*this));
+  std::atomic<std::size_t> next = 0;
   ForEachInOwnPass(int(slices), sideBySide, [&](int ASlice) {
     TCluster& scratch = *scratches[std::size_t(ASlice)];
-    for (std::size_t i = std::size_t(ASlice); i < order.size(); i += slices) {
-      scratch.Clear();
-      scratch.AssignTimons(sharedRows(order[i]));
-      bothCells[order[i]] = crossCell(scratch, scratch);
+    for (std::size_t i = next++; i < order.size(); i = next++) {
+      const std::size_t cell = order[i];
+      if (cell < columnCount) {
+        cells[cell] = crossCell(*columns[cell], *columns[cell]);
+      } else if (cell < firstShared - 1) {
+        TCluster& rowSegment = *rows[cell - columnCount];
+        cells[cell] = crossCell(rowSegment, rowSegment);
+      } else if (cell == firstShared - 1) {
+        cells[cell] = crossCell(corner, *FAll);
+      } else {
+        const std::size_t both = cell - firstShared;
+        scratch.Clear();
+        scratch.SetTimons(std::move(shared[both / columnCount][both % columnCount]));
+        cells[cell] = crossCell(scratch, scratch);
+      }
     }
   });
 
@@ -350,17 +361,17 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   TClusterRatios& header = ATable.AddRow(FAll.get());
   ARatio.SetMax(0);
   for (std::size_t c = 0; c < columnCount; ++c) {
-    std::unique_ptr<TCellInfo>& cell = headerCells[c];
+    std::unique_ptr<TCellInfo>& cell = cells[c];
     widen(*cell, columns[c]);
     header.AddValue(std::move(cell));
   }
   ARatio.SetMaxInClusters(0);
   for (std::size_t r = 0; r < rowCount; ++r) {
     TClusterRatios& row = ATable.AddRow(rows[r]);
-    widen(*rowCells[r], rows[r]);
-    row.AddValue(std::move(rowCells[r]));
+    widen(*cells[columnCount + r], rows[r]);
+    row.AddValue(std::move(cells[columnCount + r]));
     for (std::size_t c = 0; c < columnCount; ++c) {
-      std::unique_ptr<TCellInfo>& cell = bothCells[r * columnCount + c];
+      std::unique_ptr<TCellInfo>& cell = cells[firstShared + r * columnCount + c];
       widen(*cell, nullptr);
       if (cell->AsDouble() > ARatio.MaxInClusters())
         ARatio.SetMaxInClusters(cell->AsDouble());
@@ -370,6 +381,6 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   maxOfTable = ARatio.Max();
 
   // The corner's own value widens no ratio: All's cells do not, and ARatio keeps the table's.
-  header.InsertValue(0, std::move(cornerCell));
+  header.InsertValue(0, std::move(cells[firstShared - 1]));
   ATable.SetTrigger();
 }
