@@ -2,6 +2,7 @@
 // quick-table ratios, and the cross table of two columns.
 
 #include "CellInfo.h"
+#include "ColumnsOfRows.h"
 #include "DayRange.h"
 #include "KDXKdxFile.h"
 #include "KDXRatio.h"
@@ -17,9 +18,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <limits>
 #include <numeric>
-#include <unordered_map>
 #include <utility>
 
 namespace {
@@ -36,60 +35,6 @@ bool IsScaledByPeriodLength(const TRatio& ARatio) {
   return (type == TRatioType::Count || type == TRatioType::Sum) &&
          ARatio.DividedBy() == TDivideByType::None;
 }
-
-// The column segment each row lies in, and for a row of several (a multi-value column) all of
-// them in column order, so that the rows a row segment shares with every column segment are
-// found in one pass over its own rows.
-class TColumnsOfRows {
-public:
-  TColumnsOfRows(std::size_t ARowCount, const std::vector<TCluster*>& AColumns)
-      : FColumnOf(ARowCount, None) {
-    for (std::size_t c = 0; c < AColumns.size(); ++c)
-      for (int32_t index : AColumns[c]->Timons()) {
-        uint32_t& column = FColumnOf[std::size_t(index)];
-        if (column == None) {
-          column = uint32_t(c);
-          continue;
-        }
-        std::vector<uint32_t>& several = FSeveral[index];
-        if (column != Several)
-          several.push_back(std::exchange(column, Several));
-        several.push_back(uint32_t(c));
-      }
-  }
-
-  // AShared[c] receives the rows of ARows that column segment c holds, in the order of ARows;
-  // each list is sized to its rows first.
-  void Split(const TRowList& ARows, std::vector<TRowList>& AShared) const {
-    std::vector<std::size_t> counts(AShared.size(), 0);
-    ForEachColumn(ARows, [&](uint32_t AColumn, int32_t) { ++counts[AColumn]; });
-    for (std::size_t c = 0; c < AShared.size(); ++c) {
-      AShared[c].clear();
-      AShared[c].reserve(counts[c]);
-    }
-    ForEachColumn(ARows,
-                  [&](uint32_t AColumn, int32_t AIndex) { AShared[AColumn].push_back(AIndex); });
-  }
-
-private:
-  // Calls AWork(column, row) for each row of ARows and each column segment holding it.
-  template <typename TWork> void ForEachColumn(const TRowList& ARows, const TWork& AWork) const {
-    for (int32_t index : ARows) {
-      const uint32_t column = FColumnOf[std::size_t(index)];
-      if (column == Several) {
-        for (uint32_t c : FSeveral.at(index))
-          AWork(c, index);
-      } else if (column != None) {
-        AWork(column, index);
-      }
-    }
-  }
-
-  static constexpr uint32_t None = std::numeric_limits<uint32_t>::max();
-  static constexpr uint32_t Several = None - 1;
-  std::vector<uint32_t> FColumnOf;
-  std::unordered_map<int32_t, std::vector<uint32_t>> FSeveral;
-};
 
 // Raises the ratio's Max to a cell's value, and with compared periods to its base value.
 void WidenMax(TRatio& ARatio, const TCellInfo& ACell, bool ACompared) {
@@ -293,11 +238,7 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   // their own scratch segment of a cell's shared rows.
   const std::size_t columnCount = columns.size();
   const std::size_t rowCount = rows.size();
-  std::vector<std::vector<TRowList>> shared(rowCount, std::vector<TRowList>(columnCount));
-  const TColumnsOfRows columnsOfRows(FTimons.size(), columns);
-  ParallelFor(int(rowCount), [&](int ARow) {
-    columnsOfRows.Split(rows[std::size_t(ARow)]->Timons(), shared[std::size_t(ARow)]);
-  });
+  std::vector<std::vector<TRowList>> shared = TColumnsOfRows(FTimons.size(), columns).Split(rows);
 
   TParameter* time = FParameterTime;
   TCluster& corner = time && !time->Clusters().empty() ? *time->Clusters().front() : *FAll;
