@@ -19,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <numeric>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -200,13 +201,14 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   ATable.SetColumns({});
 
   const int inTables = Settings() ? Settings()->ClustersNumberInTables() : 50;
-  // The segments of the table, for as long as it is being filled.
-  const TShownSegmentsGuard colsGuard(ACols);
-  const TShownSegmentsGuard rowsGuard(ARows);
-  // Two columns choose their segments side by side, as a recalculation has them do.
+  // Two columns choose the segments of the table side by side, as a recalculation has them do;
+  // each keeps its shown ones until the table is filled. The guards end in the reverse order of
+  // their making: one column given twice ends as it was before the first.
   TParameter* const widened[] = {&ACols, &ARows};
+  std::optional<TShownSegmentsGuard> guards[2];
   ForEachInOwnPass(2, &ACols != &ARows, [&](int AIndex) {
     TParameter& column = *widened[AIndex];
+    guards[AIndex].emplace(column);
     column.SetClustersNumCurrent(std::max(int(column.Clusters().size()), inTables));
   });
   // "Others" changed its rows in a pass, which dropped only the pass's accumulations of it.

@@ -312,6 +312,44 @@ TEST_F(EngineTablesTest, CrossTableCountsTheRowsOfBothSegments) {
   EXPECT_EQ(table.TotalIndex(), 0);
 }
 
+TEST_F(EngineTablesTest, CrossTableLeavesItsColumnsAndTheirOthersAsTheyWere) {
+  std::vector<TFixtureRow> rows;
+  AddRows(rows, "Anna", 4, CurFrom, CurTo, 10, "New");
+  AddRows(rows, "Boris", 3, CurFrom, CurTo, 20, "Won");
+  AddRows(rows, "Vera", 2, CurFrom, CurTo, 30, "Lost");
+  AddRows(rows, "Gleb", 1, CurFrom, CurTo, 40, "New");
+  Load(rows);
+  TParameter& managers = Column("Manager");
+  TParameter& stages = Column("Stage");
+  // One segment shown, the others' rows in "Others".
+  managers.SetClustersNumCurrent(1);
+  ASSERT_FALSE(managers.Others().Timons().empty());
+  struct TShown {
+    std::vector<TCluster*> Segments;
+    TRowList OthersRows;
+    int32_t OthersCount;
+    double OthersSum;
+    int BestIncrease;
+    int WorstDecrease;
+    bool operator==(const TShown&) const = default;
+  };
+  const auto shown = [](TParameter& AColumn) {
+    return TShown{AColumn.Clusters(),          AColumn.Others().Timons(),
+                  AColumn.Others().Count(),    AColumn.Others().Sum(),
+                  AColumn.BestIncreaseIndex(), AColumn.WorstDecreaseIndex()};
+  };
+  const TShown managersBefore = shown(managers);
+  const TShown stagesBefore = shown(stages);
+  // Two columns, and one column against itself.
+  for (TParameter* columns : {&stages, &managers}) {
+    TCrossArr table;
+    Fin().GetCrossTable(table, *columns, managers, *Fin().RatioCount());
+    EXPECT_GT(table.Columns().size(), columns == &managers ? 1u : 0u);
+    EXPECT_TRUE(shown(managers) == managersBefore) << columns->Name().toStdString();
+    EXPECT_TRUE(shown(stages) == stagesBefore) << columns->Name().toStdString();
+  }
+}
+
 TEST_F(EngineTablesTest, CrossTableCellsCarryTheCrossTableRatios) {
   std::vector<TFixtureRow> rows;
   AddRows(rows, "Anna", 4, CurFrom, CurTo, 10, "New");
