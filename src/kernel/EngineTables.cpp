@@ -201,23 +201,6 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   ATable.SetColumns({});
 
   const int inTables = Settings() ? Settings()->ClustersNumberInTables() : 50;
-  // Two columns choose the segments of the table side by side, as a recalculation has them do;
-  // each keeps its shown ones until the table is filled. The guards end in the reverse order of
-  // their making: one column given twice ends as it was before the first.
-  TParameter* const widened[] = {&ACols, &ARows};
-  std::optional<TShownSegmentsGuard> guards[2];
-  ForEachInOwnPass(2, &ACols != &ARows, [&](int AIndex) {
-    TParameter& column = *widened[AIndex];
-    guards[AIndex].emplace(column);
-    column.SetClustersNumCurrent(std::max(int(column.Clusters().size()), inTables));
-  });
-  // "Others" changed its rows in a pass, which dropped only the pass's accumulations of it.
-  for (TParameter* column : widened)
-    ForgetSegmentCash(column->Others());
-  ATable.SetColumns(ACols.Clusters());
-  const std::vector<TCluster*>& columns = ATable.Columns();
-  const std::vector<TCluster*> rows = ARows.Clusters();
-
   std::vector<TRatio*> crossRatios;
   for (const std::shared_ptr<TRatio>& ratio : FRatios) {
     if (ratio->IsShowInControl(TRatioControl::rcCrossTable))
@@ -233,6 +216,28 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
       cell->AddRatioAdditional(MakeCellInfo(AOthers, *ratio));
     return cell;
   };
+
+  // Two columns choose the segments of the table side by side, as a recalculation has them do;
+  // each keeps its shown ones until the table is filled. The guards end in the reverse order of
+  // their making: one column given twice ends as it was before the first.
+  TParameter* const widened[] = {&ACols, &ARows};
+  std::optional<TShownSegmentsGuard> guards[2];
+  // "Others" is made anew in its column's pass, whose accumulations of it then serve its cell.
+  const bool inPasses = &ACols != &ARows;
+  std::unique_ptr<TCellInfo> othersCells[2];
+  ForEachInOwnPass(2, inPasses, [&](int AIndex) {
+    TParameter& column = *widened[AIndex];
+    guards[AIndex].emplace(column);
+    column.SetClustersNumCurrent(std::max(int(column.Clusters().size()), inTables));
+    if (inPasses && sideBySide && !column.Others().Timons().empty())
+      othersCells[AIndex] = crossCell(column.Others(), column.Others());
+  });
+  // "Others" changed its rows in a pass, which dropped only the pass's accumulations of it.
+  for (TParameter* column : widened)
+    ForgetSegmentCash(column->Others());
+  ATable.SetColumns(ACols.Clusters());
+  const std::vector<TCluster*>& columns = ATable.Columns();
+  const std::vector<TCluster*> rows = ARows.Clusters();
 
   // Every row segment's rows are split first by the column segments they lie in. Then the
   // cells: the header's over the columns, each row's over its segment and the rows it shares
@@ -257,6 +262,15 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
       sizes.push_back(cell.size());
   const std::vector<std::size_t> order = LargestFirst(sizes);
   std::vector<std::unique_ptr<TCellInfo>> cells(order.size());
+  const auto placeOthersCell = [&](std::unique_ptr<TCellInfo> ACell,
+                                   const std::vector<TCluster*>& ASegments, TParameter& AColumn,
+                                   std::size_t AFirst) {
+    const auto at = std::find(ASegments.begin(), ASegments.end(), &AColumn.Others());
+    if (ACell && at != ASegments.end())
+      cells[AFirst + std::size_t(at - ASegments.begin())] = std::move(ACell);
+  };
+  placeOthersCell(std::move(othersCells[0]), columns, ACols, 0);
+  placeOthersCell(std::move(othersCells[1]), rows, ARows, columnCount);
   const std::size_t slices = std::min(order.size(), CrossCellSlices);
   std::vector<std::unique_ptr<TCluster>> scratches;
   for (std::size_t i = 0; i < slices; ++i)
@@ -266,6 +280,8 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
     TCluster& scratch = *scratches[std::size_t(ASlice)];
     for (std::size_t i = next++; i < order.size(); i = next++) {
       const std::size_t cell = order[i];
+      if (cells[cell])
+        continue;
       if (cell < columnCount) {
         cells[cell] = crossCell(*columns[cell], *columns[cell]);
       } else if (cell < firstShared - 1) {

@@ -350,6 +350,46 @@ TEST_F(EngineTablesTest, CrossTableLeavesItsColumnsAndTheirOthersAsTheyWere) {
   }
 }
 
+TEST_F(EngineTablesTest, CrossTableOfColumnsWithOthersAddsUp) {
+  // More managers and stages than the table takes: both get "Others".
+  std::vector<TFixtureRow> rows;
+  for (int i = 0; i < 60; ++i)
+    AddRows(rows, QStringLiteral("M%1").arg(i), 1 + i % 3, CurFrom, CurTo, 10,
+            QStringLiteral("S%1").arg(i * 7 % 57));
+  Load(rows);
+  Fin().SetIsComparePeriods(false);
+  TCrossArr table;
+  Fin().GetCrossTable(table, Column("Stage"), Column("Manager"), *Fin().RatioCount());
+
+  const auto& all = table.SegmentValuesInitial();
+  const std::size_t columns = table.Columns().size();
+  ASSERT_EQ(table.Columns().back(), &Column("Stage").Others());
+  ASSERT_EQ(all.back()->Cluster(), &Column("Manager").Others());
+  const auto value = [&](std::size_t ARow, std::size_t AColumn) {
+    return all[ARow]->Values()[AColumn]->AsDouble();
+  };
+  // Every row lies in one row and one column segment.
+  EXPECT_EQ(value(0, 0), double(rows.size()));
+  double headers = 0;
+  for (std::size_t c = 1; c <= columns; ++c) {
+    double column = 0;
+    for (std::size_t r = 1; r < all.size(); ++r)
+      column += value(r, c);
+    EXPECT_EQ(column, value(0, c)) << table.Columns()[c - 1]->Name().toStdString();
+    headers += value(0, c);
+  }
+  EXPECT_EQ(headers, double(rows.size()));
+  double rowCells = 0;
+  for (std::size_t r = 1; r < all.size(); ++r) {
+    double row = 0;
+    for (std::size_t c = 1; c <= columns; ++c)
+      row += value(r, c);
+    EXPECT_EQ(row, value(r, 0)) << all[r]->Name().toStdString();
+    rowCells += value(r, 0);
+  }
+  EXPECT_EQ(rowCells, double(rows.size()));
+}
+
 TEST_F(EngineTablesTest, CrossTableCellsCarryTheCrossTableRatios) {
   std::vector<TFixtureRow> rows;
   AddRows(rows, "Anna", 4, CurFrom, CurTo, 10, "New");
