@@ -313,15 +313,15 @@ TEST_F(EngineTablesTest, CrossTableCountsTheRowsOfBothSegments) {
 }
 
 TEST_F(EngineTablesTest, CrossTableLeavesItsColumnsAndTheirOthersAsTheyWere) {
+  // More managers and stages than the table takes: both get "Others" while it is filled.
   std::vector<TFixtureRow> rows;
-  AddRows(rows, "Anna", 4, CurFrom, CurTo, 10, "New");
-  AddRows(rows, "Boris", 3, CurFrom, CurTo, 20, "Won");
-  AddRows(rows, "Vera", 2, CurFrom, CurTo, 30, "Lost");
-  AddRows(rows, "Gleb", 1, CurFrom, CurTo, 40, "New");
+  for (int i = 0; i < 60; ++i)
+    AddRows(rows, QStringLiteral("M%1").arg(i), 1 + i % 3, CurFrom, CurTo, 10,
+            QStringLiteral("S%1").arg(i * 7 % 57));
   Load(rows);
   TParameter& managers = Column("Manager");
   TParameter& stages = Column("Stage");
-  // One segment shown, the others' rows in "Others".
+  // One manager shown, the others' rows in "Others".
   managers.SetClustersNumCurrent(1);
   ASSERT_FALSE(managers.Others().Timons().empty());
   struct TShown {
@@ -340,13 +340,25 @@ TEST_F(EngineTablesTest, CrossTableLeavesItsColumnsAndTheirOthersAsTheyWere) {
   };
   const TShown managersBefore = shown(managers);
   const TShown stagesBefore = shown(stages);
-  // Two columns, and one column against itself.
+  // A ratio that fails on every row: its sum column holds texts.
+  TRatio failing(&Fin());
+  failing.SetName(QStringLiteral("Sum of names"));
+  failing.SetRatioType(TRatioType::Sum);
+  failing.SetUserSumParameter(&managers);
+  // Two columns, and one column against itself; a table that is filled and one that fails.
   for (TParameter* columns : {&stages, &managers}) {
-    TCrossArr table;
-    Fin().GetCrossTable(table, *columns, managers, *Fin().RatioCount());
-    EXPECT_GT(table.Columns().size(), columns == &managers ? 1u : 0u);
-    EXPECT_TRUE(shown(managers) == managersBefore) << columns->Name().toStdString();
-    EXPECT_TRUE(shown(stages) == stagesBefore) << columns->Name().toStdString();
+    for (TRatio* ratio : {Fin().RatioCount(), &failing}) {
+      const std::string what = columns->Name().toStdString() + ", " + ratio->Name().toStdString();
+      TCrossArr table;
+      if (ratio == &failing) {
+        EXPECT_THROW(Fin().GetCrossTable(table, *columns, managers, *ratio), Exception) << what;
+      } else {
+        Fin().GetCrossTable(table, *columns, managers, *ratio);
+        EXPECT_GT(table.Columns().size(), 50u) << what;
+      }
+      EXPECT_TRUE(shown(managers) == managersBefore) << what;
+      EXPECT_TRUE(shown(stages) == stagesBefore) << what;
+    }
   }
 }
 
