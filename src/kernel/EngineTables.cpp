@@ -2,6 +2,7 @@
 // quick-table ratios, and the cross table of two columns.
 
 #include "CellInfo.h"
+#include "ColumnsOfRows.h"
 #include "DayRange.h"
 #include "KDXKdxFile.h"
 #include "KDXRatio.h"
@@ -15,10 +16,10 @@
 #include "ovSettings.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
-#include <limits>
 #include <numeric>
-#include <unordered_map>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -35,49 +36,6 @@ bool IsScaledByPeriodLength(const TRatio& ARatio) {
   return (type == TRatioType::Count || type == TRatioType::Sum) &&
          ARatio.DividedBy() == TDivideByType::None;
 }
-
-// The column segment each row lies in, and for a row of several (a multi-value column) all of
-// them in column order, so that the rows a row segment shares with every column segment are
-// found in one pass over its own rows.
-class TColumnsOfRows {
-public:
-  TColumnsOfRows(std::size_t ARowCount, const std::vector<TCluster*>& AColumns)
-      : FColumnOf(ARowCount, None) {
-    for (std::size_t c = 0; c < AColumns.size(); ++c)
-      for (int32_t index : AColumns[c]->Timons()) {
-        uint32_t& column = FColumnOf[std::size_t(index)];
-        if (column == None) {
-          column = uint32_t(c);
-          continue;
-        }
-        std::vector<uint32_t>& several = FSeveral[index];
-        if (column != Several)
-          several.push_back(std::exchange(column, Several));
-        several.push_back(uint32_t(c));
-      }
-  }
-
-  // AShared[c] receives the rows of ARows that column segment c holds, in the order of ARows.
-  void Split(const TRowList& ARows, std::vector<TRowList>& AShared) const {
-    for (TRowList& rows : AShared)
-      rows.clear();
-    for (int32_t index : ARows) {
-      const uint32_t column = FColumnOf[std::size_t(index)];
-      if (column == Several) {
-        for (uint32_t c : FSeveral.at(index))
-          AShared[c].push_back(index);
-      } else if (column != None) {
-        AShared[column].push_back(index);
-      }
-    }
-  }
-
-private:
-  static constexpr uint32_t None = std::numeric_limits<uint32_t>::max();
-  static constexpr uint32_t Several = None - 1;
-  std::vector<uint32_t> FColumnOf;
-  std::unordered_map<int32_t, std::vector<uint32_t>> FSeveral;
-};
 
 // Raises the ratio's Max to a cell's value, and with compared periods to its base value.
 void WidenMax(TRatio& ARatio, const TCellInfo& ACell, bool ACompared) {
@@ -117,8 +75,8 @@ std::vector<std::size_t> LargestFirst(const std::vector<std::size_t>& ASizes) {
   return order;
 }
 
-// The cells of the rows a cross table's segments share are made in this many slices, each with
-// a scratch segment of its own.
+// A cross table's cells are made in this many slices, each taking the next cell in turn and with
+// a scratch segment of its own for the rows that segments share.
 constexpr std::size_t CrossCellSlices = 64;
 
 } // namespace
@@ -244,22 +202,6 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   ATable.SetColumns({});
 
   const int inTables = Settings() ? Settings()->ClustersNumberInTables() : 50;
-  // The segments of the table, for as long as it is being filled.
-  const TShownSegmentsGuard colsGuard(ACols);
-  const TShownSegmentsGuard rowsGuard(ARows);
-  // Two columns choose their segments side by side, as a recalculation has them do.
-  TParameter* const widened[] = {&ACols, &ARows};
-  ForEachInOwnPass(2, &ACols != &ARows, [&](int AIndex) {
-    TParameter& column = *widened[AIndex];
-    column.SetClustersNumCurrent(std::max(int(column.Clusters().size()), inTables));
-  });
-  // "Others" changed its rows in a pass, which dropped only the pass's accumulations of it.
-  for (TParameter* column : widened)
-    ForgetSegmentCash(column->Others());
-  ATable.SetColumns(ACols.Clusters());
-  const std::vector<TCluster*>& columns = ATable.Columns();
-  const std::vector<TCluster*> rows = ARows.Clusters();
-
   std::vector<TRatio*> crossRatios;
   for (const std::shared_ptr<TRatio>& ratio : FRatios) {
     if (ratio->IsShowInControl(TRatioControl::rcCrossTable))
@@ -276,56 +218,84 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
     return cell;
   };
 
-  // The header's cells over the columns, each row's cell over its segment and the rows it
-  // shares with each column, and the corner, side by side.
+  // Two columns choose the segments of the table side by side, as a recalculation has them do;
+  // each keeps its shown ones until the table is filled. The guards end in the reverse order of
+  // their making: one column given twice ends as it was before the first.
+  TParameter* const widened[] = {&ACols, &ARows};
+  std::optional<TShownSegmentsGuard> guards[2];
+  // "Others" is made anew in its column's pass, whose accumulations of it then serve its cell.
+  const bool inPasses = &ACols != &ARows;
+  std::unique_ptr<TCellInfo> othersCells[2];
+  ForEachInOwnPass(2, inPasses, [&](int AIndex) {
+    TParameter& column = *widened[AIndex];
+    guards[AIndex].emplace(column);
+    column.SetClustersNumCurrent(std::max(int(column.Clusters().size()), inTables));
+    if (inPasses && sideBySide && !column.Others().Timons().empty())
+      othersCells[AIndex] = crossCell(column.Others(), column.Others());
+  });
+  // "Others" changed its rows in a pass, which dropped only the pass's accumulations of it.
+  for (TParameter* column : widened)
+    ForgetSegmentCash(column->Others());
+  ATable.SetColumns(ACols.Clusters());
+  const std::vector<TCluster*>& columns = ATable.Columns();
+  const std::vector<TCluster*> rows = ARows.Clusters();
+
+  // Every row segment's rows are split first by the column segments they lie in. Then the
+  // cells: the header's over the columns, each row's over its segment and the rows it shares
+  // with each column, and the corner, the largest first, taken in turn by slices that each make
+  // their own scratch segment of a cell's shared rows.
   const std::size_t columnCount = columns.size();
   const std::size_t rowCount = rows.size();
-  std::vector<std::unique_ptr<TCellInfo>> headerCells(columnCount);
-  std::vector<std::unique_ptr<TCellInfo>> rowCells(rowCount);
-  std::vector<std::vector<TRowList>> shared(rowCount, std::vector<TRowList>(columnCount));
-  std::unique_ptr<TCellInfo> cornerCell;
+  std::vector<std::vector<TRowList>> shared = TColumnsOfRows(FTimons.size(), columns).Split(rows);
+
   TParameter* time = FParameterTime;
   TCluster& corner = time && !time->Clusters().empty() ? *time->Clusters().front() : *FAll;
-  const TColumnsOfRows columnsOfRows(FTimons.size(), columns);
+  // The cells in order: the header's, the rows', the corner, then the shared rows' by row.
+  const std::size_t firstShared = columnCount + rowCount + 1;
   std::vector<std::size_t> sizes;
   for (const TCluster* segment : columns)
     sizes.push_back(segment->Timons().size());
   for (const TCluster* segment : rows)
     sizes.push_back(segment->Timons().size());
   sizes.push_back(FAll->Timons().size());
-  const std::vector<std::size_t> jobs = LargestFirst(sizes);
-  ForEachInOwnPass(int(jobs.size()), sideBySide, [&](int AIndex) {
-    const std::size_t index = jobs[std::size_t(AIndex)];
-    if (index < columnCount) {
-      headerCells[index] = crossCell(*columns[index], *columns[index]);
-    } else if (index < columnCount + rowCount) {
-      TCluster& rowSegment = *rows[index - columnCount];
-      rowCells[index - columnCount] = crossCell(rowSegment, rowSegment);
-      columnsOfRows.Split(rowSegment.Timons(), shared[index - columnCount]);
-    } else {
-      cornerCell = crossCell(corner, *FAll);
-    }
-  });
-
-  // The cells of the shared rows, the largest first, in slices of their own scratch segment.
-  const auto sharedRows = [&](std::size_t ACell) -> const TRowList& {
-    return shared[ACell / columnCount][ACell % columnCount];
+  for (const std::vector<TRowList>& row : shared)
+    for (const TRowList& cell : row)
+      sizes.push_back(cell.size());
+  const std::vector<std::size_t> order = LargestFirst(sizes);
+  std::vector<std::unique_ptr<TCellInfo>> cells(order.size());
+  const auto placeOthersCell = [&](std::unique_ptr<TCellInfo> ACell,
+                                   const std::vector<TCluster*>& ASegments, TParameter& AColumn,
+                                   std::size_t AFirst) {
+    const auto at = std::find(ASegments.begin(), ASegments.end(), &AColumn.Others());
+    if (ACell && at != ASegments.end())
+      cells[AFirst + std::size_t(at - ASegments.begin())] = std::move(ACell);
   };
-  std::vector<std::size_t> sharedSizes;
-  for (std::size_t i = 0; i < rowCount * columnCount; ++i)
-    sharedSizes.push_back(sharedRows(i).size());
-  const std::vector<std::size_t> order = LargestFirst(sharedSizes);
-  std::vector<std::unique_ptr<TCellInfo>> bothCells(order.size());
+  placeOthersCell(std::move(othersCells[0]), columns, ACols, 0);
+  placeOthersCell(std::move(othersCells[1]), rows, ARows, columnCount);
   const std::size_t slices = std::min(order.size(), CrossCellSlices);
   std::vector<std::unique_ptr<TCluster>> scratches;
   for (std::size_t i = 0; i < slices; ++i)
     scratches.push_back(std::make_unique<TCluster>(*this));
+  std::atomic<std::size_t> next = 0;
   ForEachInOwnPass(int(slices), sideBySide, [&](int ASlice) {
     TCluster& scratch = *scratches[std::size_t(ASlice)];
-    for (std::size_t i = std::size_t(ASlice); i < order.size(); i += slices) {
-      scratch.Clear();
-      scratch.AssignTimons(sharedRows(order[i]));
-      bothCells[order[i]] = crossCell(scratch, scratch);
+    for (std::size_t i = next++; i < order.size(); i = next++) {
+      const std::size_t cell = order[i];
+      if (cells[cell])
+        continue;
+      if (cell < columnCount) {
+        cells[cell] = crossCell(*columns[cell], *columns[cell]);
+      } else if (cell < firstShared - 1) {
+        TCluster& rowSegment = *rows[cell - columnCount];
+        cells[cell] = crossCell(rowSegment, rowSegment);
+      } else if (cell == firstShared - 1) {
+        cells[cell] = crossCell(corner, *FAll);
+      } else {
+        const std::size_t both = cell - firstShared;
+        scratch.Clear();
+        scratch.SetTimons(std::move(shared[both / columnCount][both % columnCount]));
+        cells[cell] = crossCell(scratch, scratch);
+      }
     }
   });
 
@@ -351,17 +321,17 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   TClusterRatios& header = ATable.AddRow(FAll.get());
   ARatio.SetMax(0);
   for (std::size_t c = 0; c < columnCount; ++c) {
-    std::unique_ptr<TCellInfo>& cell = headerCells[c];
+    std::unique_ptr<TCellInfo>& cell = cells[c];
     widen(*cell, columns[c]);
     header.AddValue(std::move(cell));
   }
   ARatio.SetMaxInClusters(0);
   for (std::size_t r = 0; r < rowCount; ++r) {
     TClusterRatios& row = ATable.AddRow(rows[r]);
-    widen(*rowCells[r], rows[r]);
-    row.AddValue(std::move(rowCells[r]));
+    widen(*cells[columnCount + r], rows[r]);
+    row.AddValue(std::move(cells[columnCount + r]));
     for (std::size_t c = 0; c < columnCount; ++c) {
-      std::unique_ptr<TCellInfo>& cell = bothCells[r * columnCount + c];
+      std::unique_ptr<TCellInfo>& cell = cells[firstShared + r * columnCount + c];
       widen(*cell, nullptr);
       if (cell->AsDouble() > ARatio.MaxInClusters())
         ARatio.SetMaxInClusters(cell->AsDouble());
@@ -371,6 +341,6 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   maxOfTable = ARatio.Max();
 
   // The corner's own value widens no ratio: All's cells do not, and ARatio keeps the table's.
-  header.InsertValue(0, std::move(cornerCell));
+  header.InsertValue(0, std::move(cells[firstShared - 1]));
   ATable.SetTrigger();
 }

@@ -342,6 +342,96 @@ TEST_F(EngineTablesTest, CrossTableCountsTheRowsOfBothSegments) {
   EXPECT_EQ(table.TotalIndex(), 0);
 }
 
+TEST_F(EngineTablesTest, CrossTableLeavesItsColumnsAndTheirOthersAsTheyWere) {
+  // More managers and stages than the table takes: both get "Others" while it is filled.
+  std::vector<TFixtureRow> rows;
+  for (int i = 0; i < 60; ++i)
+    AddRows(rows, QStringLiteral("M%1").arg(i), 1 + i % 3, CurFrom, CurTo, 10,
+            QStringLiteral("S%1").arg(i * 7 % 57));
+  Load(rows);
+  TParameter& managers = Column("Manager");
+  TParameter& stages = Column("Stage");
+  // One manager shown, the others' rows in "Others".
+  managers.SetClustersNumCurrent(1);
+  ASSERT_FALSE(managers.Others().Timons().empty());
+  struct TShown {
+    std::vector<TCluster*> Segments;
+    TRowList OthersRows;
+    int32_t OthersCount;
+    double OthersSum;
+    int BestIncrease;
+    int WorstDecrease;
+    bool operator==(const TShown&) const = default;
+  };
+  const auto shown = [](TParameter& AColumn) {
+    return TShown{AColumn.Clusters(),          AColumn.Others().Timons(),
+                  AColumn.Others().Count(),    AColumn.Others().Sum(),
+                  AColumn.BestIncreaseIndex(), AColumn.WorstDecreaseIndex()};
+  };
+  const TShown managersBefore = shown(managers);
+  const TShown stagesBefore = shown(stages);
+  // A ratio that fails on every row: its sum column holds texts.
+  TRatio failing(&Fin());
+  failing.SetName(QStringLiteral("Sum of names"));
+  failing.SetRatioType(TRatioType::Sum);
+  failing.SetUserSumParameter(&managers);
+  // Two columns, and one column against itself; a table that is filled and one that fails.
+  for (TParameter* columns : {&stages, &managers}) {
+    for (TRatio* ratio : {Fin().RatioCount(), &failing}) {
+      const std::string what = columns->Name().toStdString() + ", " + ratio->Name().toStdString();
+      TCrossArr table;
+      if (ratio == &failing) {
+        EXPECT_THROW(Fin().GetCrossTable(table, *columns, managers, *ratio), Exception) << what;
+      } else {
+        Fin().GetCrossTable(table, *columns, managers, *ratio);
+        EXPECT_GT(table.Columns().size(), 50u) << what;
+      }
+      EXPECT_TRUE(shown(managers) == managersBefore) << what;
+      EXPECT_TRUE(shown(stages) == stagesBefore) << what;
+    }
+  }
+}
+
+TEST_F(EngineTablesTest, CrossTableOfColumnsWithOthersAddsUp) {
+  // More managers and stages than the table takes: both get "Others".
+  std::vector<TFixtureRow> rows;
+  for (int i = 0; i < 60; ++i)
+    AddRows(rows, QStringLiteral("M%1").arg(i), 1 + i % 3, CurFrom, CurTo, 10,
+            QStringLiteral("S%1").arg(i * 7 % 57));
+  Load(rows);
+  Fin().SetIsComparePeriods(false);
+  TCrossArr table;
+  Fin().GetCrossTable(table, Column("Stage"), Column("Manager"), *Fin().RatioCount());
+
+  const auto& all = table.SegmentValuesInitial();
+  const std::size_t columns = table.Columns().size();
+  ASSERT_EQ(table.Columns().back(), &Column("Stage").Others());
+  ASSERT_EQ(all.back()->Cluster(), &Column("Manager").Others());
+  const auto value = [&](std::size_t ARow, std::size_t AColumn) {
+    return all[ARow]->Values()[AColumn]->AsDouble();
+  };
+  // Every row lies in one row and one column segment.
+  EXPECT_EQ(value(0, 0), double(rows.size()));
+  double headers = 0;
+  for (std::size_t c = 1; c <= columns; ++c) {
+    double column = 0;
+    for (std::size_t r = 1; r < all.size(); ++r)
+      column += value(r, c);
+    EXPECT_EQ(column, value(0, c)) << table.Columns()[c - 1]->Name().toStdString();
+    headers += value(0, c);
+  }
+  EXPECT_EQ(headers, double(rows.size()));
+  double rowCells = 0;
+  for (std::size_t r = 1; r < all.size(); ++r) {
+    double row = 0;
+    for (std::size_t c = 1; c <= columns; ++c)
+      row += value(r, c);
+    EXPECT_EQ(row, value(r, 0)) << all[r]->Name().toStdString();
+    rowCells += value(r, 0);
+  }
+  EXPECT_EQ(rowCells, double(rows.size()));
+}
+
 TEST_F(EngineTablesTest, CrossTableCellsCarryTheCrossTableRatios) {
   std::vector<TFixtureRow> rows;
   AddRows(rows, "Anna", 4, CurFrom, CurTo, 10, "New");
