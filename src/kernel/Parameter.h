@@ -40,6 +40,9 @@ public:
     }
     int CompareFigures(int32_t ALeftCount, double ALeftSum, int32_t ARightCount,
                        double ARightSum) const;
+    // A key whose ascending order is that of CompareFigures, for a sum that is a number (one
+    // that is not compares equal to any other).
+    uint64_t SortKey(int32_t ACount, double ASum) const;
     bool operator()(const TCluster* ALeft, const TCluster* ARight) const {
       return Compare(ALeft, ARight) < 0;
     }

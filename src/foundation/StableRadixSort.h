@@ -1,0 +1,52 @@
+#pragma once
+
+// A stable sort of items by an unsigned 64-bit key: for many items, one counting pass over the
+// items for each 16-bit digit in which their keys differ, least significant first. The order is
+// that of std::stable_sort by the key.
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+template <typename T, typename KeyOf> void StableRadixSort(std::vector<T>& AItems, KeyOf AKeyOf) {
+  // Below this the buckets cost more than a comparison sort.
+  constexpr std::size_t RadixFrom = std::size_t(1) << 16;
+  if (AItems.size() < RadixFrom) {
+    std::stable_sort(AItems.begin(), AItems.end(), [&](const T& ALeft, const T& ARight) {
+      return AKeyOf(ALeft) < AKeyOf(ARight);
+    });
+    return;
+  }
+  constexpr int DigitBits = 16;
+  constexpr int Digits = 64 / DigitBits;
+  constexpr std::size_t Buckets = std::size_t(1) << DigitBits;
+  const auto digitOf = [](uint64_t AKey, int ADigit) {
+    return std::size_t(AKey >> (ADigit * DigitBits)) & (Buckets - 1);
+  };
+  // The items of each digit value, for every digit at once.
+  std::vector<std::array<std::size_t, Buckets>> counts(Digits);
+  for (std::array<std::size_t, Buckets>& digit : counts)
+    digit.fill(0);
+  for (const T& item : AItems) {
+    const uint64_t key = AKeyOf(item);
+    for (int digit = 0; digit < Digits; ++digit)
+      ++counts[std::size_t(digit)][digitOf(key, digit)];
+  }
+  const uint64_t firstKey = AKeyOf(AItems.front());
+  std::vector<T> buffer(AItems.size());
+  for (int digit = 0; digit < Digits; ++digit) {
+    std::array<std::size_t, Buckets>& next = counts[std::size_t(digit)];
+    // Every key has this digit alike: the pass would move nothing.
+    if (next[digitOf(firstKey, digit)] == AItems.size())
+      continue;
+    std::size_t placed = 0;
+    for (std::size_t& count : next)
+      placed += std::exchange(count, placed);
+    for (const T& item : AItems)
+      buffer[next[digitOf(AKeyOf(item), digit)]++] = item;
+    AItems.swap(buffer);
+  }
+}
