@@ -11,7 +11,10 @@
 #include <utility>
 #include <vector>
 
-template <typename T, typename KeyOf> void StableRadixSort(std::vector<T>& AItems, KeyOf AKeyOf) {
+// AFetchAhead(item) is called a few items before the key of the item is read, for keys read from
+// scattered places.
+template <typename T, typename KeyOf, typename FetchAhead>
+void StableRadixSort(std::vector<T>& AItems, KeyOf AKeyOf, FetchAhead AFetchAhead) {
   // Below this the buckets cost more than a comparison sort.
   constexpr std::size_t RadixFrom = std::size_t(1) << 16;
   if (AItems.size() < RadixFrom) {
@@ -30,8 +33,11 @@ template <typename T, typename KeyOf> void StableRadixSort(std::vector<T>& AItem
   std::vector<std::array<std::size_t, Buckets>> counts(Digits);
   for (std::array<std::size_t, Buckets>& digit : counts)
     digit.fill(0);
-  for (const T& item : AItems) {
-    const uint64_t key = AKeyOf(item);
+  constexpr std::size_t Ahead = 16;
+  for (std::size_t i = 0; i < AItems.size(); ++i) {
+    if (i + Ahead < AItems.size())
+      AFetchAhead(AItems[i + Ahead]);
+    const uint64_t key = AKeyOf(AItems[i]);
     for (int digit = 0; digit < Digits; ++digit)
       ++counts[std::size_t(digit)][digitOf(key, digit)];
   }
@@ -45,8 +51,15 @@ template <typename T, typename KeyOf> void StableRadixSort(std::vector<T>& AItem
     std::size_t placed = 0;
     for (std::size_t& count : next)
       placed += std::exchange(count, placed);
-    for (const T& item : AItems)
-      buffer[next[digitOf(AKeyOf(item), digit)]++] = item;
+    for (std::size_t i = 0; i < AItems.size(); ++i) {
+      if (i + Ahead < AItems.size())
+        AFetchAhead(AItems[i + Ahead]);
+      buffer[next[digitOf(AKeyOf(AItems[i]), digit)]++] = AItems[i];
+    }
     AItems.swap(buffer);
   }
+}
+
+template <typename T, typename KeyOf> void StableRadixSort(std::vector<T>& AItems, KeyOf AKeyOf) {
+  StableRadixSort(AItems, AKeyOf, [](const T&) {});
 }

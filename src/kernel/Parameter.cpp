@@ -129,32 +129,52 @@ double ShareForOthersSetting() {
 
 // Calls AUse with each stored segment AWanted picks and a copy of AFigures of its own, in
 // parallel slices of segments.
-void ForWantedSegments(const TSegmentFigures& AFigures, const TSegmentStore& AStore,
-                       const std::function<bool(int)>& AWanted,
+void ForWantedSegments(const TFinance& AFin, const TSegmentFigures& AFigures,
+                       const TSegmentStore& AStore, const std::function<bool(int)>& AWanted,
                        const std::function<void(TSegmentFigures&, int)>& AUse) {
   constexpr int SegmentsPerSlice = 256;
+  // The dates and the amounts of a segment's rows lie scattered: those of the first row of a
+  // segment further on are fetched ahead while this one is figured.
+  constexpr int Ahead = 8;
+  const TParameter* time = AFin.ParameterTime();
+  const TParameter* money = AFin.ParameterMoney();
+  static const std::vector<TDateTime> noDates;
+  static const std::vector<double> noAmounts;
+  const std::vector<TDateTime>& dates = time && time->HasDateTimes() ? time->DateTimes() : noDates;
+  const std::vector<double>& amounts = money ? money->Values() : noAmounts;
   const int count = AStore.Count();
   ParallelFor((count + SegmentsPerSlice - 1) / SegmentsPerSlice, [&](int ASlice) {
     TSegmentFigures figures = AFigures;
     const int end = std::min(count, (ASlice + 1) * SegmentsPerSlice);
-    for (int segment = ASlice * SegmentsPerSlice; segment < end; ++segment)
+    for (int segment = ASlice * SegmentsPerSlice; segment < end; ++segment) {
+      if (segment + Ahead < end) {
+        const std::span<const int32_t> ahead = AStore.Rows(segment + Ahead);
+        const std::size_t row = ahead.empty() ? std::size_t(-1) : std::size_t(ahead.front());
+        if (row < dates.size())
+          __builtin_prefetch(&dates[row]);
+        if (row < amounts.size())
+          __builtin_prefetch(&amounts[row]);
+      }
       if (AWanted(segment))
         AUse(figures, segment);
+    }
   });
 }
 
 // The counts in the engine's state of the stored segments AWanted picks, by store segment,
 // counted side by side from their rows; none without AStandard (the standard ratios need segment
 // objects).
-std::vector<int32_t> CountSegments(const std::optional<TSegmentFigures>& AStandard,
+std::vector<int32_t> CountSegments(const TFinance& AFin,
+                                   const std::optional<TSegmentFigures>& AStandard,
                                    const TSegmentStore& AStore,
                                    const std::function<bool(int)>& AWanted) {
   if (!AStandard)
     return {};
   std::vector<int32_t> counted(static_cast<std::size_t>(AStore.Count()));
-  ForWantedSegments(*AStandard, AStore, AWanted, [&](TSegmentFigures& AFigures, int ASegment) {
-    counted[std::size_t(ASegment)] = AFigures.CountOf(AStore.Rows(ASegment));
-  });
+  ForWantedSegments(AFin, *AStandard, AStore, AWanted,
+                    [&](TSegmentFigures& AFigures, int ASegment) {
+                      counted[std::size_t(ASegment)] = AFigures.CountOf(AStore.Rows(ASegment));
+                    });
   return counted;
 }
 
@@ -248,6 +268,7 @@ void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
   for (int segment = 0; segment < count; ++segment)
     FStoreOrder[std::size_t(segment)] = segment;
   FStoreObjects.clear();
+  FHasStoreObject.assign(std::size_t(count), false);
   // A good part of a few segments is shown, and a shown segment's object copies the rows the
   // store holds: objects of them all hold each row once.
   if (count <= FewSegments)
@@ -257,6 +278,7 @@ void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
 TCluster* TParameter::StoredCluster(int ASegment) const {
   std::unique_ptr<TCluster>& object = FStoreObjects[ASegment];
   if (!object) {
+    FHasStoreObject[std::size_t(ASegment)] = true;
     object = std::make_unique<TCluster>(*FFin);
     object->SetParameter(const_cast<TParameter*>(this));
     object->SetName(FStore->Name(ASegment).toString());
@@ -268,7 +290,7 @@ TCluster* TParameter::StoredCluster(int ASegment) const {
 }
 
 TCluster* TParameter::StoreObject(int ASegment) const {
-  if (FStoreObjects.empty())
+  if (std::size_t(ASegment) >= FHasStoreObject.size() || !FHasStoreObject[std::size_t(ASegment)])
     return nullptr;
   const auto found = FStoreObjects.find(ASegment);
   return found == FStoreObjects.end() ? nullptr : found->second.get();
@@ -285,6 +307,7 @@ void TParameter::Expand() const {
   FStore.reset();
   FStoreOrder.clear();
   FStoreObjects.clear();
+  FHasStoreObject.clear();
   FStandIn.reset();
   FLookupValid = false;
 }
@@ -322,7 +345,7 @@ void TParameter::ForEachSegment(const TSegmentVisitor& AVisit) const {
     return;
   }
   for (int32_t segment : FStoreOrder) {
-    if (const TCluster* object = FStoreObjects[std::size_t(segment)].get())
+    if (const TCluster* object = StoreObject(segment))
       AVisit(object->Name(), object->Timons());
     else
       AVisit(FStore->Name(segment), FStore->Rows(segment));
@@ -347,6 +370,7 @@ void TParameter::ClearClustersInitial() {
   FStore.reset();
   FStoreOrder.clear();
   FStoreObjects.clear();
+  FHasStoreObject.clear();
   FStandIn.reset();
   FLookup.clear();
   FLookupValid = false;
@@ -560,18 +584,22 @@ void TParameter::CalcClusters(int AClustersNum) {
       for (const auto& [segment, object] : FStoreObjects)
         FStore->SetCountAndSum(segment, object->Count(), object->Sum());
       // A sum that is not a number compares equal to every other: no key orders so.
-      const auto isNaN = [this](int32_t ASegment) {
-        return std::isnan(FStore->StoredSum(ASegment));
-      };
-      if (FFin->IsMoneyUsed() && std::any_of(FStoreOrder.begin(), FStoreOrder.end(), isNaN))
+      bool sumNotANumber = false;
+      if (FFin->IsMoneyUsed())
+        for (int segment = 0; segment < FStore->Count(); ++segment)
+          sumNotANumber |= std::isnan(FStore->StoredSum(segment));
+      if (sumNotANumber)
         std::stable_sort(FStoreOrder.begin(), FStoreOrder.end(), [&](int32_t a, int32_t b) {
           return comparer.CompareFigures(FStore->StoredCount(a), FStore->StoredSum(a),
                                          FStore->StoredCount(b), FStore->StoredSum(b)) < 0;
         });
       else
-        StableRadixSort(FStoreOrder, [&](int32_t ASegment) {
-          return comparer.SortKey(FStore->StoredCount(ASegment), FStore->StoredSum(ASegment));
-        });
+        StableRadixSort(
+            FStoreOrder,
+            [&](int32_t ASegment) {
+              return comparer.SortKey(FStore->StoredCount(ASegment), FStore->StoredSum(ASegment));
+            },
+            [this](int32_t ASegment) { FStore->FetchFiguresAhead(ASegment); });
     } else {
       SortClustersInitial(comparer);
     }
@@ -623,7 +651,7 @@ void TParameter::RecalculateSegments() {
   }
   if (figures)
     ForWantedSegments(
-        *figures, *FStore, [this](int ASegment) { return !StoreObject(ASegment); },
+        *FFin, *figures, *FStore, [this](int ASegment) { return !StoreObject(ASegment); },
         [this](TSegmentFigures& AFigures, int ASegment) {
           const TSegmentStore::TFigures found = AFigures.Of(FStore->Rows(ASegment));
           FStore->SetCountAndSum(ASegment, found.Count, found.Sum);
@@ -858,7 +886,7 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   };
   std::vector<int32_t> counted;
   if (FStore && !storeFresh)
-    counted = CountSegments(figuresOfRows(), *FStore,
+    counted = CountSegments(*FFin, figuresOfRows(), *FStore,
                             [this](int ASegment) { return !StoreObject(ASegment); });
   const bool countsKnown = FStore && (storeFresh || !counted.empty());
   const auto countOf = [&](int ASegment) {
@@ -870,14 +898,17 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   if (countsKnown && q < 0 && figuresOfRows()) {
     shareAbove.resize(std::size_t(FStore->Count()));
     ForWantedSegments(
-        *figuresOfRows(), *FStore,
+        *FFin, *figuresOfRows(), *FStore,
         [&](int ASegment) { return countOf(ASegment) > 0 && !StoreObject(ASegment); },
         [&](TSegmentFigures& AFigures, int ASegment) {
           shareAbove[std::size_t(ASegment)] =
               AFigures.ShareOf(FStore->Rows(ASegment)) > shareForOthers;
         });
   }
+  constexpr std::size_t Ahead = 16;
   for (std::size_t i = 0; i < count; ++i) {
+    if (countsKnown && i + Ahead < count)
+      FStore->FetchFiguresAhead(FStoreOrder[i + Ahead]);
     // A stored segment without an object has not been chosen by the user, and is made an object
     // only when it is shown.
     const int segment = FStore ? FStoreOrder[i] : -1;

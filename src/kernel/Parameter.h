@@ -240,6 +240,8 @@ private:
   mutable std::vector<int32_t> FStoreOrder;
   // Few of a store's segments ever get an object: a segment costs nothing until it does.
   mutable std::unordered_map<int32_t, std::unique_ptr<TCluster>> FStoreObjects;
+  // Whether each store segment has an object: the many without one are told so at a glance.
+  mutable std::vector<bool> FHasStoreObject;
   mutable std::unique_ptr<TCluster> FStandIn;
   // The store's figures are those of the engine's state during a recalculation, and after it as
   // long as the engine stays in the generation they were calculated in.
