@@ -892,19 +892,23 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   const auto countOf = [&](int ASegment) {
     return storeFresh ? FStore->StoredCount(ASegment) : counted[std::size_t(ASegment)];
   };
-  // Whether the share of a stored segment with rows and without an object is above that of
-  // "Others", by store segment, found side by side for the automatic choice.
+  // Whether the share of each stored segment with rows and without an object is above that of
+  // "Others", by store segment: found side by side when the choice first reads a share.
   std::vector<uint8_t> shareAbove;
-  if (countsKnown && q < 0 && figuresOfRows()) {
-    shareAbove.resize(std::size_t(FStore->Count()));
-    ForWantedSegments(
-        *FFin, *figuresOfRows(), *FStore,
-        [&](int ASegment) { return countOf(ASegment) > 0 && !StoreObject(ASegment); },
-        [&](TSegmentFigures& AFigures, int ASegment) {
-          shareAbove[std::size_t(ASegment)] =
-              AFigures.ShareOf(FStore->Rows(ASegment)) > shareForOthers;
-        });
-  }
+  bool sharesSought = false;
+  const auto sharesFound = [&] {
+    if (!std::exchange(sharesSought, true) && figuresOfRows()) {
+      shareAbove.resize(std::size_t(FStore->Count()));
+      ForWantedSegments(
+          *FFin, *figuresOfRows(), *FStore,
+          [&](int ASegment) { return countOf(ASegment) > 0 && !StoreObject(ASegment); },
+          [&](TSegmentFigures& AFigures, int ASegment) {
+            shareAbove[std::size_t(ASegment)] =
+                AFigures.ShareOf(FStore->Rows(ASegment)) > shareForOthers;
+          });
+    }
+    return !shareAbove.empty();
+  };
   constexpr std::size_t Ahead = 16;
   for (std::size_t i = 0; i < count; ++i) {
     if (countsKnown && i + Ahead < count)
@@ -930,7 +934,7 @@ void TParameter::SelectClustersAuto(int AClustersNum,
     if (countsKnown && !object) {
       rows = countOf(segment);
       countKnown = true;
-      if (rows > 0 && shareNeeded && !shareAbove.empty()) {
+      if (rows > 0 && shareNeeded && sharesFound()) {
         aboveOthers = shareAbove[std::size_t(segment)];
         shareKnown = true;
       }
