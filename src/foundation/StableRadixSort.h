@@ -1,7 +1,7 @@
 #pragma once
 
 // A stable sort of items by an unsigned 64-bit key: for many items, one counting pass over the
-// items for each 16-bit digit in which their keys differ, least significant first. The order is
+// items for each digit in which their keys differ, least significant first. The order is
 // that of std::stable_sort by the key.
 
 #include <algorithm>
@@ -23,8 +23,9 @@ void StableRadixSort(std::vector<T>& AItems, KeyOf AKeyOf, FetchAhead AFetchAhea
     });
     return;
   }
-  constexpr int DigitBits = 16;
-  constexpr int Digits = 64 / DigitBits;
+  // Digits of 11 bits: the buckets of a pass stay in the nearest caches.
+  constexpr int DigitBits = 11;
+  constexpr int Digits = (64 + DigitBits - 1) / DigitBits;
   constexpr std::size_t Buckets = std::size_t(1) << DigitBits;
   const auto digitOf = [](uint64_t AKey, int ADigit) {
     return std::size_t(AKey >> (ADigit * DigitBits)) & (Buckets - 1);
