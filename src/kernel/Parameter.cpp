@@ -8,6 +8,7 @@
 #include "PeriodTimes.h"
 #include "SegmentFigures.h"
 #include "SegmentStore.h"
+#include "StableRadixSort.h"
 #include "ValueTexts.h"
 #include "ovConstants.h"
 #include "ovDateUtils.h"
@@ -17,6 +18,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -125,28 +127,64 @@ double ShareForOthersSetting() {
   return settings ? settings->ShareForOthers2() : 0.01;
 }
 
+// Calls AUse with each stored segment AWanted picks and a copy of AFigures of its own, in
+// parallel slices of segments.
+void ForWantedSegments(const TFinance& AFin, const TSegmentFigures& AFigures,
+                       const TSegmentStore& AStore, const std::function<bool(int)>& AWanted,
+                       const std::function<void(TSegmentFigures&, int)>& AUse) {
+  constexpr int SegmentsPerSlice = 256;
+  // The dates and the amounts of a segment's rows lie scattered: those of the first row of a
+  // segment further on are fetched ahead while this one is figured.
+  constexpr int Ahead = 8;
+  const TParameter* time = AFin.ParameterTime();
+  const TParameter* money = AFin.ParameterMoney();
+  static const std::vector<TDateTime> noDates;
+  static const std::vector<double> noAmounts;
+  const std::vector<TDateTime>& dates = time && time->HasDateTimes() ? time->DateTimes() : noDates;
+  const std::vector<double>& amounts = money ? money->Values() : noAmounts;
+  const int count = AStore.Count();
+  ParallelFor((count + SegmentsPerSlice - 1) / SegmentsPerSlice, [&](int ASlice) {
+    TSegmentFigures figures = AFigures;
+    const int end = std::min(count, (ASlice + 1) * SegmentsPerSlice);
+    for (int segment = ASlice * SegmentsPerSlice; segment < end; ++segment) {
+      if (segment + Ahead < end) {
+        const std::span<const int32_t> ahead = AStore.Rows(segment + Ahead);
+        const std::size_t row = ahead.empty() ? std::size_t(-1) : std::size_t(ahead.front());
+        if (row < dates.size())
+          __builtin_prefetch(&dates[row]);
+        if (row < amounts.size())
+          __builtin_prefetch(&amounts[row]);
+      }
+      if (AWanted(segment))
+        AUse(figures, segment);
+    }
+  });
+}
+
 // The counts in the engine's state of the stored segments AWanted picks, by store segment,
 // counted side by side from their rows; none without AStandard (the standard ratios need segment
 // objects).
-std::vector<int32_t> CountSegments(const std::optional<TSegmentFigures>& AStandard,
+std::vector<int32_t> CountSegments(const TFinance& AFin,
+                                   const std::optional<TSegmentFigures>& AStandard,
                                    const TSegmentStore& AStore,
                                    const std::function<bool(int)>& AWanted) {
   if (!AStandard)
     return {};
-  constexpr int SegmentsPerSlice = 256;
-  const int count = AStore.Count();
-  std::vector<int32_t> counted(static_cast<std::size_t>(count));
-  ParallelFor((count + SegmentsPerSlice - 1) / SegmentsPerSlice, [&](int ASlice) {
-    TSegmentFigures figures = *AStandard;
-    const int end = std::min(count, (ASlice + 1) * SegmentsPerSlice);
-    for (int segment = ASlice * SegmentsPerSlice; segment < end; ++segment)
-      if (AWanted(segment))
-        counted[std::size_t(segment)] = figures.CountOf(AStore.Rows(segment));
-  });
+  std::vector<int32_t> counted(static_cast<std::size_t>(AStore.Count()));
+  ForWantedSegments(AFin, *AStandard, AStore, AWanted,
+                    [&](TSegmentFigures& AFigures, int ASegment) {
+                      counted[std::size_t(ASegment)] = AFigures.CountOf(AStore.Rows(ASegment));
+                    });
   return counted;
 }
 
 } // namespace
+
+uint64_t TParameter::TClusterComparer::SortKey(int32_t ACount, double ASum) const {
+  if (FFin.IsMoneyUsed())
+    return ~std::bit_cast<uint64_t>(std::abs(ASum));
+  return uint64_t(int64_t(std::numeric_limits<int32_t>::max()) - ACount);
+}
 
 int TParameter::TClusterComparer::CompareFigures(int32_t ALeftCount, double ALeftSum,
                                                  int32_t ARightCount, double ARightSum) const {
@@ -230,6 +268,7 @@ void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
   for (int segment = 0; segment < count; ++segment)
     FStoreOrder[std::size_t(segment)] = segment;
   FStoreObjects.clear();
+  FHasStoreObject.assign(std::size_t(count), false);
   // A good part of a few segments is shown, and a shown segment's object copies the rows the
   // store holds: objects of them all hold each row once.
   if (count <= FewSegments)
@@ -239,6 +278,7 @@ void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
 TCluster* TParameter::StoredCluster(int ASegment) const {
   std::unique_ptr<TCluster>& object = FStoreObjects[ASegment];
   if (!object) {
+    FHasStoreObject[std::size_t(ASegment)] = true;
     object = std::make_unique<TCluster>(*FFin);
     object->SetParameter(const_cast<TParameter*>(this));
     object->SetName(FStore->Name(ASegment).toString());
@@ -250,7 +290,7 @@ TCluster* TParameter::StoredCluster(int ASegment) const {
 }
 
 TCluster* TParameter::StoreObject(int ASegment) const {
-  if (FStoreObjects.empty())
+  if (std::size_t(ASegment) >= FHasStoreObject.size() || !FHasStoreObject[std::size_t(ASegment)])
     return nullptr;
   const auto found = FStoreObjects.find(ASegment);
   return found == FStoreObjects.end() ? nullptr : found->second.get();
@@ -267,6 +307,7 @@ void TParameter::Expand() const {
   FStore.reset();
   FStoreOrder.clear();
   FStoreObjects.clear();
+  FHasStoreObject.clear();
   FStandIn.reset();
   FLookupValid = false;
 }
@@ -304,7 +345,7 @@ void TParameter::ForEachSegment(const TSegmentVisitor& AVisit) const {
     return;
   }
   for (int32_t segment : FStoreOrder) {
-    if (const TCluster* object = FStoreObjects[std::size_t(segment)].get())
+    if (const TCluster* object = StoreObject(segment))
       AVisit(object->Name(), object->Timons());
     else
       AVisit(FStore->Name(segment), FStore->Rows(segment));
@@ -329,6 +370,7 @@ void TParameter::ClearClustersInitial() {
   FStore.reset();
   FStoreOrder.clear();
   FStoreObjects.clear();
+  FHasStoreObject.clear();
   FStandIn.reset();
   FLookup.clear();
   FLookupValid = false;
@@ -541,10 +583,23 @@ void TParameter::CalcClusters(int AClustersNum) {
       // The sort reads the store's figures, those of a segment with an object taken from it.
       for (const auto& [segment, object] : FStoreObjects)
         FStore->SetCountAndSum(segment, object->Count(), object->Sum());
-      std::stable_sort(FStoreOrder.begin(), FStoreOrder.end(), [&](int32_t a, int32_t b) {
-        return comparer.CompareFigures(FStore->StoredCount(a), FStore->StoredSum(a),
-                                       FStore->StoredCount(b), FStore->StoredSum(b)) < 0;
-      });
+      // A sum that is not a number compares equal to every other: no key orders so.
+      bool sumNotANumber = false;
+      if (FFin->IsMoneyUsed())
+        for (int segment = 0; segment < FStore->Count(); ++segment)
+          sumNotANumber |= std::isnan(FStore->StoredSum(segment));
+      if (sumNotANumber)
+        std::stable_sort(FStoreOrder.begin(), FStoreOrder.end(), [&](int32_t a, int32_t b) {
+          return comparer.CompareFigures(FStore->StoredCount(a), FStore->StoredSum(a),
+                                         FStore->StoredCount(b), FStore->StoredSum(b)) < 0;
+        });
+      else
+        StableRadixSort(
+            FStoreOrder,
+            [&](int32_t ASegment) {
+              return comparer.SortKey(FStore->StoredCount(ASegment), FStore->StoredSum(ASegment));
+            },
+            [this](int32_t ASegment) { FStore->FetchFiguresAhead(ASegment); });
     } else {
       SortClustersInitial(comparer);
     }
@@ -580,15 +635,13 @@ void TParameter::RecalculateSegments() {
   // Taken first: a change of the state during the pass leaves the figures of no generation.
   const uint64_t generation = FFin->Generation();
   FStoreFiguresGeneration.reset();
+  // The segments with an object first: the empty one is made one here.
   for (int segment = 0; segment < FStore->Count(); ++segment) {
     if (FStore->Name(segment).isEmpty()) {
       StoredCluster(segment)->RecalculatePeriods();
     } else if (TCluster* object = StoreObject(segment)) {
       object->RecalculatePeriods();
-    } else if (figures) {
-      const TSegmentStore::TFigures found = figures->Of(FStore->Rows(segment));
-      FStore->SetCountAndSum(segment, found.Count, found.Sum);
-    } else {
+    } else if (!figures) {
       WithSegment(segment, [&](TCluster& AStandIn) {
         AStandIn.ClearCounts();
         AStandIn.UpdateCounts();
@@ -596,6 +649,13 @@ void TParameter::RecalculateSegments() {
       });
     }
   }
+  if (figures)
+    ForWantedSegments(
+        *FFin, *figures, *FStore, [this](int ASegment) { return !StoreObject(ASegment); },
+        [this](TSegmentFigures& AFigures, int ASegment) {
+          const TSegmentStore::TFigures found = AFigures.Of(FStore->Rows(ASegment));
+          FStore->SetCountAndSum(ASegment, found.Count, found.Sum);
+        });
   FStoreFiguresFresh = true;
   FStoreFiguresGeneration = generation;
   try {
@@ -826,9 +886,33 @@ void TParameter::SelectClustersAuto(int AClustersNum,
   };
   std::vector<int32_t> counted;
   if (FStore && !storeFresh)
-    counted = CountSegments(figuresOfRows(), *FStore,
+    counted = CountSegments(*FFin, figuresOfRows(), *FStore,
                             [this](int ASegment) { return !StoreObject(ASegment); });
+  const bool countsKnown = FStore && (storeFresh || !counted.empty());
+  const auto countOf = [&](int ASegment) {
+    return storeFresh ? FStore->StoredCount(ASegment) : counted[std::size_t(ASegment)];
+  };
+  // Whether the share of each stored segment with rows and without an object is above that of
+  // "Others", by store segment: found side by side when the choice first reads a share.
+  std::vector<uint8_t> shareAbove;
+  bool sharesSought = false;
+  const auto sharesFound = [&] {
+    if (!std::exchange(sharesSought, true) && figuresOfRows()) {
+      shareAbove.resize(std::size_t(FStore->Count()));
+      ForWantedSegments(
+          *FFin, *figuresOfRows(), *FStore,
+          [&](int ASegment) { return countOf(ASegment) > 0 && !StoreObject(ASegment); },
+          [&](TSegmentFigures& AFigures, int ASegment) {
+            shareAbove[std::size_t(ASegment)] =
+                AFigures.ShareOf(FStore->Rows(ASegment)) > shareForOthers;
+          });
+    }
+    return !shareAbove.empty();
+  };
+  constexpr std::size_t Ahead = 16;
   for (std::size_t i = 0; i < count; ++i) {
+    if (countsKnown && i + Ahead < count)
+      FStore->FetchFiguresAhead(FStoreOrder[i + Ahead]);
     // A stored segment without an object has not been chosen by the user, and is made an object
     // only when it is shown.
     const int segment = FStore ? FStoreOrder[i] : -1;
@@ -843,15 +927,15 @@ void TParameter::SelectClustersAuto(int AClustersNum,
     const int shown = int(FClusters.size());
     const bool shareNeeded = q < 0 && shown > clustersNumber;
     int32_t rows = 0;
-    double share = 0;
+    bool aboveOthers = false;
     bool included = false;
     bool countKnown = false;
     bool shareKnown = false;
-    if (FStore && !object && (storeFresh || !counted.empty())) {
-      rows = storeFresh ? FStore->StoredCount(segment) : counted[std::size_t(segment)];
+    if (countsKnown && !object) {
+      rows = countOf(segment);
       countKnown = true;
-      if (rows > 0 && shareNeeded && figuresOfRows()) {
-        share = figuresOfRows()->ShareOf(FStore->Rows(segment));
+      if (rows > 0 && shareNeeded && sharesFound()) {
+        aboveOthers = shareAbove[std::size_t(segment)];
         shareKnown = true;
       }
     }
@@ -860,7 +944,7 @@ void TParameter::SelectClustersAuto(int AClustersNum,
       if (rows == 0 && FFin->IsComparePeriods() && FFin->RatioCount())
         rows = int32_t(ACluster.CalculateRatioAsDoubleBase(*FFin->RatioCount()));
       if (rows > 0 && shareNeeded && !shareKnown)
-        share = ACluster.CurrentShare();
+        aboveOthers = ACluster.CurrentShare() > shareForOthers;
       if (rows <= 0 && !ADateColumns.empty() && shown < q)
         included = ACluster.IsInclude(ADateColumns);
     };
@@ -870,8 +954,7 @@ void TParameter::SelectClustersAuto(int AClustersNum,
              (rows == 0 && FFin->IsComparePeriods()) || (rows <= 0 && !ADateColumns.empty()))
       WithSegment(segment, calculate);
     if (rows > 0) {
-      if ((q < 0 && shown <= clustersNumber) || (q < 0 && share > shareForOthers) ||
-          (q >= 0 && shown < q))
+      if ((q < 0 && shown <= clustersNumber) || (q < 0 && aboveOthers) || (q >= 0 && shown < q))
         FClusters.push_back(shownSegment());
       else if (i + 1 == count && others.empty())
         FClusters.push_back(shownSegment());

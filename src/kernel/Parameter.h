@@ -40,6 +40,9 @@ public:
     }
     int CompareFigures(int32_t ALeftCount, double ALeftSum, int32_t ARightCount,
                        double ARightSum) const;
+    // A key whose ascending order is that of CompareFigures, for a sum that is a number (one
+    // that is not compares equal to any other).
+    uint64_t SortKey(int32_t ACount, double ASum) const;
     bool operator()(const TCluster* ALeft, const TCluster* ARight) const {
       return Compare(ALeft, ARight) < 0;
     }
@@ -237,6 +240,8 @@ private:
   mutable std::vector<int32_t> FStoreOrder;
   // Few of a store's segments ever get an object: a segment costs nothing until it does.
   mutable std::unordered_map<int32_t, std::unique_ptr<TCluster>> FStoreObjects;
+  // Whether each store segment has an object: the many without one are told so at a glance.
+  mutable std::vector<bool> FHasStoreObject;
   mutable std::unique_ptr<TCluster> FStandIn;
   // The store's figures are those of the engine's state during a recalculation, and after it as
   // long as the engine stays in the generation they were calculated in.

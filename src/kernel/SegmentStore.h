@@ -40,6 +40,12 @@ public:
   // object, its count and sum as the last ordering of the segments read them.
   int32_t StoredCount(int ASegment) const { return FCounts[std::size_t(ASegment)]; }
   double StoredSum(int ASegment) const { return FSums[std::size_t(ASegment)]; }
+  // Starts reading the stored figures of a segment read soon: those of segments taken in an
+  // order of their own lie scattered.
+  void FetchFiguresAhead(int ASegment) const {
+    __builtin_prefetch(&FCounts[std::size_t(ASegment)]);
+    __builtin_prefetch(&FSums[std::size_t(ASegment)]);
+  }
   void SetCountAndSum(int ASegment, int32_t ACount, double ASum) {
     FCounts[std::size_t(ASegment)] = ACount;
     FSums[std::size_t(ASegment)] = ASum;

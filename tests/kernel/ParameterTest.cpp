@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -204,6 +205,36 @@ TEST(ParameterChoice, LargerSumsComeFirstAndTheEmptyValueIsNamed) {
   stage.AddClusterInitial(std::make_unique<TCluster>(fin))->SetName("Empty stage");
   stage.CalcClusters(-1);
   EXPECT_EQ(Names(stage.Clusters()), QStringList({"Lost", "New", "Won"}));
+}
+
+// The key a large column's segments are sorted by orders any two figures as the comparer does:
+// by the size of the sum with money, whatever its sign, else by the rows; equal ones keep their
+// order.
+TEST(ParameterChoice, SortKeysOrderFiguresAsTheComparerDoes) {
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, TeamRows());
+  const double infinity = std::numeric_limits<double>::infinity();
+  const std::vector<std::pair<int32_t, double>> figures = {
+      {0, 0.0},   {0, -0.0},   {1, 5.0},       {3, -5.0},     {2, 5.5},   {7, 1e15},
+      {7, -1e15}, {0, 1e-300}, {5, -infinity}, {9, infinity}, {100, 4.0}, {1000000, 3.0}};
+  for (const bool money : {true, false}) {
+    SCOPED_TRACE(money ? "money" : "rows");
+    if (!money)
+      fin.SetParameterMoney(nullptr);
+    ASSERT_EQ(fin.IsMoneyUsed(), money);
+    const TParameter::TClusterComparer comparer(fin);
+    for (const auto& [leftCount, leftSum] : figures)
+      for (const auto& [rightCount, rightSum] : figures) {
+        const uint64_t left = comparer.SortKey(leftCount, leftSum);
+        const uint64_t right = comparer.SortKey(rightCount, rightSum);
+        EXPECT_EQ(comparer.CompareFigures(leftCount, leftSum, rightCount, rightSum),
+                  left < right   ? -1
+                  : left > right ? 1
+                                 : 0)
+            << leftCount << " " << leftSum << " / " << rightCount << " " << rightSum;
+      }
+  }
 }
 
 TEST(ParameterChoice, UserChoiceIsRestoredDespiteTrailingBlanks) {

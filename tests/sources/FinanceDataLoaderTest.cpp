@@ -701,3 +701,37 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       EXPECT_EQ(deal->ClustersInitial()[std::size_t(index)]->Name(), names[std::size_t(index)]);
   }
 }
+
+// A search visits every stored segment of a column of many distinct texts: after it the column
+// still chooses its segments, with the figures it had, and leaves every segment without an
+// object where it had none.
+TEST_F(FinanceDataLoaderTest, ASearchInAColumnOfManyTextsLeavesItsChoiceAsItWas) {
+  Fin.InitialData().AppendRow({u"Date", u"Title", u"Amount"});
+  for (int row = 1; row <= 300; ++row)
+    Fin.InitialData().AppendRow({DateToStr(EncodeDate(2024, 6, 15) - row % 40, Fin.FormatSet()),
+                                 QStringLiteral("Title %1").arg(row),
+                                 QString::number((row * 37) % 101 + 1)});
+  ASSERT_EQ(Load(), TFinStatus::FinOk);
+  Fin.SetCurPeriodFrom(EncodeDate(2024, 5, 20));
+  Fin.SetCurPeriodTo(EncodeDate(2024, 6, 15));
+  Fin.RecalculatePeriods(true);
+  TParameter& title = Column(QStringLiteral("Title"));
+  ASSERT_TRUE(title.HasSegmentStore());
+  const auto shown = [&] {
+    std::vector<std::pair<QString, int32_t>> segments;
+    for (const TCluster* segment : title.Clusters())
+      segments.emplace_back(segment->Name(), segment->Count());
+    return segments;
+  };
+  const auto before = shown();
+  ASSERT_GT(before.size(), 1u);
+
+  ASSERT_NE(Fin.SetSearchCluster(QStringLiteral("title 1"), &title), nullptr);
+  Fin.SetSearchCluster(QString(), nullptr);
+  Fin.RemoveFilterTemp();
+  Fin.RecalculatePeriods(true);
+  EXPECT_EQ(shown(), before);
+  title.SetClustersNumCurrent(25);
+  EXPECT_EQ(title.Clusters().size(), 26u);
+  EXPECT_TRUE(title.HasSegmentStore());
+}
