@@ -687,15 +687,14 @@ std::span<const int32_t> TParameter::RowsAt(int32_t APosition) const {
 }
 
 void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
-  // With the engine's rows in time order, and the rows of each segment ascending and of no other
-  // segment, the rows of one time lie together: there a stable sort by time of the segments'
-  // rows one after the other orders them by segment, then by row. "Others" is built so, by
-  // counting the rows of each time, without comparing rows; else the rows are added as they
-  // come and sorted by time.
+  // "Others" holds the rows of the segments at the positions, one segment after the other,
+  // sorted stably by time. With the engine's rows in time order the rows of one time lie
+  // together, in a run of equal times: the stable sort is then a count of the rows of each run,
+  // without comparing rows, whether or not the segments share rows. Else the rows are added as
+  // they come and sorted by time.
   const std::vector<TTimon>& timons = FFin->Timons();
-  // The number of the run of equal times each row lies in; once the row is taken, with the sign
-  // bit set. Numbered in parallel slices of rows: each slice counts the runs that begin in it,
-  // then adds the runs that begin before it.
+  // The number of the run of equal times each row lies in. Numbered in parallel slices of rows:
+  // each slice counts the runs that begin in it, then adds the runs that begin before it.
   // Buffers filled in full before they are read are not zeroed first.
   std::unique_ptr<int32_t[]> runOf = std::make_unique_for_overwrite<int32_t[]>(timons.size());
   const int rowSlices = int((timons.size() + SliceRows - 1) / SliceRows);
@@ -715,65 +714,37 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
     }
     runsBegun[std::size_t(ASlice) + 1] = begun;
   });
-  const bool merge = inTimeOrder;
   for (std::size_t slice = 1; slice < runsBegun.size(); ++slice)
     runsBegun[slice] += runsBegun[slice - 1];
   const int32_t runs = runsBegun.back();
-  if (merge)
-    ParallelFor(rowSlices, [&](int ASlice) {
-      const std::size_t from = std::size_t(ASlice) * SliceRows;
-      const std::size_t to = std::min(timons.size(), from + SliceRows);
-      for (std::size_t row = from; row < to; ++row)
-        runOf[row] += runsBegun[std::size_t(ASlice)];
-    });
   // The segments are read by position in each pass rather than listed: "Others" of a column of a
   // million segments would otherwise hold a list as large as its rows.
   std::size_t takenRows = 0;
   for (const int32_t position : APositions)
     takenRows += RowsAt(position).size();
-  // Every row taken is marked in its run, the segments in parallel slices: a row of two segments
-  // is seen by whichever marks it second.
-  std::atomic<bool> disjoint = merge;
-  const int slices = merge ? int((takenRows + SliceRows - 1) / SliceRows) : 0;
-  const std::size_t positionsPerSlice =
-      slices > 0 ? (APositions.size() + std::size_t(slices) - 1) / std::size_t(slices) : 0;
-  ParallelFor(slices, [&](int ASlice) {
-    const std::size_t from = std::size_t(ASlice) * positionsPerSlice;
-    const std::size_t to = std::min(APositions.size(), from + positionsPerSlice);
-    for (std::size_t k = from; k < to && disjoint.load(std::memory_order_relaxed); ++k) {
-      int32_t previous = -1;
-      for (const int32_t row : RowsAt(APositions[k])) {
-        if (row <= previous || std::size_t(row) >= timons.size()) {
-          disjoint = false;
-          return;
-        }
-        const int32_t run =
-            std::atomic_ref<int32_t>(runOf[std::size_t(row)])
-                .fetch_or(std::numeric_limits<int32_t>::min(), std::memory_order_relaxed);
-        if (run < 0) {
-          disjoint = false;
-          return;
-        }
-        previous = row;
-      }
-    }
-  });
-  if (!merge || !disjoint) {
+  const auto addUnordered = [&] {
     FOthers->ReserveTimons(takenRows);
     for (const int32_t position : APositions)
       FOthers->AddTimons(RowsAt(position));
     FOthers->SortByTime();
+  };
+  if (!inTimeOrder) {
+    addUnordered();
     return;
   }
-  const auto runOfTaken = [&](int32_t ARow) {
-    return std::size_t(runOf[std::size_t(ARow)] & std::numeric_limits<int32_t>::max());
-  };
+  ParallelFor(rowSlices, [&](int ASlice) {
+    const std::size_t from = std::size_t(ASlice) * SliceRows;
+    const std::size_t to = std::min(timons.size(), from + SliceRows);
+    for (std::size_t row = from; row < to; ++row)
+      runOf[row] += runsBegun[std::size_t(ASlice)];
+  });
   // Placed in slices of the segments side by side, each with its own count of rows per run, as
   // many slices as keep those counts smaller than the rows: in a run, a slice's rows follow
   // those of the slices before it.
   const std::size_t runSlots = std::size_t(runs) + 1;
-  const int placeSlices = int(std::clamp<std::size_t>(
-      std::min(std::size_t(slices), takenRows / runSlots), 1, APositions.size()));
+  const std::size_t workSlices = (takenRows + SliceRows - 1) / SliceRows;
+  const int placeSlices = int(
+      std::clamp<std::size_t>(std::min(workSlices, takenRows / runSlots), 1, APositions.size()));
   const std::size_t placePositions =
       (APositions.size() + std::size_t(placeSlices) - 1) / std::size_t(placeSlices);
   const auto positionsOf = [&](int ASlice) {
@@ -782,13 +753,25 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
                                          std::min(placePositions, APositions.size() - from));
   };
   // The rows of each slice in each run, and then where the slice places its next row of the run.
+  // A row outside the engine's rows has no run: the rows are then added as they come.
   std::vector<uint32_t> runSlot(runSlots * std::size_t(placeSlices), 0);
+  std::atomic<bool> known = true;
   ParallelFor(placeSlices, [&](int ASlice) {
     uint32_t* counts = runSlot.data() + std::size_t(ASlice) * runSlots;
-    for (const int32_t position : positionsOf(ASlice))
-      for (const int32_t row : RowsAt(position))
-        ++counts[runOfTaken(row)];
+    for (const int32_t position : positionsOf(ASlice)) {
+      for (const int32_t row : RowsAt(position)) {
+        if (std::size_t(row) >= timons.size()) {
+          known = false;
+          return;
+        }
+        ++counts[std::size_t(runOf[std::size_t(row)])];
+      }
+    }
   });
+  if (!known) {
+    addUnordered();
+    return;
+  }
   uint32_t placed = 0;
   for (std::size_t run = 0; run < runSlots; ++run)
     for (std::size_t slice = 0; slice < std::size_t(placeSlices); ++slice)
@@ -798,7 +781,7 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
     uint32_t* next = runSlot.data() + std::size_t(ASlice) * runSlots;
     for (const int32_t position : positionsOf(ASlice))
       for (const int32_t row : RowsAt(position))
-        rows[next[runOfTaken(row)]++] = row;
+        rows[next[std::size_t(runOf[std::size_t(row)])]++] = row;
   });
   FOthers->SetTimons(std::move(rows));
 }
