@@ -98,13 +98,19 @@ public:
   }
 
   // Applies the rule to a parsed text: True and its value, or False and 0.
+  // Whether the parsed text reads with the separator in force: Take then gives its value and
+  // changes nothing.
+  bool Reads(const TParsedNumber& AParsed) const {
+    return (AParsed.Separators & Bit(FSettings.DecimalSeparator)) != 0;
+  }
+
   bool Take(const TParsedNumber& AParsed, double& AValue) {
     AValue = 0;
-    const QChar current = FSettings.DecimalSeparator;
-    if (AParsed.Separators & Bit(current)) {
+    if (Reads(AParsed)) {
       AValue = AParsed.Value;
       return true;
     }
+    const QChar current = FSettings.DecimalSeparator;
     if (std::abs(FSwitches) >= MaxSeparatorSwitches)
       return false;
     const QChar other = current == u'.' ? u',' : u'.';
@@ -215,6 +221,8 @@ double RoundToCents(double AValue) {
 
 // Rows handled by one task of a parallel pass over rows.
 constexpr std::size_t SliceRows = std::size_t(1) << 16;
+// Distinct texts read by one task.
+constexpr TStringColumn::TId ValueSlice = 1 << 14;
 
 // The rank of each value among the distinct values, from 0 for the smallest; equal values share
 // a rank.
@@ -248,6 +256,55 @@ TRowList PlacesByRank(const std::vector<uint32_t>& ARanks) {
   for (std::size_t i = 0; i < ARanks.size(); ++i)
     places[i] = next[ARanks[i]]++;
   return places;
+}
+
+// The rows of a table from row 1 up to the first one of kind Unsettled (or the end), in parallel
+// slices: AResize(n) is told how many of them are kept, then ATake(row, k) is called for the
+// k-th kept row. Returns the first row not taken.
+template <typename TKindOf, typename TTake, typename TResize>
+qsizetype TakeSettledRows(qsizetype ARowCount, const TKindOf& AKindOf, const TTake& ATake,
+                          const TResize& AResize) {
+  using TKind = decltype(AKindOf(qsizetype(1)));
+  const std::size_t rows = ARowCount > 1 ? std::size_t(ARowCount - 1) : 0;
+  const std::size_t slices = (rows + SliceRows - 1) / SliceRows;
+  const auto sliceBegin = [](std::size_t ASlice) { return qsizetype(1 + ASlice * SliceRows); };
+  // By slice: the rows kept before its first unsettled row, and that row (or its end).
+  std::vector<std::size_t> keptIn(slices + 1, 0);
+  std::vector<qsizetype> endOf(slices, 0);
+  ParallelFor(int(slices), [&](int ASlice) {
+    const qsizetype end = std::min(ARowCount, sliceBegin(std::size_t(ASlice) + 1));
+    std::size_t keptRows = 0;
+    qsizetype row = sliceBegin(std::size_t(ASlice));
+    for (; row < end; ++row) {
+      const TKind kind = AKindOf(row);
+      if (kind == TKind::Unsettled)
+        break;
+      keptRows += kind == TKind::Kept;
+    }
+    keptIn[std::size_t(ASlice) + 1] = keptRows;
+    endOf[std::size_t(ASlice)] = row;
+  });
+  std::size_t takenSlices = 0;
+  qsizetype settledEnd = std::max<qsizetype>(ARowCount, 1);
+  while (takenSlices < slices) {
+    const qsizetype sliceEnd = std::min(ARowCount, sliceBegin(takenSlices + 1));
+    ++takenSlices;
+    if (endOf[takenSlices - 1] < sliceEnd) {
+      settledEnd = endOf[takenSlices - 1];
+      break;
+    }
+  }
+  for (std::size_t slice = 1; slice <= takenSlices; ++slice)
+    keptIn[slice] += keptIn[slice - 1];
+  AResize(keptIn[takenSlices]);
+  ParallelFor(int(takenSlices), [&](int ASlice) {
+    std::size_t next = keptIn[std::size_t(ASlice)];
+    for (qsizetype row = sliceBegin(std::size_t(ASlice)); row < endOf[std::size_t(ASlice)]; ++row) {
+      if (AKindOf(row) == TKind::Kept)
+        ATake(row, next++);
+    }
+  });
+  return settledEnd;
 }
 
 // One column's part of the row pass.
@@ -737,18 +794,32 @@ bool TLoad::ReadRows() {
     pass.Dates = column->HasDateTimes();
     pass.Texts = column->ParameterType() == TParameterType::ptString;
   }
-  ParallelFor(int(passes.size()), [&](int AIndex) {
-    TColumnPass& pass = passes[std::size_t(AIndex)];
+  // In slices of distinct values: a column of amounts may have as many as rows.
+  struct TReadSlice {
+    TColumnPass* Pass;
+    TStringColumn::TId Begin;
+    TStringColumn::TId End;
+  };
+  std::vector<TReadSlice> readSlices;
+  for (TColumnPass& pass : passes) {
+    if (!pass.Numerical && !pass.Dates)
+      continue;
     const TStringColumn::TId distinct = pass.Column->DistinctCount();
-    if (pass.Numerical) {
+    if (pass.Numerical)
       pass.Numbers.resize(distinct);
-      for (TStringColumn::TId id = 0; id < distinct; ++id)
-        pass.Numbers[id] = FNumbers.Parse(pass.Column->Value(id));
-    }
-    if (pass.Dates) {
+    if (pass.Dates)
       pass.DateById.resize(distinct);
-      for (TStringColumn::TId id = 0; id < distinct; ++id)
-        pass.DateById[id] = FDates.Read(pass.Column->Value(id)).value_or(NoDate);
+    for (TStringColumn::TId begin = 0; begin < distinct; begin += ValueSlice)
+      readSlices.push_back(
+          {&pass, begin, std::min<TStringColumn::TId>(distinct, begin + ValueSlice)});
+  }
+  ParallelFor(int(readSlices.size()), [&](int AIndex) {
+    const auto [pass, begin, end] = readSlices[std::size_t(AIndex)];
+    for (TStringColumn::TId id = begin; id < end; ++id) {
+      if (pass->Numerical)
+        pass->Numbers[id] = FNumbers.Parse(pass->Column->Value(id));
+      if (pass->Dates)
+        pass->DateById[id] = FDates.Read(pass->Column->Value(id)).value_or(NoDate);
     }
   });
   const auto passOf = [&](const TParameter* AColumn) -> TColumnPass* {
@@ -827,12 +898,51 @@ bool TLoad::ReadRows() {
     for (std::size_t k = 0; k < kept.size(); ++k)
       tableOrder[k] = int32_t(k);
   };
-  for (qsizetype r = 1; r < rowCount; ++r) {
-    const auto isMark = [r](const TColumnPass* APass) {
-      return APass && APass->IsMark(APass->Column->Id(r));
+  // A row of merged cells: the first column's, the time's and the amount's cells are marks.
+  const auto isMergedRow = [&](qsizetype ARow) {
+    const auto isMark = [ARow](const TColumnPass* APass) {
+      return APass && APass->IsMark(APass->Column->Id(ARow));
     };
-    if (firstMark && first.Id(r) == *firstMark && (!timePass || isMark(timePass)) &&
-        (!moneyPass || isMark(moneyPass)))
+    return firstMark && first.Id(ARow) == *firstMark && (!timePass || isMark(timePass)) &&
+           (!moneyPass || isMark(moneyPass));
+  };
+  // A row whose amount and numbers of the switching columns read with the separator in force
+  // changes no state of the rule: each row up to the first other one is taken in parallel
+  // slices, and the rule goes on row by row from there.
+  enum class TRowKind : uint8_t { Merged, Kept, Unsettled };
+  const auto kindOf = [&](qsizetype ARow) {
+    if (isMergedRow(ARow))
+      return TRowKind::Merged;
+    if (moneyPass && !FNumbers.Reads(moneyPass->Numbers[moneyPass->Column->Id(ARow)]))
+      return TRowKind::Unsettled;
+    for (const TColumnPass* pass : switching) {
+      const TStringColumn::TId id = pass->Column->Id(ARow);
+      if (!pass->IsMark(id) && !FNumbers.Reads(pass->Numbers[id]))
+        return TRowKind::Unsettled;
+    }
+    return TRowKind::Kept;
+  };
+  const qsizetype settledEnd = TakeSettledRows(
+      rowCount, kindOf,
+      [&](qsizetype ARow, std::size_t AKept) {
+        kept[AKept] = int32_t(ARow);
+        if (moneyPass)
+          amounts[AKept] = RoundToCents(moneyPass->Numbers[moneyPass->Column->Id(ARow)].Value);
+        for (std::size_t s = 0; s < switching.size(); ++s) {
+          const TColumnPass& pass = *switching[s];
+          const TStringColumn::TId id = pass.Column->Id(ARow);
+          switched[s][AKept] = pass.IsMark(id) ? 0 : pass.Numbers[id].Value;
+        }
+      },
+      [&](std::size_t AKeptCount) {
+        kept.resize(AKeptCount);
+        if (moneyPass)
+          amounts.resize(AKeptCount);
+        for (std::vector<double>& values : switched)
+          values.resize(AKeptCount);
+      });
+  for (qsizetype r = settledEnd; r < rowCount; ++r) {
+    if (isMergedRow(r))
       continue;
     double amount = 0;
     bool bad = false;

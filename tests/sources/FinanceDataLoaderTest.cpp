@@ -395,6 +395,48 @@ TEST_F(FinanceDataLoaderTest, BadAmountsFollowTheAnswerOfTheQuestion) {
   }
 }
 
+TEST_F(FinanceDataLoaderTest, TheSeparatorRuleGoesRowByRowOverManyRows) {
+  // Rows enough for several slices of work, merged rows in the first ones; the amount switches the
+  // separator to "," and back, a rate switches it once more, a bad amount is asked about.
+  const QString mark = MergedCellMark;
+  constexpr int Rows = 200000;
+  Fin.InitialData().AppendRow({u"Region", u"Amount", u"Rate"});
+  for (int r = 1; r <= Rows; ++r) {
+    const QString region = QStringLiteral("R%1").arg(r % 5);
+    const QString amount = r == 150000     ? QStringLiteral("2,25")
+                           : r == 170000   ? QStringLiteral("abc")
+                           : r % 1000 == 0 ? QStringLiteral("12")
+                                           : QStringLiteral("1.5");
+    const QString rate = r == 160000 ? QStringLiteral("4,5") : QStringLiteral("0.5");
+    if (r % 50000 == 7)
+      Fin.InitialData().AppendRow({mark, mark, rate});
+    else
+      Fin.InitialData().AppendRow({region, amount, rate});
+  }
+  EXPECT_EQ(Load(), TFinStatus::FinPartDataErr);
+  ASSERT_EQ(Question.Asked.size(), 1u);
+  EXPECT_EQ(Question.Asked[0].Row, 170001);
+  ASSERT_EQ(Fin.Timons().size(), std::size_t(Rows - 4 - 1));
+  const std::vector<double>& rates = Column("Rate").Values();
+  int32_t expectedRow = 0;
+  int wrong = 0;
+  for (const TTimon& timon : Fin.Timons()) {
+    do
+      ++expectedRow;
+    while (expectedRow % 50000 == 7 || expectedRow == 170000);
+    const double amount = expectedRow == 150000 ? 2.25 : expectedRow % 1000 == 0 ? 12 : 1.5;
+    const double rate = expectedRow == 160000 ? 4.5 : 0.5;
+    if (timon.Row != expectedRow || timon.Money != amount ||
+        rates.at(std::size_t(timon.Index)) != rate) {
+      ADD_FAILURE() << "row " << timon.Row << " (expected " << expectedRow << "): " << timon.Money
+                    << ", " << rates.at(std::size_t(timon.Index));
+      if (++wrong == 5)
+        break;
+    }
+  }
+  EXPECT_EQ(Fin.FormatSet().DecimalSeparator, u'.');
+}
+
 TEST_F(FinanceDataLoaderTest, TheRowNumberOfABadAmountCountsTheSheetHeader) {
   Table({{"Region", "Amount"}, {"North", "10"}, {"South", "abc"}});
   THeaderData header;
