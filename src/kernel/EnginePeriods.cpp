@@ -23,7 +23,7 @@
 namespace {
 
 // Columns recalculated side by side at most: each pass holds a sort buffer of up to all rows.
-constexpr std::size_t MaxColumnPasses = 4;
+constexpr std::size_t MaxColumnPasses = 8;
 
 constexpr qint64 DaysShownBack = 100;
 constexpr qint64 DaysShownAroundNow = 70;
