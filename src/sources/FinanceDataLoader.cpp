@@ -866,12 +866,20 @@ bool TLoad::ReadRows() {
     const TDateTime date = timePass->IsMark(id) ? NoDate : timePass->DateById[id];
     return std::isnan(date) ? 0 : date;
   };
-  // Makes the row objects of the rows kept, each at its place, and notes the table row of each.
-  const bool moneyUsed = FKernel.IsMoneyUsed();
+  // The table row of each row object, from the place of each row kept.
   TRowList rowOfPlace;
-  const auto addRows = [&](const TRowList& APlaces) {
-    const std::span<TTimon> added = FKernel.AddTimons(kept.size());
+  const auto placeRows = [&](const TRowList& APlaces) {
     rowOfPlace.resize(kept.size());
+    ParallelForSlices(kept.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
+      for (std::size_t k = ABegin; k < AEnd; ++k)
+        rowOfPlace[std::size_t(APlaces[k])] = kept[k];
+    });
+  };
+  // Makes the row objects of the rows kept, each at its place, with the numbers of the switching
+  // columns.
+  const bool moneyUsed = FKernel.IsMoneyUsed();
+  const auto makeRowObjects = [&](const TRowList& APlaces) {
+    const std::span<TTimon> added = FKernel.AddTimons(kept.size());
     for (std::size_t s = 0; s < switching.size(); ++s)
       switching[s]->Parameter->Values().resize(kept.size());
     ParallelForSlices(kept.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
@@ -882,7 +890,6 @@ bool TLoad::ReadRows() {
         if (moneyUsed && moneyPass)
           timon.Money = amounts[k];
         timon.Row = kept[k];
-        rowOfPlace[place] = kept[k];
         timon.Filter = 1;
         timon.Cross = 0;
         timon.Period = TPeriodType::ptDefault;
@@ -964,7 +971,8 @@ bool TLoad::ReadRows() {
           FStatus = FSettingsShown ? TFinStatus::FinSettingsRepeat : TFinStatus::FinDataErr;
           FKernel.SetRows(int(r - 1) - FIgnored);
           keepTableOrder();
-          addRows(tableOrder);
+          placeRows(tableOrder);
+          makeRowObjects(tableOrder);
           return false;
         case TDataErrorResult::erIgnoreAll:
           FIgnoreAll = true;
@@ -1011,18 +1019,23 @@ bool TLoad::ReadRows() {
   } else {
     keepTableOrder();
   }
-  addRows(tableOrder);
+  placeRows(tableOrder);
   TRowList order(rowOfPlace.size());
   for (std::size_t i = 0; i < order.size(); ++i)
     order[i] = int32_t(i);
-  // Values, dates and segments of every column over the rows kept.
-  FKernel.All().AddTimons(order);
+  // The row objects, and beside them the values, dates and segments of every column over the
+  // rows kept.
   const TDateTime earliest = EncodeDate(1975, 1, 1);
   const TDateTime latest = EncodeDate(DecodeDate(Clock().Now()).Year + 2, 1, 1);
   TDateTime minimum = 0;
   TDateTime maximum = 0;
-  ParallelFor(int(passes.size()), [&](int AIndex) {
-    TColumnPass& pass = passes[std::size_t(AIndex)];
+  ParallelFor(int(passes.size()) + 1, [&](int ATask) {
+    if (ATask == 0) {
+      makeRowObjects(tableOrder);
+      FKernel.All().AddTimons(order);
+      return;
+    }
+    TColumnPass& pass = passes[std::size_t(ATask - 1)];
     TParameter& column = *pass.Parameter;
     const TStringColumn& cells = *pass.Column;
     if (column.ParameterType() == TParameterType::ptNumerical &&
@@ -1055,12 +1068,16 @@ bool TLoad::ReadRows() {
       if (&column == time) {
         minimum = low;
         maximum = high;
+      } else {
+        // The row objects read the time column's.
+        std::vector<TDateTime>().swap(pass.DateById);
       }
-      std::vector<TDateTime>().swap(pass.DateById);
     }
     if (pass.Texts)
       BuildSegments(pass, kept, rowOfPlace);
   });
+  for (TColumnPass& pass : passes)
+    std::vector<TDateTime>().swap(pass.DateById);
   // As if each date of the time column lowered the minimum and raised the maximum in turn.
   if (minimum != 0 && (FKernel.DateTimeMin() == 0 || FKernel.DateTimeMin() >= minimum))
     FKernel.SetDateTimeMin(minimum);
