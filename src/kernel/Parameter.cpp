@@ -17,6 +17,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -36,9 +37,19 @@ template <typename T> void EraseValue(std::vector<T>& AList, const T& AValue) {
 // Rows handled by one task of a parallel pass over rows.
 constexpr std::size_t SliceRows = std::size_t(1) << 16;
 
+// The bits of a number other than NaN, ordered as the numbers are (-0 before +0).
+uint64_t OrderedBits(double AValue) {
+  const auto bits = std::bit_cast<uint64_t>(AValue);
+  return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+double FromOrderedBits(uint64_t ABits) {
+  return std::bit_cast<double>(ABits >> 63 ? ABits & ~(uint64_t(1) << 63) : ~ABits);
+}
+
 // A column's values in ascending order, read at a few places. Where equal values may differ
-// (NaN, or a zero with its sign set) the order is that of a sort of them all; else nothing is
-// sorted but the few values asked for.
+// (NaN, or a zero with its sign set) the order is that of a sort of them all; else the values
+// are sorted in slices only, and the few asked for picked out of them.
 class TOrderedValues {
 public:
   explicit TOrderedValues(const std::vector<double>& AValues) : FValues(AValues) {
@@ -72,8 +83,9 @@ public:
     return distinct;
   }
 
-  // The values at ascending places of the order: each found by selection among the values
-  // above the place before.
+  // The values at places of the order. Slices of the values are sorted side by side; the value
+  // at a place is then the least one with more values up to it than the place, found by halving
+  // the range of the values' ordered bit patterns.
   std::vector<double> At(const std::vector<std::size_t>& APlaces) const {
     std::vector<double> result;
     result.reserve(APlaces.size());
@@ -83,15 +95,42 @@ public:
       return result;
     }
     std::vector<double> values = FValues;
-    std::size_t from = 0;
-    for (const std::size_t place : APlaces) {
-      if (place >= from) {
-        std::nth_element(values.begin() + std::ptrdiff_t(from),
-                         values.begin() + std::ptrdiff_t(place), values.end());
-        from = place + 1;
-      }
-      result.push_back(values[place]);
+    std::vector<std::span<double>> slices;
+    for (std::size_t from = 0; from < values.size(); from += SliceRows)
+      slices.push_back(std::span(values).subspan(from, std::min(SliceRows, values.size() - from)));
+    ParallelFor(int(slices.size()), [&](int ASlice) {
+      std::sort(slices[std::size_t(ASlice)].begin(), slices[std::size_t(ASlice)].end());
+    });
+    if (slices.empty())
+      return result;
+    const auto countUpTo = [&](double AValue) {
+      std::size_t count = 0;
+      for (const std::span<double> slice : slices)
+        count += std::size_t(std::upper_bound(slice.begin(), slice.end(), AValue) - slice.begin());
+      return count;
+    };
+    uint64_t lowest = OrderedBits(slices.front().front());
+    uint64_t highest = OrderedBits(slices.front().back());
+    for (const std::span<double> slice : slices) {
+      lowest = std::min(lowest, OrderedBits(slice.front()));
+      highest = std::max(highest, OrderedBits(slice.back()));
     }
+    result.resize(APlaces.size());
+    ParallelFor(int(APlaces.size()), [&](int AIndex) {
+      const std::size_t place = APlaces[std::size_t(AIndex)];
+      uint64_t low = lowest;
+      uint64_t high = highest;
+      while (low < high) {
+        const uint64_t middle = low + (high - low) / 2;
+        if (countUpTo(FromOrderedBits(middle)) > place)
+          high = middle;
+        else
+          low = middle + 1;
+      }
+      // The search may stop at the bits of -0, which no value has here.
+      const double value = FromOrderedBits(low);
+      result[std::size_t(AIndex)] = value == 0 ? 0.0 : value;
+    });
     return result;
   }
 

@@ -105,9 +105,18 @@ TEST(ParameterNormalize, RangesOfValuesInAnyOrderAreThoseOfTheSortedValues) {
     zeros[i] = i % 2 ? "-0" : "0";
   std::vector<QString> descending = Range(1, 50);
   std::reverse(descending.begin(), descending.end());
+  // More values than one slice of work holds, of many magnitudes and signs, most repeated.
+  std::vector<QString> many;
+  for (int i = 0; i < 200003; ++i)
+    many.push_back(QString::number((i * 7919 % 200003 % 5000 - 2000) * (i % 7 ? 0.5 : 1e6)));
+  std::vector<QString> aroundZero;
+  for (int i = 0; i < 999; ++i)
+    aroundZero.push_back(QString::number(i % 20 < 12 ? 0 : i % 20 - 14));
   const TCase cases[] = {{"shuffled with repeats", shuffled},
+                         {"zero a boundary", aroundZero},
                          {"zeros of both signs among them", zeros},
-                         {"descending", descending}};
+                         {"descending", descending},
+                         {"many values", many}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::vector<QString>& amounts = c.Amounts;
@@ -125,6 +134,8 @@ TEST(ParameterNormalize, RangesOfValuesInAnyOrderAreThoseOfTheSortedValues) {
       expected.push_back(sorted.back());
     ASSERT_TRUE(amount.IsNormalized());
     EXPECT_EQ(amount.ValuesVertexes(), expected);
+    for (const double bound : amount.ValuesVertexes())
+      EXPECT_FALSE(bound == 0 && std::signbit(bound)) << "a boundary of -0";
     // Range j holds the values from boundary j up to boundary j + 1, the last one included.
     const std::vector<double>& bounds = amount.ValuesVertexes();
     ASSERT_EQ(amount.ClustersInitial().size(), bounds.size() - 1);
