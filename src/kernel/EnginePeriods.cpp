@@ -22,6 +22,9 @@
 
 namespace {
 
+// Rows handled by one task of a parallel pass over rows.
+constexpr std::size_t RowSlice = std::size_t(1) << 16;
+
 // Columns recalculated side by side at most: each pass holds a sort buffer of up to all rows.
 constexpr std::size_t MaxColumnPasses = 8;
 
@@ -152,7 +155,7 @@ void TFinance::CreateTimePeriods() {
   // own, the passes side by side.
   const TRowList& rows = FAll->Timons();
   std::vector<TDateTime> times(rows.size());
-  ParallelForSlices(rows.size(), std::size_t(1) << 16, [&](std::size_t ABegin, std::size_t AEnd) {
+  ParallelForSlices(rows.size(), RowSlice, [&](std::size_t ABegin, std::size_t AEnd) {
     for (std::size_t i = ABegin; i < AEnd; ++i)
       times[i] = FTimons[std::size_t(rows[i])].Time;
   });
@@ -190,15 +193,18 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
     if (const std::shared_ptr<TCalculateWorkTime> workTime = WorkTimeCalculator())
       workTime->CalcWorkingConstants(Clock());
     if (IsTimeUsed()) {
-      for (int32_t index : FAll->Timons()) {
-        TTimon& timon = FTimons[std::size_t(index)];
-        if (IsInDayRange(timon.Time, FCurPeriodFrom, FCurPeriodTo))
-          timon.Period = TPeriodType::ptCurrent;
-        else if (IsInDayRange(timon.Time, FBasePeriodFrom, FBasePeriodTo))
-          timon.Period = TPeriodType::ptBase;
-        else
-          timon.Period = TPeriodType::ptDefault;
-      }
+      const TRowList& rows = FAll->Timons();
+      ParallelForSlices(rows.size(), RowSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+        for (std::size_t i = ABegin; i < AEnd; ++i) {
+          TTimon& timon = FTimons[std::size_t(rows[i])];
+          if (IsInDayRange(timon.Time, FCurPeriodFrom, FCurPeriodTo))
+            timon.Period = TPeriodType::ptCurrent;
+          else if (IsInDayRange(timon.Time, FBasePeriodFrom, FBasePeriodTo))
+            timon.Period = TPeriodType::ptBase;
+          else
+            timon.Period = TPeriodType::ptDefault;
+        }
+      });
     }
     if (FIsDateFilters)
       ReadUserFilters();
@@ -289,12 +295,16 @@ void TFinance::RebuildInitialDataFiltered() {
   const bool filterByTime = FFilter && FFilter->IsTimeUsed();
   // The rows in the table's order, whatever the order of the row objects.
   std::vector<uint8_t> passing(std::size_t(std::max<qsizetype>(FInitialData.RowCount(), 0)), 0);
-  for (const TTimon& timon : FTimons) {
-    if (IsFilterAllowed(timon) &&
-        (timon.Period == TPeriodType::ptCurrent || !IsTimeUsed() || filterByTime) &&
-        std::size_t(timon.Row) < passing.size())
-      passing[std::size_t(timon.Row)] = 1;
-  }
+  const bool everyPeriod = !IsTimeUsed() || filterByTime;
+  ParallelForSlices(FTimons.size(), RowSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+    for (std::size_t i = ABegin; i < AEnd; ++i) {
+      const TTimon& timon = FTimons[i];
+      if (IsFilterAllowed(timon) && (timon.Period == TPeriodType::ptCurrent || everyPeriod) &&
+          std::size_t(timon.Row) < passing.size())
+        std::atomic_ref<uint8_t>(passing[std::size_t(timon.Row)])
+            .store(1, std::memory_order_relaxed);
+    }
+  });
   for (std::size_t row = 0; row < passing.size(); ++row) {
     if (!passing[row])
       continue;
