@@ -385,33 +385,66 @@ private:
   std::vector<int32_t> FSlots;
 };
 
+// Rows grouped by segment, each segment's in the order of the row objects: the counts, then the
+// rows. ASegmentOfPlace: the segment of each row object, in the order first met, or ANone;
+// APlaceOfSegment: each segment's place in the store.
+template <typename TNumber>
+void GroupRows(const std::vector<TNumber>& ASegmentOfPlace, TNumber ANone,
+               const std::vector<int32_t>& APlaceOfSegment, std::vector<uint32_t>& AOffsets,
+               TRowList& ARows) {
+  AOffsets.assign(APlaceOfSegment.size() + 1, 0);
+  for (const TNumber segment : ASegmentOfPlace) {
+    if (segment != ANone)
+      ++AOffsets[std::size_t(APlaceOfSegment[segment]) + 1];
+  }
+  for (std::size_t i = 1; i < AOffsets.size(); ++i)
+    AOffsets[i] += AOffsets[i - 1];
+  ARows.resize(AOffsets.back());
+  // Each segment's start serves as its next free place, and after the fill holds the next
+  // segment's start: shifted back by one, they are the starts again.
+  for (std::size_t i = 0; i < ASegmentOfPlace.size(); ++i) {
+    if (const TNumber segment = ASegmentOfPlace[i]; segment != ANone)
+      ARows[AOffsets[std::size_t(APlaceOfSegment[segment])]++] = int32_t(i);
+  }
+  if (AOffsets.size() > 1) {
+    std::copy_backward(AOffsets.begin(), AOffsets.end() - 2, AOffsets.end() - 1);
+    AOffsets.front() = 0;
+  }
+}
+
 // The segments of a text column, in a segment store: texts equal ignoring case share a
 // segment, which takes the text first met in the rows; segments are ordered by name ignoring
 // case, ties in the order first met; each segment's rows are in time order. The segment of the
 // last row in the table's order is the column's last segment. AKept: the table rows kept, in
-// the table's order; ARowOfPlace: the table row of each row object.
-void BuildSegments(const TColumnPass& APass, const TRowList& AKept, const TRowList& ARowOfPlace) {
+// the table's order; APlaces: the place of each among the row objects. The cells are read in
+// the table's order; the segment of each row object is noted in as few bytes as the column's
+// distinct texts need.
+template <typename TNumber>
+void BuildSegmentsNumbered(const TColumnPass& APass, const TRowList& AKept,
+                           const TRowList& APlaces) {
   TParameter& column = *APass.Parameter;
   const TStringColumn& cells = *APass.Column;
-  constexpr int32_t None = -1;
-  std::vector<int32_t> segmentOfId(cells.DistinctCount(), None);
-  int32_t last = None;
+  constexpr TNumber None = std::numeric_limits<TNumber>::max();
+  std::vector<TNumber> segmentOfPlace(AKept.size(), None);
+  TNumber last = None;
   // Each list lives only as long as it is needed: a column of a million distinct texts makes
   // several of a million entries.
   std::vector<TStringColumn::TId> names; // by segment, in the order first met
   {
+    std::vector<TNumber> segmentOfId(cells.DistinctCount(), None);
     TLowerCaseNumbers byName(cells, cells.DistinctCount());
-    for (const int32_t row : AKept) {
-      const TStringColumn::TId id = cells.Id(row);
+    for (std::size_t k = 0; k < AKept.size(); ++k) {
+      const TStringColumn::TId id = cells.Id(AKept[k]);
       if (APass.IsMark(id))
         continue;
-      int32_t& segment = segmentOfId[id];
+      TNumber& segment = segmentOfId[id];
       if (segment == None) {
         const auto [number, added] = byName.Number(id);
         if (added)
           names.push_back(id);
-        segment = number;
+        segment = TNumber(number);
       }
+      segmentOfPlace[std::size_t(APlaces[k])] = segment;
       last = segment;
     }
   }
@@ -444,47 +477,35 @@ void BuildSegments(const TColumnPass& APass, const TRowList& AKept, const TRowLi
   for (std::size_t i = 0; i < byText.size(); ++i)
     sortedNames[i] = names[std::size_t(byText[i])];
   std::vector<TStringColumn::TId>().swap(names);
+  std::vector<uint32_t> offsets;
+  TRowList rows;
+  int32_t lastPlace = -1;
   {
     std::vector<int32_t> place(byText.size());
     for (std::size_t i = 0; i < byText.size(); ++i)
       place[std::size_t(byText[i])] = int32_t(i);
     std::vector<int32_t>().swap(byText);
-    for (int32_t& segment : segmentOfId) {
-      if (segment != None)
-        segment = place[std::size_t(segment)];
-    }
     if (last != None)
-      last = place[std::size_t(last)];
+      lastPlace = place[last];
+    GroupRows(segmentOfPlace, None, place, offsets, rows);
   }
-
-  // Rows grouped by segment: count, place, then fill in time order (the order of the rows).
-  const auto segmentOfRow = [&](std::size_t ARow) {
-    return segmentOfId[cells.Id(ARowOfPlace[ARow])];
-  };
-  std::vector<uint32_t> offsets(sortedNames.size() + 1, 0);
-  for (std::size_t i = 0; i < ARowOfPlace.size(); ++i) {
-    if (const int32_t segment = segmentOfRow(i); segment != None)
-      ++offsets[std::size_t(segment) + 1];
-  }
-  for (std::size_t i = 1; i < offsets.size(); ++i)
-    offsets[i] += offsets[i - 1];
-  TRowList rows(offsets.back());
-  // Each segment's start serves as its next free place, and after the fill holds the next
-  // segment's start: shifted back by one, they are the starts again.
-  for (std::size_t i = 0; i < ARowOfPlace.size(); ++i) {
-    if (const int32_t segment = segmentOfRow(i); segment != None)
-      rows[offsets[std::size_t(segment)]++] = int32_t(i);
-  }
-  std::vector<int32_t>().swap(segmentOfId);
-  if (offsets.size() > 1) {
-    std::copy_backward(offsets.begin(), offsets.end() - 2, offsets.end() - 1);
-    offsets.front() = 0;
-  }
+  std::vector<TNumber>().swap(segmentOfPlace);
   column.SetSegmentStore(std::make_unique<TSegmentStore>(
       column.Fin().InitialData().SharedColumn(column.IndexInDataSet()), std::move(sortedNames),
       std::move(offsets), std::move(rows)));
-  if (last != None)
-    column.SetLastCluster(column.ClusterInitial(last));
+  if (lastPlace >= 0)
+    column.SetLastCluster(column.ClusterInitial(lastPlace));
+}
+
+void BuildSegments(const TColumnPass& APass, const TRowList& AKept, const TRowList& APlaces) {
+  // One number is kept for rows without a segment.
+  const TStringColumn::TId distinct = APass.Column->DistinctCount();
+  if (distinct < std::numeric_limits<uint8_t>::max())
+    BuildSegmentsNumbered<uint8_t>(APass, AKept, APlaces);
+  else if (distinct < std::numeric_limits<uint16_t>::max())
+    BuildSegmentsNumbered<uint16_t>(APass, AKept, APlaces);
+  else
+    BuildSegmentsNumbered<uint32_t>(APass, AKept, APlaces);
 }
 
 class TLoad {
@@ -1074,7 +1095,7 @@ bool TLoad::ReadRows() {
       }
     }
     if (pass.Texts)
-      BuildSegments(pass, kept, rowOfPlace);
+      BuildSegments(pass, kept, tableOrder);
   });
   for (TColumnPass& pass : passes)
     std::vector<TDateTime>().swap(pass.DateById);

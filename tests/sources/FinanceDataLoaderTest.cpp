@@ -565,6 +565,47 @@ TEST_F(FinanceDataLoaderTest, AProjectFileChoosesTheColumnsWithoutTheOptions) {
 
 // A column of many distinct texts keeps its segments in a store and makes objects only for what
 // is shown or asked for; every figure is the one of segments that are all objects.
+TEST_F(FinanceDataLoaderTest, EachRowIsInTheSegmentOfItsTextWhateverTheNumberOfTexts) {
+  // Distinct texts on either side of the widths a row's segment is noted in; the dates make the
+  // order of the row objects differ from the table's.
+  for (const int texts : {253, 254, 255, 65534, 65535}) {
+    SCOPED_TRACE(texts);
+    TFinance fin;
+    fin.FormatSet() = Fin.FormatSet();
+    fin.SetOnShowSettings([](TFinance& AKernel) {
+      for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
+        AKernel.Parameters().push_back(column.get());
+      return true;
+    });
+    const int rows = std::max(2 * texts, 1000);
+    fin.InitialData().AppendRow({u"Date", u"Code"});
+    for (int r = 1; r <= rows; ++r) {
+      const QString date = DateToStr(EncodeDate(2024, 6, 1) - (r * 7919) % 97, fin.FormatSet());
+      fin.InitialData().AppendRow(
+          {date, QStringLiteral("C%1").arg((r * 7919) % texts, 5, 10, QChar(u'0'))});
+    }
+    ASSERT_EQ(TFinanceDataLoader::LoadFromArray(fin, Document.get(), true, Question),
+              TFinStatus::FinOk);
+    TParameter& code = *fin.FindParameterFromInitial("Code");
+    ASSERT_EQ(code.ClustersInitialCount(), texts);
+    std::vector<int> seen(fin.Timons().size(), 0);
+    int wrong = 0;
+    for (const std::unique_ptr<TCluster>& segment : code.ClustersInitial()) {
+      const TRowList& members = segment->Timons();
+      EXPECT_TRUE(std::is_sorted(members.begin(), members.end())) << segment->Name().toStdString();
+      for (const int32_t index : members) {
+        ++seen.at(std::size_t(index));
+        if (fin.InitialData().Cell(fin.Timon(index).Row, 1) != segment->Name() && ++wrong <= 3)
+          ADD_FAILURE() << "row " << fin.Timon(index).Row << " in "
+                        << segment->Name().toStdString();
+      }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), std::ptrdiff_t(seen.size()));
+    ASSERT_NE(code.LastCluster(), nullptr);
+    EXPECT_EQ(code.LastCluster()->Name(), fin.InitialData().Cell(rows, 1));
+  }
+}
+
 TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentObjects) {
   struct TCase {
     const char* Name;
