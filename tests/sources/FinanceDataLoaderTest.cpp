@@ -80,6 +80,16 @@ protected:
     }
   }
 
+  // Gives another engine the fixture's formats and an options step that analyses every column.
+  void AnalyseEveryColumn(TFinance& AFin) const {
+    AFin.FormatSet() = Fin.FormatSet();
+    AFin.SetOnShowSettings([](TFinance& AKernel) {
+      for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
+        AKernel.Parameters().push_back(column.get());
+      return true;
+    });
+  }
+
   TFinStatus Load(bool AShowSettings = true) {
     return TFinanceDataLoader::LoadFromArray(Fin, Document.get(), AShowSettings, Question);
   }
@@ -362,12 +372,7 @@ TEST_F(FinanceDataLoaderTest, BadAmountsFollowTheAnswerOfTheQuestion) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TFinance fin;
-    fin.FormatSet() = Fin.FormatSet();
-    fin.SetOnShowSettings([](TFinance& AKernel) {
-      for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
-        AKernel.Parameters().push_back(column.get());
-      return true;
-    });
+    AnalyseEveryColumn(fin);
     fin.InitialData().AppendRow({u"Region", u"Amount"});
     fin.InitialData().AppendRow({u"North", u"10"});
     fin.InitialData().AppendRow({u"South", u"abc"});
@@ -571,12 +576,7 @@ TEST_F(FinanceDataLoaderTest, EachRowIsInTheSegmentOfItsTextWhateverTheNumberOfT
   for (const int texts : {253, 254, 255, 65534, 65535}) {
     SCOPED_TRACE(texts);
     TFinance fin;
-    fin.FormatSet() = Fin.FormatSet();
-    fin.SetOnShowSettings([](TFinance& AKernel) {
-      for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
-        AKernel.Parameters().push_back(column.get());
-      return true;
-    });
+    AnalyseEveryColumn(fin);
     const int rows = std::max(2 * texts, 1000);
     fin.InitialData().AppendRow({u"Date", u"Code"});
     for (int r = 1; r <= rows; ++r) {
@@ -636,13 +636,8 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       }
     };
     const auto load = [&](TFinance& AFin) {
-      AFin.FormatSet() = Fin.FormatSet();
+      AnalyseEveryColumn(AFin);
       fill(AFin.InitialData());
-      AFin.SetOnShowSettings([](TFinance& AKernel) {
-        for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
-          AKernel.Parameters().push_back(column.get());
-        return true;
-      });
       ASSERT_EQ(TFinanceDataLoader::LoadFromArray(AFin, Document.get(), true, Question),
                 TFinStatus::FinOk);
       AFin.SetIsComparePeriods(c.ComparePeriods);
