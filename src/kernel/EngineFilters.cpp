@@ -25,11 +25,13 @@ constexpr int32_t VoteWeight = 100;
 
 // The votes of one period: a counter per row, and the condition that voted for the row last, so
 // that a condition votes at most once for a row however many of its parts match it.
+// The counts are made at the first vote: a filter without conditions counts nothing.
 class TVotes {
 public:
-  explicit TVotes(std::size_t ARows) : FCounts(ARows, 0), FVoter(ARows, -1) {}
+  explicit TVotes(std::size_t ARows) : FRows(ARows) {}
 
   void Vote(int32_t AIndex, int32_t AVoter, int32_t AWeight) {
+    Open();
     int32_t& voter = FVoter[std::size_t(AIndex)];
     if (voter != AVoter) {
       voter = AVoter;
@@ -37,17 +39,30 @@ public:
     }
   }
   void AddToAll(int32_t AWeight) {
+    Open();
     for (int32_t& count : FCounts)
       count += AWeight;
   }
   // With AIsExclude a row passes when nothing voted for it, else with more than AThreshold.
   void ToFlags(TPassFlags& AFlags, bool AIsExclude, int32_t AThreshold) const {
+    if (FCounts.empty()) {
+      AFlags.assign(FRows, AIsExclude || 0 > AThreshold);
+      return;
+    }
     AFlags.resize(FCounts.size());
     for (std::size_t i = 0; i < FCounts.size(); ++i)
       AFlags[i] = AIsExclude ? FCounts[i] == 0 : FCounts[i] > AThreshold;
   }
 
 private:
+  void Open() {
+    if (FCounts.empty()) {
+      FCounts.assign(FRows, 0);
+      FVoter.assign(FRows, -1);
+    }
+  }
+
+  std::size_t FRows;
   std::vector<int32_t> FCounts;
   std::vector<int32_t> FVoter;
 };

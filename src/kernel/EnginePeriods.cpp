@@ -22,8 +22,11 @@
 
 namespace {
 
+// Rows handled by one task of a parallel pass over rows.
+constexpr std::size_t RowSlice = std::size_t(1) << 16;
+
 // Columns recalculated side by side at most: each pass holds a sort buffer of up to all rows.
-constexpr std::size_t MaxColumnPasses = 4;
+constexpr std::size_t MaxColumnPasses = 8;
 
 constexpr qint64 DaysShownBack = 100;
 constexpr qint64 DaysShownAroundNow = 70;
@@ -149,31 +152,50 @@ void TFinance::CreateTimePeriods() {
   auto* without = static_cast<TPeriodTimes*>(column.AddClusterInitial(std::move(withoutDate)));
 
   // The times of All's rows are read once; then each segment takes its rows in a pass of its
-  // own, the passes side by side.
+  // own, the passes side by side. Times in ascending order (no NaN among them) put the rows of a
+  // segment together: its pass then reads only the times from the first not before its days to
+  // the first after them.
   const TRowList& rows = FAll->Timons();
   std::vector<TDateTime> times(rows.size());
-  ParallelForSlices(rows.size(), std::size_t(1) << 16, [&](std::size_t ABegin, std::size_t AEnd) {
-    for (std::size_t i = ABegin; i < AEnd; ++i)
+  std::atomic<bool> ascending = true;
+  ParallelForSlices(rows.size(), RowSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+    for (std::size_t i = ABegin; i < AEnd; ++i) {
       times[i] = FTimons[std::size_t(rows[i])].Time;
+      if (!(i == 0 || times[i] >= FTimons[std::size_t(rows[i - 1])].Time))
+        ascending = false;
+    }
   });
-  const auto take = [&](TCluster& ASegment, const auto& AHolds) {
-    for (std::size_t i = 0; i < rows.size(); ++i) {
-      if (AHolds(times[i]))
-        ASegment.AddTimon(rows[i]);
+  const auto take = [&](TCluster& ASegment, TDateTime AFirstDay, TDateTime ALastDay,
+                        const auto& AHolds) {
+    auto from = times.begin();
+    auto to = times.end();
+    if (ascending) {
+      from = std::partition_point(times.begin(), times.end(), [&](TDateTime ATime) {
+        return WholeDay(ATime) < WholeDay(AFirstDay);
+      });
+      to = std::partition_point(from, times.end(), [&](TDateTime ATime) {
+        return WholeDay(ATime) <= WholeDay(ALastDay);
+      });
+      ASegment.ReserveTimons(std::size_t(to - from));
+    }
+    for (auto time = from; time != to; ++time) {
+      if (AHolds(*time))
+        ASegment.AddTimon(rows[std::size_t(time - times.begin())]);
     }
   };
   ParallelFor(int(ranges.size()) + 2, [&](int ASegment) {
     if (ASegment == 0)
-      take(*without, [](TDateTime ATime) { return ATime == 0; });
+      take(*without, 0, 0, [](TDateTime ATime) { return ATime == 0; });
     else if (ASegment == 1)
-      take(currentSegment, [this](TDateTime ATime) {
+      take(currentSegment, FCurPeriodFrom, FCurPeriodTo, [this](TDateTime ATime) {
         return ATime != 0 && IsInDayRange(ATime, FCurPeriodFrom, FCurPeriodTo);
       });
-    else
-      take(*ranges[std::size_t(ASegment - 2)], [&](TDateTime ATime) {
-        const TPeriodTimes& range = *ranges[std::size_t(ASegment - 2)];
+    else {
+      const TPeriodTimes& range = *ranges[std::size_t(ASegment - 2)];
+      take(*ranges[std::size_t(ASegment - 2)], range.Begin(), range.End(), [&](TDateTime ATime) {
         return ATime != 0 && IsInDayRange(ATime, range.Begin(), range.End());
       });
+    }
   });
   if (without->Timons().empty())
     column.DeleteClusterInitial(column.ClustersInitialCount() - 1);
@@ -190,15 +212,18 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
     if (const std::shared_ptr<TCalculateWorkTime> workTime = WorkTimeCalculator())
       workTime->CalcWorkingConstants(Clock());
     if (IsTimeUsed()) {
-      for (int32_t index : FAll->Timons()) {
-        TTimon& timon = FTimons[std::size_t(index)];
-        if (IsInDayRange(timon.Time, FCurPeriodFrom, FCurPeriodTo))
-          timon.Period = TPeriodType::ptCurrent;
-        else if (IsInDayRange(timon.Time, FBasePeriodFrom, FBasePeriodTo))
-          timon.Period = TPeriodType::ptBase;
-        else
-          timon.Period = TPeriodType::ptDefault;
-      }
+      const TRowList& rows = FAll->Timons();
+      ParallelForSlices(rows.size(), RowSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+        for (std::size_t i = ABegin; i < AEnd; ++i) {
+          TTimon& timon = FTimons[std::size_t(rows[i])];
+          if (IsInDayRange(timon.Time, FCurPeriodFrom, FCurPeriodTo))
+            timon.Period = TPeriodType::ptCurrent;
+          else if (IsInDayRange(timon.Time, FBasePeriodFrom, FBasePeriodTo))
+            timon.Period = TPeriodType::ptBase;
+          else
+            timon.Period = TPeriodType::ptDefault;
+        }
+      });
     }
     if (FIsDateFilters)
       ReadUserFilters();
@@ -289,12 +314,16 @@ void TFinance::RebuildInitialDataFiltered() {
   const bool filterByTime = FFilter && FFilter->IsTimeUsed();
   // The rows in the table's order, whatever the order of the row objects.
   std::vector<uint8_t> passing(std::size_t(std::max<qsizetype>(FInitialData.RowCount(), 0)), 0);
-  for (const TTimon& timon : FTimons) {
-    if (IsFilterAllowed(timon) &&
-        (timon.Period == TPeriodType::ptCurrent || !IsTimeUsed() || filterByTime) &&
-        std::size_t(timon.Row) < passing.size())
-      passing[std::size_t(timon.Row)] = 1;
-  }
+  const bool everyPeriod = !IsTimeUsed() || filterByTime;
+  ParallelForSlices(FTimons.size(), RowSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+    for (std::size_t i = ABegin; i < AEnd; ++i) {
+      const TTimon& timon = FTimons[i];
+      if (IsFilterAllowed(timon) && (timon.Period == TPeriodType::ptCurrent || everyPeriod) &&
+          std::size_t(timon.Row) < passing.size())
+        std::atomic_ref<uint8_t>(passing[std::size_t(timon.Row)])
+            .store(1, std::memory_order_relaxed);
+    }
+  });
   for (std::size_t row = 0; row < passing.size(); ++row) {
     if (!passing[row])
       continue;

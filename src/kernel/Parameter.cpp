@@ -38,9 +38,19 @@ template <typename T> void EraseValue(std::vector<T>& AList, const T& AValue) {
 // Rows handled by one task of a parallel pass over rows.
 constexpr std::size_t SliceRows = std::size_t(1) << 16;
 
+// The bits of a number other than NaN, ordered as the numbers are (-0 before +0).
+uint64_t OrderedBits(double AValue) {
+  const auto bits = std::bit_cast<uint64_t>(AValue);
+  return bits >> 63 ? ~bits : bits | (uint64_t(1) << 63);
+}
+
+double FromOrderedBits(uint64_t ABits) {
+  return std::bit_cast<double>(ABits >> 63 ? ABits & ~(uint64_t(1) << 63) : ~ABits);
+}
+
 // A column's values in ascending order, read at a few places. Where equal values may differ
-// (NaN, or a zero with its sign set) the order is that of a sort of them all; else nothing is
-// sorted but the few values asked for.
+// (NaN, or a zero with its sign set) the order is that of a sort of them all; else the values
+// are sorted in slices only, and the few asked for picked out of them.
 class TOrderedValues {
 public:
   explicit TOrderedValues(const std::vector<double>& AValues) : FValues(AValues) {
@@ -74,8 +84,9 @@ public:
     return distinct;
   }
 
-  // The values at ascending places of the order: each found by selection among the values
-  // above the place before.
+  // The values at places of the order. Slices of the values are sorted side by side; the value
+  // at a place is then the least one with more values up to it than the place, found by halving
+  // the range of the values' ordered bit patterns.
   std::vector<double> At(const std::vector<std::size_t>& APlaces) const {
     std::vector<double> result;
     result.reserve(APlaces.size());
@@ -85,15 +96,42 @@ public:
       return result;
     }
     std::vector<double> values = FValues;
-    std::size_t from = 0;
-    for (const std::size_t place : APlaces) {
-      if (place >= from) {
-        std::nth_element(values.begin() + std::ptrdiff_t(from),
-                         values.begin() + std::ptrdiff_t(place), values.end());
-        from = place + 1;
-      }
-      result.push_back(values[place]);
+    std::vector<std::span<double>> slices;
+    for (std::size_t from = 0; from < values.size(); from += SliceRows)
+      slices.push_back(std::span(values).subspan(from, std::min(SliceRows, values.size() - from)));
+    ParallelFor(int(slices.size()), [&](int ASlice) {
+      std::sort(slices[std::size_t(ASlice)].begin(), slices[std::size_t(ASlice)].end());
+    });
+    if (slices.empty())
+      return result;
+    const auto countUpTo = [&](double AValue) {
+      std::size_t count = 0;
+      for (const std::span<double> slice : slices)
+        count += std::size_t(std::upper_bound(slice.begin(), slice.end(), AValue) - slice.begin());
+      return count;
+    };
+    uint64_t lowest = OrderedBits(slices.front().front());
+    uint64_t highest = OrderedBits(slices.front().back());
+    for (const std::span<double> slice : slices) {
+      lowest = std::min(lowest, OrderedBits(slice.front()));
+      highest = std::max(highest, OrderedBits(slice.back()));
     }
+    result.resize(APlaces.size());
+    ParallelFor(int(APlaces.size()), [&](int AIndex) {
+      const std::size_t place = APlaces[std::size_t(AIndex)];
+      uint64_t low = lowest;
+      uint64_t high = highest;
+      while (low < high) {
+        const uint64_t middle = low + (high - low) / 2;
+        if (countUpTo(FromOrderedBits(middle)) > place)
+          high = middle;
+        else
+          low = middle + 1;
+      }
+      // The search may stop at the bits of -0, which no value has here.
+      const double value = FromOrderedBits(low);
+      result[std::size_t(AIndex)] = value == 0 ? 0.0 : value;
+    });
     return result;
   }
 
@@ -747,15 +785,14 @@ std::span<const int32_t> TParameter::RowsAt(int32_t APosition) const {
 }
 
 void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
-  // With the engine's rows in time order, and the rows of each segment ascending and of no other
-  // segment, the rows of one time lie together: there a stable sort by time of the segments'
-  // rows one after the other orders them by segment, then by row. "Others" is built so, by
-  // counting the rows of each time, without comparing rows; else the rows are added as they
-  // come and sorted by time.
+  // "Others" holds the rows of the segments at the positions, one segment after the other,
+  // sorted stably by time. With the engine's rows in time order the rows of one time lie
+  // together, in a run of equal times: the stable sort is then a count of the rows of each run,
+  // without comparing rows, whether or not the segments share rows. Else the rows are added as
+  // they come and sorted by time.
   const std::vector<TTimon>& timons = FFin->Timons();
-  // The number of the run of equal times each row lies in; once the row is taken, with the sign
-  // bit set. Numbered in parallel slices of rows: each slice counts the runs that begin in it,
-  // then adds the runs that begin before it.
+  // The number of the run of equal times each row lies in. Numbered in parallel slices of rows:
+  // each slice counts the runs that begin in it, then adds the runs that begin before it.
   // Buffers filled in full before they are read are not zeroed first.
   std::unique_ptr<int32_t[]> runOf = std::make_unique_for_overwrite<int32_t[]>(timons.size());
   const int rowSlices = int((timons.size() + SliceRows - 1) / SliceRows);
@@ -775,65 +812,37 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
     }
     runsBegun[std::size_t(ASlice) + 1] = begun;
   });
-  const bool merge = inTimeOrder;
   for (std::size_t slice = 1; slice < runsBegun.size(); ++slice)
     runsBegun[slice] += runsBegun[slice - 1];
   const int32_t runs = runsBegun.back();
-  if (merge)
-    ParallelFor(rowSlices, [&](int ASlice) {
-      const std::size_t from = std::size_t(ASlice) * SliceRows;
-      const std::size_t to = std::min(timons.size(), from + SliceRows);
-      for (std::size_t row = from; row < to; ++row)
-        runOf[row] += runsBegun[std::size_t(ASlice)];
-    });
   // The segments are read by position in each pass rather than listed: "Others" of a column of a
   // million segments would otherwise hold a list as large as its rows.
   std::size_t takenRows = 0;
   for (const int32_t position : APositions)
     takenRows += RowsAt(position).size();
-  // Every row taken is marked in its run, the segments in parallel slices: a row of two segments
-  // is seen by whichever marks it second.
-  std::atomic<bool> disjoint = merge;
-  const int slices = merge ? int((takenRows + SliceRows - 1) / SliceRows) : 0;
-  const std::size_t positionsPerSlice =
-      slices > 0 ? (APositions.size() + std::size_t(slices) - 1) / std::size_t(slices) : 0;
-  ParallelFor(slices, [&](int ASlice) {
-    const std::size_t from = std::size_t(ASlice) * positionsPerSlice;
-    const std::size_t to = std::min(APositions.size(), from + positionsPerSlice);
-    for (std::size_t k = from; k < to && disjoint.load(std::memory_order_relaxed); ++k) {
-      int32_t previous = -1;
-      for (const int32_t row : RowsAt(APositions[k])) {
-        if (row <= previous || std::size_t(row) >= timons.size()) {
-          disjoint = false;
-          return;
-        }
-        const int32_t run =
-            std::atomic_ref<int32_t>(runOf[std::size_t(row)])
-                .fetch_or(std::numeric_limits<int32_t>::min(), std::memory_order_relaxed);
-        if (run < 0) {
-          disjoint = false;
-          return;
-        }
-        previous = row;
-      }
-    }
-  });
-  if (!merge || !disjoint) {
+  const auto addUnordered = [&] {
     FOthers->ReserveTimons(takenRows);
     for (const int32_t position : APositions)
       FOthers->AddTimons(RowsAt(position));
     FOthers->SortByTime();
+  };
+  if (!inTimeOrder) {
+    addUnordered();
     return;
   }
-  const auto runOfTaken = [&](int32_t ARow) {
-    return std::size_t(runOf[std::size_t(ARow)] & std::numeric_limits<int32_t>::max());
-  };
+  ParallelFor(rowSlices, [&](int ASlice) {
+    const std::size_t from = std::size_t(ASlice) * SliceRows;
+    const std::size_t to = std::min(timons.size(), from + SliceRows);
+    for (std::size_t row = from; row < to; ++row)
+      runOf[row] += runsBegun[std::size_t(ASlice)];
+  });
   // Placed in slices of the segments side by side, each with its own count of rows per run, as
   // many slices as keep those counts smaller than the rows: in a run, a slice's rows follow
   // those of the slices before it.
   const std::size_t runSlots = std::size_t(runs) + 1;
-  const int placeSlices = int(std::clamp<std::size_t>(
-      std::min(std::size_t(slices), takenRows / runSlots), 1, APositions.size()));
+  const std::size_t workSlices = (takenRows + SliceRows - 1) / SliceRows;
+  const int placeSlices = int(
+      std::clamp<std::size_t>(std::min(workSlices, takenRows / runSlots), 1, APositions.size()));
   const std::size_t placePositions =
       (APositions.size() + std::size_t(placeSlices) - 1) / std::size_t(placeSlices);
   const auto positionsOf = [&](int ASlice) {
@@ -842,13 +851,25 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
                                          std::min(placePositions, APositions.size() - from));
   };
   // The rows of each slice in each run, and then where the slice places its next row of the run.
+  // A row outside the engine's rows has no run: the rows are then added as they come.
   std::vector<uint32_t> runSlot(runSlots * std::size_t(placeSlices), 0);
+  std::atomic<bool> known = true;
   ParallelFor(placeSlices, [&](int ASlice) {
     uint32_t* counts = runSlot.data() + std::size_t(ASlice) * runSlots;
-    for (const int32_t position : positionsOf(ASlice))
-      for (const int32_t row : RowsAt(position))
-        ++counts[runOfTaken(row)];
+    for (const int32_t position : positionsOf(ASlice)) {
+      for (const int32_t row : RowsAt(position)) {
+        if (std::size_t(row) >= timons.size()) {
+          known = false;
+          return;
+        }
+        ++counts[std::size_t(runOf[std::size_t(row)])];
+      }
+    }
   });
+  if (!known) {
+    addUnordered();
+    return;
+  }
   uint32_t placed = 0;
   for (std::size_t run = 0; run < runSlots; ++run)
     for (std::size_t slice = 0; slice < std::size_t(placeSlices); ++slice)
@@ -858,7 +879,7 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
     uint32_t* next = runSlot.data() + std::size_t(ASlice) * runSlots;
     for (const int32_t position : positionsOf(ASlice))
       for (const int32_t row : RowsAt(position))
-        rows[next[runOfTaken(row)]++] = row;
+        rows[next[std::size_t(runOf[std::size_t(row)])]++] = row;
   });
   FOthers->SetTimons(std::move(rows));
 }

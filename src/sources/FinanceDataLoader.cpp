@@ -98,13 +98,19 @@ public:
   }
 
   // Applies the rule to a parsed text: True and its value, or False and 0.
+  // Whether the parsed text reads with the separator in force: Take then gives its value and
+  // changes nothing.
+  bool Reads(const TParsedNumber& AParsed) const {
+    return (AParsed.Separators & Bit(FSettings.DecimalSeparator)) != 0;
+  }
+
   bool Take(const TParsedNumber& AParsed, double& AValue) {
     AValue = 0;
-    const QChar current = FSettings.DecimalSeparator;
-    if (AParsed.Separators & Bit(current)) {
+    if (Reads(AParsed)) {
       AValue = AParsed.Value;
       return true;
     }
+    const QChar current = FSettings.DecimalSeparator;
     if (std::abs(FSwitches) >= MaxSeparatorSwitches)
       return false;
     const QChar other = current == u'.' ? u',' : u'.';
@@ -215,6 +221,8 @@ double RoundToCents(double AValue) {
 
 // Rows handled by one task of a parallel pass over rows.
 constexpr std::size_t SliceRows = std::size_t(1) << 16;
+// Distinct texts read by one task.
+constexpr TStringColumn::TId ValueSlice = 1 << 14;
 
 // The rank of each value among the distinct values, from 0 for the smallest; equal values share
 // a rank.
@@ -248,6 +256,55 @@ TRowList PlacesByRank(const std::vector<uint32_t>& ARanks) {
   for (std::size_t i = 0; i < ARanks.size(); ++i)
     places[i] = next[ARanks[i]]++;
   return places;
+}
+
+// The rows of a table from row 1 up to the first one of kind Unsettled (or the end), in parallel
+// slices: AResize(n) is told how many of them are kept, then ATake(row, k) is called for the
+// k-th kept row. Returns the first row not taken.
+template <typename TKindOf, typename TTake, typename TResize>
+qsizetype TakeSettledRows(qsizetype ARowCount, const TKindOf& AKindOf, const TTake& ATake,
+                          const TResize& AResize) {
+  using TKind = decltype(AKindOf(qsizetype(1)));
+  const std::size_t rows = ARowCount > 1 ? std::size_t(ARowCount - 1) : 0;
+  const std::size_t slices = (rows + SliceRows - 1) / SliceRows;
+  const auto sliceBegin = [](std::size_t ASlice) { return qsizetype(1 + ASlice * SliceRows); };
+  // By slice: the rows kept before its first unsettled row, and that row (or its end).
+  std::vector<std::size_t> keptIn(slices + 1, 0);
+  std::vector<qsizetype> endOf(slices, 0);
+  ParallelFor(int(slices), [&](int ASlice) {
+    const qsizetype end = std::min(ARowCount, sliceBegin(std::size_t(ASlice) + 1));
+    std::size_t keptRows = 0;
+    qsizetype row = sliceBegin(std::size_t(ASlice));
+    for (; row < end; ++row) {
+      const TKind kind = AKindOf(row);
+      if (kind == TKind::Unsettled)
+        break;
+      keptRows += kind == TKind::Kept;
+    }
+    keptIn[std::size_t(ASlice) + 1] = keptRows;
+    endOf[std::size_t(ASlice)] = row;
+  });
+  std::size_t takenSlices = 0;
+  qsizetype settledEnd = std::max<qsizetype>(ARowCount, 1);
+  while (takenSlices < slices) {
+    const qsizetype sliceEnd = std::min(ARowCount, sliceBegin(takenSlices + 1));
+    ++takenSlices;
+    if (endOf[takenSlices - 1] < sliceEnd) {
+      settledEnd = endOf[takenSlices - 1];
+      break;
+    }
+  }
+  for (std::size_t slice = 1; slice <= takenSlices; ++slice)
+    keptIn[slice] += keptIn[slice - 1];
+  AResize(keptIn[takenSlices]);
+  ParallelFor(int(takenSlices), [&](int ASlice) {
+    std::size_t next = keptIn[std::size_t(ASlice)];
+    for (qsizetype row = sliceBegin(std::size_t(ASlice)); row < endOf[std::size_t(ASlice)]; ++row) {
+      if (AKindOf(row) == TKind::Kept)
+        ATake(row, next++);
+    }
+  });
+  return settledEnd;
 }
 
 // One column's part of the row pass.
@@ -328,33 +385,66 @@ private:
   std::vector<int32_t> FSlots;
 };
 
+// Rows grouped by segment, each segment's in the order of the row objects: the counts, then the
+// rows. ASegmentOfPlace: the segment of each row object, in the order first met, or ANone;
+// APlaceOfSegment: each segment's place in the store.
+template <typename TNumber>
+void GroupRows(const std::vector<TNumber>& ASegmentOfPlace, TNumber ANone,
+               const std::vector<int32_t>& APlaceOfSegment, std::vector<uint32_t>& AOffsets,
+               TRowList& ARows) {
+  AOffsets.assign(APlaceOfSegment.size() + 1, 0);
+  for (const TNumber segment : ASegmentOfPlace) {
+    if (segment != ANone)
+      ++AOffsets[std::size_t(APlaceOfSegment[segment]) + 1];
+  }
+  for (std::size_t i = 1; i < AOffsets.size(); ++i)
+    AOffsets[i] += AOffsets[i - 1];
+  ARows.resize(AOffsets.back());
+  // Each segment's start serves as its next free place, and after the fill holds the next
+  // segment's start: shifted back by one, they are the starts again.
+  for (std::size_t i = 0; i < ASegmentOfPlace.size(); ++i) {
+    if (const TNumber segment = ASegmentOfPlace[i]; segment != ANone)
+      ARows[AOffsets[std::size_t(APlaceOfSegment[segment])]++] = int32_t(i);
+  }
+  if (AOffsets.size() > 1) {
+    std::copy_backward(AOffsets.begin(), AOffsets.end() - 2, AOffsets.end() - 1);
+    AOffsets.front() = 0;
+  }
+}
+
 // The segments of a text column, in a segment store: texts equal ignoring case share a
 // segment, which takes the text first met in the rows; segments are ordered by name ignoring
 // case, ties in the order first met; each segment's rows are in time order. The segment of the
 // last row in the table's order is the column's last segment. AKept: the table rows kept, in
-// the table's order; ARowOfPlace: the table row of each row object.
-void BuildSegments(const TColumnPass& APass, const TRowList& AKept, const TRowList& ARowOfPlace) {
+// the table's order; APlaces: the place of each among the row objects. The cells are read in
+// the table's order; the segment of each row object is noted in as few bytes as the column's
+// distinct texts need.
+template <typename TNumber>
+void BuildSegmentsNumbered(const TColumnPass& APass, const TRowList& AKept,
+                           const TRowList& APlaces) {
   TParameter& column = *APass.Parameter;
   const TStringColumn& cells = *APass.Column;
-  constexpr int32_t None = -1;
-  std::vector<int32_t> segmentOfId(cells.DistinctCount(), None);
-  int32_t last = None;
+  constexpr TNumber None = std::numeric_limits<TNumber>::max();
+  std::vector<TNumber> segmentOfPlace(AKept.size(), None);
+  TNumber last = None;
   // Each list lives only as long as it is needed: a column of a million distinct texts makes
   // several of a million entries.
   std::vector<TStringColumn::TId> names; // by segment, in the order first met
   {
+    std::vector<TNumber> segmentOfId(cells.DistinctCount(), None);
     TLowerCaseNumbers byName(cells, cells.DistinctCount());
-    for (const int32_t row : AKept) {
-      const TStringColumn::TId id = cells.Id(row);
+    for (std::size_t k = 0; k < AKept.size(); ++k) {
+      const TStringColumn::TId id = cells.Id(AKept[k]);
       if (APass.IsMark(id))
         continue;
-      int32_t& segment = segmentOfId[id];
+      TNumber& segment = segmentOfId[id];
       if (segment == None) {
         const auto [number, added] = byName.Number(id);
         if (added)
           names.push_back(id);
-        segment = number;
+        segment = TNumber(number);
       }
+      segmentOfPlace[std::size_t(APlaces[k])] = segment;
       last = segment;
     }
   }
@@ -387,47 +477,35 @@ void BuildSegments(const TColumnPass& APass, const TRowList& AKept, const TRowLi
   for (std::size_t i = 0; i < byText.size(); ++i)
     sortedNames[i] = names[std::size_t(byText[i])];
   std::vector<TStringColumn::TId>().swap(names);
+  std::vector<uint32_t> offsets;
+  TRowList rows;
+  int32_t lastPlace = -1;
   {
     std::vector<int32_t> place(byText.size());
     for (std::size_t i = 0; i < byText.size(); ++i)
       place[std::size_t(byText[i])] = int32_t(i);
     std::vector<int32_t>().swap(byText);
-    for (int32_t& segment : segmentOfId) {
-      if (segment != None)
-        segment = place[std::size_t(segment)];
-    }
     if (last != None)
-      last = place[std::size_t(last)];
+      lastPlace = place[last];
+    GroupRows(segmentOfPlace, None, place, offsets, rows);
   }
-
-  // Rows grouped by segment: count, place, then fill in time order (the order of the rows).
-  const auto segmentOfRow = [&](std::size_t ARow) {
-    return segmentOfId[cells.Id(ARowOfPlace[ARow])];
-  };
-  std::vector<uint32_t> offsets(sortedNames.size() + 1, 0);
-  for (std::size_t i = 0; i < ARowOfPlace.size(); ++i) {
-    if (const int32_t segment = segmentOfRow(i); segment != None)
-      ++offsets[std::size_t(segment) + 1];
-  }
-  for (std::size_t i = 1; i < offsets.size(); ++i)
-    offsets[i] += offsets[i - 1];
-  TRowList rows(offsets.back());
-  // Each segment's start serves as its next free place, and after the fill holds the next
-  // segment's start: shifted back by one, they are the starts again.
-  for (std::size_t i = 0; i < ARowOfPlace.size(); ++i) {
-    if (const int32_t segment = segmentOfRow(i); segment != None)
-      rows[offsets[std::size_t(segment)]++] = int32_t(i);
-  }
-  std::vector<int32_t>().swap(segmentOfId);
-  if (offsets.size() > 1) {
-    std::copy_backward(offsets.begin(), offsets.end() - 2, offsets.end() - 1);
-    offsets.front() = 0;
-  }
+  std::vector<TNumber>().swap(segmentOfPlace);
   column.SetSegmentStore(std::make_unique<TSegmentStore>(
       column.Fin().InitialData().SharedColumn(column.IndexInDataSet()), std::move(sortedNames),
       std::move(offsets), std::move(rows)));
-  if (last != None)
-    column.SetLastCluster(column.ClusterInitial(last));
+  if (lastPlace >= 0)
+    column.SetLastCluster(column.ClusterInitial(lastPlace));
+}
+
+void BuildSegments(const TColumnPass& APass, const TRowList& AKept, const TRowList& APlaces) {
+  // One number is kept for rows without a segment.
+  const TStringColumn::TId distinct = APass.Column->DistinctCount();
+  if (distinct < std::numeric_limits<uint8_t>::max())
+    BuildSegmentsNumbered<uint8_t>(APass, AKept, APlaces);
+  else if (distinct < std::numeric_limits<uint16_t>::max())
+    BuildSegmentsNumbered<uint16_t>(APass, AKept, APlaces);
+  else
+    BuildSegmentsNumbered<uint32_t>(APass, AKept, APlaces);
 }
 
 class TLoad {
@@ -737,18 +815,32 @@ bool TLoad::ReadRows() {
     pass.Dates = column->HasDateTimes();
     pass.Texts = column->ParameterType() == TParameterType::ptString;
   }
-  ParallelFor(int(passes.size()), [&](int AIndex) {
-    TColumnPass& pass = passes[std::size_t(AIndex)];
+  // In slices of distinct values: a column of amounts may have as many as rows.
+  struct TReadSlice {
+    TColumnPass* Pass;
+    TStringColumn::TId Begin;
+    TStringColumn::TId End;
+  };
+  std::vector<TReadSlice> readSlices;
+  for (TColumnPass& pass : passes) {
+    if (!pass.Numerical && !pass.Dates)
+      continue;
     const TStringColumn::TId distinct = pass.Column->DistinctCount();
-    if (pass.Numerical) {
+    if (pass.Numerical)
       pass.Numbers.resize(distinct);
-      for (TStringColumn::TId id = 0; id < distinct; ++id)
-        pass.Numbers[id] = FNumbers.Parse(pass.Column->Value(id));
-    }
-    if (pass.Dates) {
+    if (pass.Dates)
       pass.DateById.resize(distinct);
-      for (TStringColumn::TId id = 0; id < distinct; ++id)
-        pass.DateById[id] = FDates.Read(pass.Column->Value(id)).value_or(NoDate);
+    for (TStringColumn::TId begin = 0; begin < distinct; begin += ValueSlice)
+      readSlices.push_back(
+          {&pass, begin, std::min<TStringColumn::TId>(distinct, begin + ValueSlice)});
+  }
+  ParallelFor(int(readSlices.size()), [&](int AIndex) {
+    const auto [pass, begin, end] = readSlices[std::size_t(AIndex)];
+    for (TStringColumn::TId id = begin; id < end; ++id) {
+      if (pass->Numerical)
+        pass->Numbers[id] = FNumbers.Parse(pass->Column->Value(id));
+      if (pass->Dates)
+        pass->DateById[id] = FDates.Read(pass->Column->Value(id)).value_or(NoDate);
     }
   });
   const auto passOf = [&](const TParameter* AColumn) -> TColumnPass* {
@@ -795,12 +887,20 @@ bool TLoad::ReadRows() {
     const TDateTime date = timePass->IsMark(id) ? NoDate : timePass->DateById[id];
     return std::isnan(date) ? 0 : date;
   };
-  // Makes the row objects of the rows kept, each at its place, and notes the table row of each.
-  const bool moneyUsed = FKernel.IsMoneyUsed();
+  // The table row of each row object, from the place of each row kept.
   TRowList rowOfPlace;
-  const auto addRows = [&](const TRowList& APlaces) {
-    const std::span<TTimon> added = FKernel.AddTimons(kept.size());
+  const auto placeRows = [&](const TRowList& APlaces) {
     rowOfPlace.resize(kept.size());
+    ParallelForSlices(kept.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
+      for (std::size_t k = ABegin; k < AEnd; ++k)
+        rowOfPlace[std::size_t(APlaces[k])] = kept[k];
+    });
+  };
+  // Makes the row objects of the rows kept, each at its place, with the numbers of the switching
+  // columns.
+  const bool moneyUsed = FKernel.IsMoneyUsed();
+  const auto makeRowObjects = [&](const TRowList& APlaces) {
+    const std::span<TTimon> added = FKernel.AddTimons(kept.size());
     for (std::size_t s = 0; s < switching.size(); ++s)
       switching[s]->Parameter->Values().resize(kept.size());
     ParallelForSlices(kept.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
@@ -811,7 +911,6 @@ bool TLoad::ReadRows() {
         if (moneyUsed && moneyPass)
           timon.Money = amounts[k];
         timon.Row = kept[k];
-        rowOfPlace[place] = kept[k];
         timon.Filter = 1;
         timon.Cross = 0;
         timon.Period = TPeriodType::ptDefault;
@@ -827,12 +926,51 @@ bool TLoad::ReadRows() {
     for (std::size_t k = 0; k < kept.size(); ++k)
       tableOrder[k] = int32_t(k);
   };
-  for (qsizetype r = 1; r < rowCount; ++r) {
-    const auto isMark = [r](const TColumnPass* APass) {
-      return APass && APass->IsMark(APass->Column->Id(r));
+  // A row of merged cells: the first column's, the time's and the amount's cells are marks.
+  const auto isMergedRow = [&](qsizetype ARow) {
+    const auto isMark = [ARow](const TColumnPass* APass) {
+      return APass && APass->IsMark(APass->Column->Id(ARow));
     };
-    if (firstMark && first.Id(r) == *firstMark && (!timePass || isMark(timePass)) &&
-        (!moneyPass || isMark(moneyPass)))
+    return firstMark && first.Id(ARow) == *firstMark && (!timePass || isMark(timePass)) &&
+           (!moneyPass || isMark(moneyPass));
+  };
+  // A row whose amount and numbers of the switching columns read with the separator in force
+  // changes no state of the rule: each row up to the first other one is taken in parallel
+  // slices, and the rule goes on row by row from there.
+  enum class TRowKind : uint8_t { Merged, Kept, Unsettled };
+  const auto kindOf = [&](qsizetype ARow) {
+    if (isMergedRow(ARow))
+      return TRowKind::Merged;
+    if (moneyPass && !FNumbers.Reads(moneyPass->Numbers[moneyPass->Column->Id(ARow)]))
+      return TRowKind::Unsettled;
+    for (const TColumnPass* pass : switching) {
+      const TStringColumn::TId id = pass->Column->Id(ARow);
+      if (!pass->IsMark(id) && !FNumbers.Reads(pass->Numbers[id]))
+        return TRowKind::Unsettled;
+    }
+    return TRowKind::Kept;
+  };
+  const qsizetype settledEnd = TakeSettledRows(
+      rowCount, kindOf,
+      [&](qsizetype ARow, std::size_t AKept) {
+        kept[AKept] = int32_t(ARow);
+        if (moneyPass)
+          amounts[AKept] = RoundToCents(moneyPass->Numbers[moneyPass->Column->Id(ARow)].Value);
+        for (std::size_t s = 0; s < switching.size(); ++s) {
+          const TColumnPass& pass = *switching[s];
+          const TStringColumn::TId id = pass.Column->Id(ARow);
+          switched[s][AKept] = pass.IsMark(id) ? 0 : pass.Numbers[id].Value;
+        }
+      },
+      [&](std::size_t AKeptCount) {
+        kept.resize(AKeptCount);
+        if (moneyPass)
+          amounts.resize(AKeptCount);
+        for (std::vector<double>& values : switched)
+          values.resize(AKeptCount);
+      });
+  for (qsizetype r = settledEnd; r < rowCount; ++r) {
+    if (isMergedRow(r))
       continue;
     double amount = 0;
     bool bad = false;
@@ -854,7 +992,8 @@ bool TLoad::ReadRows() {
           FStatus = FSettingsShown ? TFinStatus::FinSettingsRepeat : TFinStatus::FinDataErr;
           FKernel.SetRows(int(r - 1) - FIgnored);
           keepTableOrder();
-          addRows(tableOrder);
+          placeRows(tableOrder);
+          makeRowObjects(tableOrder);
           return false;
         case TDataErrorResult::erIgnoreAll:
           FIgnoreAll = true;
@@ -901,18 +1040,23 @@ bool TLoad::ReadRows() {
   } else {
     keepTableOrder();
   }
-  addRows(tableOrder);
+  placeRows(tableOrder);
   TRowList order(rowOfPlace.size());
   for (std::size_t i = 0; i < order.size(); ++i)
     order[i] = int32_t(i);
-  // Values, dates and segments of every column over the rows kept.
-  FKernel.All().AddTimons(order);
+  // The row objects, and beside them the values, dates and segments of every column over the
+  // rows kept.
   const TDateTime earliest = EncodeDate(1975, 1, 1);
   const TDateTime latest = EncodeDate(DecodeDate(Clock().Now()).Year + 2, 1, 1);
   TDateTime minimum = 0;
   TDateTime maximum = 0;
-  ParallelFor(int(passes.size()), [&](int AIndex) {
-    TColumnPass& pass = passes[std::size_t(AIndex)];
+  ParallelFor(int(passes.size()) + 1, [&](int ATask) {
+    if (ATask == 0) {
+      makeRowObjects(tableOrder);
+      FKernel.All().AddTimons(order);
+      return;
+    }
+    TColumnPass& pass = passes[std::size_t(ATask - 1)];
     TParameter& column = *pass.Parameter;
     const TStringColumn& cells = *pass.Column;
     if (column.ParameterType() == TParameterType::ptNumerical &&
@@ -945,12 +1089,16 @@ bool TLoad::ReadRows() {
       if (&column == time) {
         minimum = low;
         maximum = high;
+      } else {
+        // The row objects read the time column's.
+        std::vector<TDateTime>().swap(pass.DateById);
       }
-      std::vector<TDateTime>().swap(pass.DateById);
     }
     if (pass.Texts)
-      BuildSegments(pass, kept, rowOfPlace);
+      BuildSegments(pass, kept, tableOrder);
   });
+  for (TColumnPass& pass : passes)
+    std::vector<TDateTime>().swap(pass.DateById);
   // As if each date of the time column lowered the minimum and raised the maximum in turn.
   if (minimum != 0 && (FKernel.DateTimeMin() == 0 || FKernel.DateTimeMin() >= minimum))
     FKernel.SetDateTimeMin(minimum);

@@ -119,6 +119,7 @@ TEST_F(EngineFiltersTest, ExcludedConditionsPassTheRowsTheyDoNotMatch) {
        {Segments("Manager", {"Anna"}), Segments("Stage", {"Lost"})},
        true,
        {1, 5}},
+      {"filter marked Exclude without conditions", {}, true, {0, 1, 2, 3, 4, 5}},
   };
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.What);

@@ -93,6 +93,22 @@ TEST_F(EnginePeriodsTest, OldDataGetsTheLastPeriodsWithTheirRowsAndBasePeriods) 
   EXPECT_EQ(WholeDay(previousMonth->End()), FixtureDate("2023-02-28"));
 }
 
+TEST_F(EnginePeriodsTest, PeriodsTakeTheRowsOfTheirWholeDaysTimesOfDayIncluded) {
+  TClockGuard clock(FixtureDate("2023-04-02T08:00"));
+  LoadDates({"2023-03-31T23:59", "2023-03-31T00:00", "2023-03-30T23:59", "2023-03-27T00:00",
+             "2023-03-26T23:59", "2023-03-01T00:00", "2023-02-28T23:59", "2023-01-01T00:00",
+             "2022-12-31T23:59", "", ""});
+  Fin().CreateTimePeriods();
+  // Day, day before, week, previous week, month, previous month, year; "Without date".
+  EXPECT_EQ(RowCounts(TimeColumn()), (std::vector<std::size_t>{9, 2, 1, 4, 1, 6, 1, 8, 2}));
+  for (const std::unique_ptr<TCluster>& segment : TimeColumn().ClustersInitial()) {
+    const TRowList& rows = segment->Timons();
+    EXPECT_TRUE(std::is_sorted(rows.begin(), rows.end(), [&](int32_t a, int32_t b) {
+      return Fin().Timon(a).Time < Fin().Timon(b).Time;
+    })) << segment->Name().toStdString();
+  }
+}
+
 TEST_F(EnginePeriodsTest, LiveDataGetsTheCurrentPeriodsAndAllDatedDataNoWithoutDate) {
   TClockGuard clock(FixtureDate("2023-04-01T08:00")); // the last date is yesterday
   LoadDates({"2023-03-31", "2023-01-02", "2022-12-30"});

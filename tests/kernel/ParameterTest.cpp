@@ -106,9 +106,18 @@ TEST(ParameterNormalize, RangesOfValuesInAnyOrderAreThoseOfTheSortedValues) {
     zeros[i] = i % 2 ? "-0" : "0";
   std::vector<QString> descending = Range(1, 50);
   std::reverse(descending.begin(), descending.end());
+  // More values than one slice of work holds, of many magnitudes and signs, most repeated.
+  std::vector<QString> many;
+  for (int i = 0; i < 200003; ++i)
+    many.push_back(QString::number((i * 7919 % 200003 % 5000 - 2000) * (i % 7 ? 0.5 : 1e6)));
+  std::vector<QString> aroundZero;
+  for (int i = 0; i < 999; ++i)
+    aroundZero.push_back(QString::number(i % 20 < 12 ? 0 : i % 20 - 14));
   const TCase cases[] = {{"shuffled with repeats", shuffled},
+                         {"zero a boundary", aroundZero},
                          {"zeros of both signs among them", zeros},
-                         {"descending", descending}};
+                         {"descending", descending},
+                         {"many values", many}};
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     const std::vector<QString>& amounts = c.Amounts;
@@ -126,6 +135,8 @@ TEST(ParameterNormalize, RangesOfValuesInAnyOrderAreThoseOfTheSortedValues) {
       expected.push_back(sorted.back());
     ASSERT_TRUE(amount.IsNormalized());
     EXPECT_EQ(amount.ValuesVertexes(), expected);
+    for (const double bound : amount.ValuesVertexes())
+      EXPECT_FALSE(bound == 0 && std::signbit(bound)) << "a boundary of -0";
     // Range j holds the values from boundary j up to boundary j + 1, the last one included.
     const std::vector<double>& bounds = amount.ValuesVertexes();
     ASSERT_EQ(amount.ClustersInitial().size(), bounds.size() - 1);
@@ -469,6 +480,19 @@ TEST(ClusterLifetime, EngineForgetsSegmentsThatGoAway) {
   EXPECT_EQ(manager.FindCluster("Anna"), nullptr);
 }
 
+// The rows of the segments a column does not show, one segment after the other in the column's
+// order, sorted stably by time: what "Others" holds.
+TRowList RowsLeftOutInTimeOrder(const TFinance& AFin, const TParameter& AColumn) {
+  TRowList rows;
+  for (const std::unique_ptr<TCluster>& segment : AColumn.ClustersInitial())
+    if (std::find(AColumn.Clusters().begin(), AColumn.Clusters().end(), segment.get()) ==
+        AColumn.Clusters().end())
+      rows.insert(rows.end(), segment->Timons().begin(), segment->Timons().end());
+  std::stable_sort(rows.begin(), rows.end(),
+                   [&](int32_t a, int32_t b) { return AFin.Timon(a).Time < AFin.Timon(b).Time; });
+  return rows;
+}
+
 TEST(ParameterChoice, OthersHoldTheRowsOfTheSegmentsLeftOutInTimeThenSegmentOrder) {
   // Enough rows for several slices of work, days of many rows, and managers whose rows interleave
   // within a day.
@@ -486,15 +510,33 @@ TEST(ParameterChoice, OthersHoldTheRowsOfTheSegmentsLeftOutInTimeThenSegmentOrde
   const TRowList others = manager.Others().Timons();
   ASSERT_EQ(manager.ClustersCount(), 5);
 
-  // The rows of the segments left out, one segment after the other in the column's order, sorted
-  // stably by time.
-  TRowList expected;
-  for (const std::unique_ptr<TCluster>& segment : manager.ClustersInitial())
-    if (std::find(manager.Clusters().begin(), manager.Clusters().end(), segment.get()) ==
-        manager.Clusters().end())
-      expected.insert(expected.end(), segment->Timons().begin(), segment->Timons().end());
-  std::stable_sort(expected.begin(), expected.end(),
-                   [&](int32_t a, int32_t b) { return fin.Timon(a).Time < fin.Timon(b).Time; });
+  const TRowList expected = RowsLeftOutInTimeOrder(fin, manager);
   EXPECT_EQ(expected.size(), 150000u - 5 * 500);
   EXPECT_TRUE(others == expected);
+}
+
+TEST(ParameterChoice, OthersOfSegmentsSharingRowsHoldEachRowOncePerSegment) {
+  // Every row carries two of forty tags, so the segments share rows; the rows of a day interleave
+  // across the tags, and a tag's rows within a day are not in row order after the split.
+  std::vector<TFixtureRow> rows;
+  const QDate first(2023, 1, 1);
+  for (int i = 0; i < 150000; ++i) {
+    const int tag = i * 7919 % 40;
+    const QString tags = QStringLiteral("T%1|T%2")
+                             .arg(tag, 2, 10, QChar(u'0'))
+                             .arg((tag + 1 + i % 3) % 40, 2, 10, QChar(u'0'));
+    rows.push_back({first.addDays(i / 700).toString(Qt::ISODate), "Anna", "New",
+                    QString::number(i % 13),
+                    i % 2 ? tags : tags.section(u'|', 1) + u'|' + tags.section(u'|', 0, 0)});
+  }
+  TFixtureEngine engine;
+  TFinance& fin = *engine.Fin;
+  LoadFixture(fin, rows);
+  fin.SplitMultipleValues();
+  TParameter& tags = *fin.FindParameterFromInitial("Tags");
+  tags.SetClustersNumCurrent(4);
+  ASSERT_EQ(tags.ClustersCount(), 4);
+  const TRowList expected = RowsLeftOutInTimeOrder(fin, tags);
+  EXPECT_EQ(expected.size(), 2 * 150000u - 4 * 150000u / 20);
+  EXPECT_TRUE(tags.Others().Timons() == expected);
 }

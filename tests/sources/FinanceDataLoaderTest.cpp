@@ -80,6 +80,16 @@ protected:
     }
   }
 
+  // Gives another engine the fixture's formats and an options step that analyses every column.
+  void AnalyseEveryColumn(TFinance& AFin) const {
+    AFin.FormatSet() = Fin.FormatSet();
+    AFin.SetOnShowSettings([](TFinance& AKernel) {
+      for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
+        AKernel.Parameters().push_back(column.get());
+      return true;
+    });
+  }
+
   TFinStatus Load(bool AShowSettings = true) {
     return TFinanceDataLoader::LoadFromArray(Fin, Document.get(), AShowSettings, Question);
   }
@@ -362,12 +372,7 @@ TEST_F(FinanceDataLoaderTest, BadAmountsFollowTheAnswerOfTheQuestion) {
   for (const TCase& c : cases) {
     SCOPED_TRACE(c.Name);
     TFinance fin;
-    fin.FormatSet() = Fin.FormatSet();
-    fin.SetOnShowSettings([](TFinance& AKernel) {
-      for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
-        AKernel.Parameters().push_back(column.get());
-      return true;
-    });
+    AnalyseEveryColumn(fin);
     fin.InitialData().AppendRow({u"Region", u"Amount"});
     fin.InitialData().AppendRow({u"North", u"10"});
     fin.InitialData().AppendRow({u"South", u"abc"});
@@ -393,6 +398,48 @@ TEST_F(FinanceDataLoaderTest, BadAmountsFollowTheAnswerOfTheQuestion) {
       EXPECT_EQ(question.Ignored, 2);
     }
   }
+}
+
+TEST_F(FinanceDataLoaderTest, TheSeparatorRuleGoesRowByRowOverManyRows) {
+  // Rows enough for several slices of work, merged rows in the first ones; the amount switches the
+  // separator to "," and back, a rate switches it once more, a bad amount is asked about.
+  const QString mark = MergedCellMark;
+  constexpr int Rows = 200000;
+  Fin.InitialData().AppendRow({u"Region", u"Amount", u"Rate"});
+  for (int r = 1; r <= Rows; ++r) {
+    const QString region = QStringLiteral("R%1").arg(r % 5);
+    const QString amount = r == 150000     ? QStringLiteral("2,25")
+                           : r == 170000   ? QStringLiteral("abc")
+                           : r % 1000 == 0 ? QStringLiteral("12")
+                                           : QStringLiteral("1.5");
+    const QString rate = r == 160000 ? QStringLiteral("4,5") : QStringLiteral("0.5");
+    if (r % 50000 == 7)
+      Fin.InitialData().AppendRow({mark, mark, rate});
+    else
+      Fin.InitialData().AppendRow({region, amount, rate});
+  }
+  EXPECT_EQ(Load(), TFinStatus::FinPartDataErr);
+  ASSERT_EQ(Question.Asked.size(), 1u);
+  EXPECT_EQ(Question.Asked[0].Row, 170001);
+  ASSERT_EQ(Fin.Timons().size(), std::size_t(Rows - 4 - 1));
+  const std::vector<double>& rates = Column("Rate").Values();
+  int32_t expectedRow = 0;
+  int wrong = 0;
+  for (const TTimon& timon : Fin.Timons()) {
+    do
+      ++expectedRow;
+    while (expectedRow % 50000 == 7 || expectedRow == 170000);
+    const double amount = expectedRow == 150000 ? 2.25 : expectedRow % 1000 == 0 ? 12 : 1.5;
+    const double rate = expectedRow == 160000 ? 4.5 : 0.5;
+    if (timon.Row != expectedRow || timon.Money != amount ||
+        rates.at(std::size_t(timon.Index)) != rate) {
+      ADD_FAILURE() << "row " << timon.Row << " (expected " << expectedRow << "): " << timon.Money
+                    << ", " << rates.at(std::size_t(timon.Index));
+      if (++wrong == 5)
+        break;
+    }
+  }
+  EXPECT_EQ(Fin.FormatSet().DecimalSeparator, u'.');
 }
 
 TEST_F(FinanceDataLoaderTest, TheRowNumberOfABadAmountCountsTheSheetHeader) {
@@ -523,6 +570,42 @@ TEST_F(FinanceDataLoaderTest, AProjectFileChoosesTheColumnsWithoutTheOptions) {
 
 // A column of many distinct texts keeps its segments in a store and makes objects only for what
 // is shown or asked for; every figure is the one of segments that are all objects.
+TEST_F(FinanceDataLoaderTest, EachRowIsInTheSegmentOfItsTextWhateverTheNumberOfTexts) {
+  // Distinct texts on either side of the widths a row's segment is noted in; the dates make the
+  // order of the row objects differ from the table's.
+  for (const int texts : {253, 254, 255, 65534, 65535}) {
+    SCOPED_TRACE(texts);
+    TFinance fin;
+    AnalyseEveryColumn(fin);
+    const int rows = std::max(2 * texts, 1000);
+    fin.InitialData().AppendRow({u"Date", u"Code"});
+    for (int r = 1; r <= rows; ++r) {
+      const QString date = DateToStr(EncodeDate(2024, 6, 1) - (r * 7919) % 97, fin.FormatSet());
+      fin.InitialData().AppendRow(
+          {date, QStringLiteral("C%1").arg((r * 7919) % texts, 5, 10, QChar(u'0'))});
+    }
+    ASSERT_EQ(TFinanceDataLoader::LoadFromArray(fin, Document.get(), true, Question),
+              TFinStatus::FinOk);
+    TParameter& code = *fin.FindParameterFromInitial("Code");
+    ASSERT_EQ(code.ClustersInitialCount(), texts);
+    std::vector<int> seen(fin.Timons().size(), 0);
+    int wrong = 0;
+    for (const std::unique_ptr<TCluster>& segment : code.ClustersInitial()) {
+      const TRowList& members = segment->Timons();
+      EXPECT_TRUE(std::is_sorted(members.begin(), members.end())) << segment->Name().toStdString();
+      for (const int32_t index : members) {
+        ++seen.at(std::size_t(index));
+        if (fin.InitialData().Cell(fin.Timon(index).Row, 1) != segment->Name() && ++wrong <= 3)
+          ADD_FAILURE() << "row " << fin.Timon(index).Row << " in "
+                        << segment->Name().toStdString();
+      }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 1), std::ptrdiff_t(seen.size()));
+    ASSERT_NE(code.LastCluster(), nullptr);
+    EXPECT_EQ(code.LastCluster()->Name(), fin.InitialData().Cell(rows, 1));
+  }
+}
+
 TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentObjects) {
   struct TCase {
     const char* Name;
@@ -553,13 +636,8 @@ TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentO
       }
     };
     const auto load = [&](TFinance& AFin) {
-      AFin.FormatSet() = Fin.FormatSet();
+      AnalyseEveryColumn(AFin);
       fill(AFin.InitialData());
-      AFin.SetOnShowSettings([](TFinance& AKernel) {
-        for (const std::unique_ptr<TParameter>& column : AKernel.ParametersInitial())
-          AKernel.Parameters().push_back(column.get());
-        return true;
-      });
       ASSERT_EQ(TFinanceDataLoader::LoadFromArray(AFin, Document.get(), true, Question),
                 TFinStatus::FinOk);
       AFin.SetIsComparePeriods(c.ComparePeriods);
