@@ -288,6 +288,17 @@ TEST(StringTable, AppendedTablesFillLikeSingleRows) {
   ExpectSameColumns(DealsTable(), narrow);
 }
 
+TEST(StringTable, ColumnsOfOneLengthMakeATable) {
+  const TStringTable deals = DealsTable();
+  std::vector<TStringColumn> columns;
+  for (int c = 0; c < deals.ColumnCount(); ++c)
+    columns.push_back(deals.Column(c));
+  ExpectSameColumns(deals, TStringTable(columns));
+  EXPECT_EQ(TStringTable(std::vector<TStringColumn>()).ColumnCount(), 0);
+  columns[1].Append(u"Won");
+  EXPECT_THROW(TStringTable{columns}, Exception);
+}
+
 TEST(StringTable, BatchesMayBeNarrowerButNotRagged) {
   TStringTable table = DealsTable();
   const QStringView cells[] = {u"Sidorov", u"Won", u"Orlov", u"Lost"};
