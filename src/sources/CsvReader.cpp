@@ -729,6 +729,9 @@ public:
       ++chunk.Rows;
     }
     rows.Flush();
+    // Parts are held until they are merged: none keeps room to grow.
+    for (TStringColumn& column : chunk.Columns)
+      column.Squeeze();
   }
 
 private:
@@ -750,7 +753,7 @@ size_t ChunkCount(size_t size, size_t partSize) {
 // whatever is due first: checking the next part against the part before (a part whose start
 // turns out to be inside a record of the one before is read again from where that one ended),
 // merging a checked part into a column no other thread is merging into, or reading a part. At
-// most a few parts for each thread are held between their read and their last merge.
+// most a part for each thread and two more are held between their read and their last merge.
 template <typename Char> class TPartPipeline {
 public:
   using TRelease = std::function<void(size_t)>;
@@ -766,7 +769,7 @@ public:
   // of a thread once every thread has stopped.
   TStringTable Run(TCsvReadStats& stats) {
     const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
-    FHeld = 2 * size_t(threads);
+    FHeld = size_t(threads) + 2;
     FStats = &stats;
     ParallelFor(threads, [this](int) { Work(); });
     if (FFailure)
