@@ -11,19 +11,28 @@ void TIdVector::Set(qsizetype index, uint32_t id) {
   });
 }
 
-void TIdVector::Append(uint32_t id) {
-  Fit(id);
-  VisitChunks(*this, [id](auto& chunks) {
+void TIdVector::Append(std::span<const uint32_t> ids) {
+  if (ids.empty())
+    return;
+  Fit(*std::max_element(ids.begin(), ids.end()));
+  VisitChunks(*this, [ids](auto& chunks) {
     using T = typename std::decay_t<decltype(chunks)>::value_type::value_type;
-    if (chunks.empty() || qsizetype(chunks.back().size()) == ChunkSize) {
-      chunks.emplace_back();
-      // The first chunk grows with its content, so small tables stay small.
-      if (chunks.size() > 1)
-        chunks.back().reserve(std::size_t(ChunkSize));
+    for (std::size_t done = 0; done < ids.size();) {
+      if (chunks.empty() || qsizetype(chunks.back().size()) == ChunkSize) {
+        chunks.emplace_back();
+        // The first chunk grows with its content, so small tables stay small.
+        if (chunks.size() > 1)
+          chunks.back().reserve(std::size_t(ChunkSize));
+      }
+      auto& chunk = chunks.back();
+      const std::size_t count =
+          std::min(ids.size() - done, std::size_t(ChunkSize) - chunk.size());
+      const auto* first = ids.data() + done;
+      chunk.insert(chunk.end(), first, first + count);
+      done += count;
     }
-    chunks.back().push_back(T(id));
   });
-  ++FSize;
+  FSize += qsizetype(ids.size());
 }
 
 void TIdVector::Resize(qsizetype size) {

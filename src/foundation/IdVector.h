@@ -2,6 +2,7 @@
 
 #include <QtGlobal>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 // A growable sequence of 32-bit ids stored in as few bytes as they need: every id takes one,
@@ -41,7 +42,9 @@ public:
   }
 
   void Set(qsizetype index, uint32_t id);
-  void Append(uint32_t id);
+  void Append(uint32_t id) { Append(std::span<const uint32_t>(&id, 1)); }
+  // Appends the ids in order; quicker than one Append per id.
+  void Append(std::span<const uint32_t> ids);
   // Cuts the sequence, or lengthens it with zero ids.
   void Resize(qsizetype size);
   void Clear();

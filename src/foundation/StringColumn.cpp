@@ -5,6 +5,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <span>
 
 namespace {
 
@@ -34,6 +35,28 @@ bool SameText(QStringView a, QStringView b) {
   return a.size() == b.size() &&
          std::memcmp(a.utf16(), b.utf16(), std::size_t(a.size()) * sizeof(char16_t)) == 0;
 }
+
+// Ids collected to be appended a run at a time: append(run) takes each full run, and the rest on
+// Flush.
+template <typename F> class TIdRuns {
+public:
+  explicit TIdRuns(F append) : FAppend(std::move(append)) {}
+
+  void Add(TStringColumn::TId id) {
+    FIds[FCount++] = id;
+    if (FCount == FIds.size())
+      Flush();
+  }
+  void Flush() {
+    FAppend(std::span<const TStringColumn::TId>(FIds.data(), FCount));
+    FCount = 0;
+  }
+
+private:
+  F FAppend;
+  std::array<TStringColumn::TId, 256> FIds;
+  std::size_t FCount = 0;
+};
 
 } // namespace
 
@@ -84,12 +107,19 @@ void TStringColumn::Append(const QStringView* first, qsizetype count, qsizetype 
   };
   for (qsizetype i = 0; i < std::min(count, Ahead); ++i)
     prepare(i);
+  TIdRuns ids([this](std::span<const TId> run) {
+    FIds.Append(run);
+    for (const TId id : run)
+      ++FOccurrences[id];
+  });
   for (qsizetype i = 0; i < count; ++i) {
     const uint32_t hash = hashes[std::size_t(i % Ahead)];
     if (i + Ahead < count)
       prepare(i + Ahead);
-    Append(first[i * stride], hash);
+    const QStringView value = first[i * stride];
+    ids.Add(value.isEmpty() ? EmptyId : Intern(value, hash));
   }
+  ids.Flush();
 }
 
 void TStringColumn::AppendColumn(const TStringColumn& other) {
@@ -122,7 +152,9 @@ void TStringColumn::AppendColumn(const TStringColumn& other) {
       __builtin_prefetch(&FSlots[hashes[id + Ahead] & (FSlots.size() - 1)]);
     ids[id] = Intern(other.Value(id), hashes[id]);
   }
-  other.ForEachId([&](qsizetype, TId id) { FIds.Append(ids[id]); });
+  TIdRuns appended([this](std::span<const TId> run) { FIds.Append(run); });
+  other.ForEachId([&](qsizetype, TId id) { appended.Add(ids[id]); });
+  appended.Flush();
   for (TId id = 0; id < other.DistinctCount(); ++id)
     FOccurrences[ids[id]] += other.FOccurrences[id];
 }

@@ -15,6 +15,22 @@ constexpr qsizetype ParallelCells = 1 << 16;
 
 } // namespace
 
+TStringTable::TStringTable(std::vector<TStringColumn> columns) {
+  if (columns.empty())
+    return;
+  const qsizetype rows = columns.front().Size();
+  CheckRowCount(rows);
+  FColumns.reserve(columns.size());
+  for (TStringColumn& column : columns) {
+    if (column.Size() != rows)
+      throw Exception(QStringLiteral("A column of %1 rows cannot join columns of %2 rows")
+                          .arg(column.Size())
+                          .arg(rows));
+    FColumns.push_back(std::make_shared<TStringColumn>(std::move(column)));
+  }
+  FRowCount = rows;
+}
+
 void TStringTable::SetRowCount(qsizetype rows) {
   CheckRowCount(rows);
   if (rows <= 0) {

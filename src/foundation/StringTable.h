@@ -20,6 +20,11 @@
 // of a loaded table costs no memory while neither side writes to it.
 class TStringTable {
 public:
+  TStringTable() = default;
+  // A table of the columns, which hold the same number of rows, the title row included; no
+  // columns make an empty table.
+  explicit TStringTable(std::vector<TStringColumn> columns);
+
   // Rows, the title row included; 0 for an empty table.
   qsizetype RowCount() const { return FRowCount; }
   int ColumnCount() const { return int(FColumns.size()); }

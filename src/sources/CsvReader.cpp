@@ -7,10 +7,13 @@
 
 #include <array>
 #include <bit>
+#include <condition_variable>
 #include <cstring>
+#include <exception>
 #include <functional>
-#include <future>
 #include <memory>
+#include <mutex>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -603,17 +606,18 @@ char16_t* DecodeValidUtf8(TView<char> in, char16_t* out) {
   return out;
 }
 
-// Collects rows in UTF-16 and appends them to a table a batch at a time.
+// Collects rows in UTF-16 and appends them to columns a batch at a time; the first row gives the
+// columns' titles.
 class TRowBatch {
 public:
-  explicit TRowBatch(TStringTable& table, int width) : FTable(table), FWidth(width) {}
+  explicit TRowBatch(std::vector<TStringColumn>& columns) : FColumns(columns) {}
 
   template <typename Char> void Add(const TRecordParser<Char>& parser) {
     size_t units = 0; // UTF-8 never needs more UTF-16 units than bytes
-    for (size_t i = 0; i < size_t(FWidth); ++i)
+    for (size_t i = 0; i < FColumns.size(); ++i)
       units += parser.Field(i).size();
     Reserve(FSize + units);
-    for (size_t i = 0; i < size_t(FWidth); ++i) {
+    for (size_t i = 0; i < FColumns.size(); ++i) {
       const TView<Char> field = parser.Field(i);
       char16_t* const start = FText.get() + FSize;
       char16_t* end;
@@ -628,12 +632,23 @@ public:
       Flush();
   }
 
-  // Appends the rows collected to the table.
+  // Appends the rows collected to the columns.
   void Flush() {
     FViews.clear();
     for (const TCell& cell : FCells)
       FViews.emplace_back(FText.get() + cell.Offset, qsizetype(cell.Length));
-    FTable.AppendRows(FViews, FWidth);
+    std::span<const QStringView> cells(FViews);
+    const size_t width = FColumns.size();
+    if (!FTitled && !cells.empty()) {
+      for (size_t c = 0; c < width; ++c)
+        FColumns[c].SetTitle(cells[c].toString());
+      cells = cells.subspan(width);
+      FTitled = true;
+    }
+    const qsizetype rows = qsizetype(cells.size() / width);
+    if (rows > 0)
+      for (size_t c = 0; c < width; ++c)
+        FColumns[c].Append(cells.data() + c, rows, qsizetype(width));
     FSize = 0;
     FCells.clear();
   }
@@ -656,8 +671,8 @@ private:
     FCapacity = capacity;
   }
 
-  TStringTable& FTable;
-  int FWidth;
+  std::vector<TStringColumn>& FColumns;
+  bool FTitled = false;
   std::unique_ptr<char16_t[]> FText;
   size_t FSize = 0;
   size_t FCapacity = 0;
@@ -665,14 +680,15 @@ private:
   std::vector<QStringView> FViews;
 };
 
-// The records of one part of the text, read into a table of their own.
+// The records of one part of the text, read into columns of their own: the first row kept is in
+// the titles.
 struct TChunk {
   size_t End = 0;         // the part holds the records that start before End
   TReaderState From;      // where its reading starts (at a line start)
   size_t FirstStart = 0;  // where its first record starts; the text's end when none does
   TReaderState NextState; // where the reading stood before the first record of the next part
   size_t NextStart = 0;   // where that record starts; the text's end when none does
-  TStringTable Table;
+  std::vector<TStringColumn> Columns;
   qsizetype Rows = 0;
   qsizetype DroppedLines = 0;
   qsizetype FirstDroppedLine = 0;
@@ -684,10 +700,10 @@ public:
       : FText(text), FDelimiter(delimiter), FQuote(quote), FEnds(ends), FColumns(columns) {}
 
   void Read(TChunk& chunk) const {
-    chunk.Table.Clear();
+    chunk.Columns.assign(size_t(FColumns), TStringColumn());
     chunk.Rows = chunk.DroppedLines = chunk.FirstDroppedLine = 0;
     TRecordReader<Char> records(FText, FDelimiter, FQuote, FEnds, chunk.From);
-    TRowBatch rows(chunk.Table, FColumns);
+    TRowBatch rows(chunk.Columns);
     chunk.FirstStart = FText.size();
     for (bool first = true;; first = false) {
       const TReaderState before = records.State();
@@ -714,7 +730,8 @@ public:
     }
     rows.Flush();
     // Parts are held until they are merged: none keeps room to grow.
-    chunk.Table.Squeeze();
+    for (TStringColumn& column : chunk.Columns)
+      column.Squeeze();
   }
 
 private:
@@ -725,41 +742,179 @@ private:
   int FColumns;
 };
 
-// The parts of the text: eight waves of a part for each thread, none shorter than partSize.
+// The parts of the text: eight for each thread, none shorter than partSize.
 size_t ChunkCount(size_t size, size_t partSize) {
   const size_t threads = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
   return std::clamp<size_t>(size / partSize, 1, 8 * threads);
 }
 
-// Appends waves of tables to a table on a thread of its own, one wave at a time.
-class TBackgroundMerge {
+// Reads the parts on the threads of the pool and merges them into columns, each column taking
+// the parts in order, so that the ids are those of one reading of the whole text. A thread takes
+// whatever is due first: checking the next part against the part before (a part whose start
+// turns out to be inside a record of the one before is read again from where that one ended),
+// merging a checked part into a column no other thread is merging into, or reading a part. At
+// most a part for each thread and two more are held between their read and their last merge.
+template <typename Char> class TPartPipeline {
 public:
-  explicit TBackgroundMerge(TStringTable& table) : FTable(table) {}
-  TBackgroundMerge(const TBackgroundMerge&) = delete;
-  TBackgroundMerge& operator=(const TBackgroundMerge&) = delete;
-  // A merge still running when the reading fails is waited for; its failure gives way.
-  ~TBackgroundMerge() {
-    if (FMerge.valid())
-      FMerge.wait();
-  }
+  using TRelease = std::function<void(size_t)>;
 
-  // Starts appending the tables once the wave before is appended; raises what that one raised.
-  void Start(std::vector<TStringTable> tables) {
-    Finish();
-    FMerge = std::async(std::launch::async, [this, tables = std::move(tables)]() mutable {
-      FTable.AppendTables(tables);
-    });
-  }
+  TPartPipeline(const TChunkedRead<Char>& reader, std::vector<TChunk>& chunks, int columns,
+                const TRelease& releaseBefore)
+      : FReader(reader), FChunks(chunks), FReleaseBefore(releaseBefore),
+        FRead(chunks.size(), false), FColumns(size_t(columns)),
+        FMerged(size_t(columns), 0), FMerging(size_t(columns), false),
+        FStarted(size_t(columns), 0) {}
 
-  // Waits for the last wave; raises what its merge raised.
-  void Finish() {
-    if (FMerge.valid())
-      FMerge.get();
+  // Reads every part; the stats are those of the rows and dropped lines. Raises the first failure
+  // of a thread once every thread has stopped.
+  TStringTable Run(TCsvReadStats& stats) {
+    const int threads = std::max(1, QThreadPool::globalInstance()->maxThreadCount());
+    FHeld = size_t(threads) + 2;
+    FStats = &stats;
+    ParallelFor(threads, [this](int) { Work(); });
+    if (FFailure)
+      std::rethrow_exception(FFailure);
+    return TStringTable(std::move(FColumns));
   }
 
 private:
-  TStringTable& FTable;
-  std::future<void> FMerge;
+  enum class TKind : uint8_t { None, Check, Merge, Read };
+  struct TTask {
+    TKind Kind = TKind::None;
+    size_t Part = 0;
+    size_t Column = 0;
+  };
+
+  void Work() {
+    std::unique_lock lock(FLock);
+    while (!FFailure && FColumnsDone < FColumns.size()) {
+      const TTask task = NextTask();
+      if (task.Kind == TKind::None) {
+        FChanged.wait(lock);
+        continue;
+      }
+      lock.unlock();
+      std::exception_ptr failure;
+      try {
+        Do(task);
+      } catch (...) {
+        failure = std::current_exception();
+      }
+      lock.lock();
+      if (failure && !FFailure)
+        FFailure = failure;
+      Done(task);
+      FChanged.notify_all();
+    }
+  }
+
+  // The task due first, marked as taken; None when every task left waits for another.
+  TTask NextTask() {
+    const size_t parts = FChunks.size();
+    if (!FChecking && FChecked < parts && FRead[FChecked]) {
+      FChecking = true;
+      return {TKind::Check, FChecked};
+    }
+    size_t merged = parts;
+    for (size_t c = 0; c < FColumns.size(); ++c) {
+      merged = std::min(merged, FMerged[c]);
+      if (!FMerging[c] && FMerged[c] < FChecked) {
+        FMerging[c] = true;
+        return {TKind::Merge, FMerged[c], c};
+      }
+    }
+    if (FNextRead < parts && FNextRead < merged + FHeld)
+      return {TKind::Read, FNextRead++};
+    return {};
+  }
+
+  void Do(const TTask& task) {
+    TChunk& chunk = FChunks[task.Part];
+    switch (task.Kind) {
+    case TKind::Read:
+      FReader.Read(chunk);
+      break;
+    case TKind::Check:
+      Check(task.Part);
+      break;
+    case TKind::Merge: {
+      TStringColumn& column = FColumns[task.Column];
+      TStringColumn part = std::move(chunk.Columns[task.Column]);
+      if (chunk.Rows == 0)
+        break;
+      if (FStarted[task.Column])
+        column.AppendColumn(part);
+      else
+        column = std::move(part);
+      FStarted[task.Column] = 1;
+      break;
+    }
+    case TKind::None:
+      break;
+    }
+  }
+
+  void Done(const TTask& task) {
+    switch (task.Kind) {
+    case TKind::Read:
+      FRead[task.Part] = true;
+      break;
+    case TKind::Check:
+      FChecking = false;
+      ++FChecked;
+      break;
+    case TKind::Merge:
+      FMerging[task.Column] = false;
+      if (++FMerged[task.Column] == FChunks.size())
+        ++FColumnsDone;
+      break;
+    case TKind::None:
+      break;
+    }
+  }
+
+  void Check(size_t k) {
+    TChunk& chunk = FChunks[k];
+    if (k > 0) {
+      const TChunk& before = FChunks[k - 1];
+      if (before.NextStart != chunk.FirstStart || !before.NextState.SpanLines) {
+        chunk.From = before.NextState;
+        FReader.Read(chunk);
+      }
+    }
+    FStats->Rows += chunk.Rows;
+    if (chunk.DroppedLines > 0 && FStats->DroppedLines == 0)
+      FStats->FirstDroppedLine = chunk.FirstDroppedLine;
+    FStats->DroppedLines += chunk.DroppedLines;
+    // The parts hold their own texts: what the parts after this one do not read is given back,
+    // and the whole text once the last part is checked.
+    FReleaseBefore(k + 1 == FChunks.size() ? TView<Char>::npos
+                                           : std::min(chunk.NextState.Pos, chunk.End));
+  }
+
+  const TChunkedRead<Char>& FReader;
+  std::vector<TChunk>& FChunks;
+  const TRelease& FReleaseBefore;
+  TCsvReadStats* FStats = nullptr;
+  size_t FHeld = 1;
+
+  std::mutex FLock;
+  std::condition_variable FChanged;
+  std::exception_ptr FFailure;
+  // Parts read, the first of them not yet checked, whether it is being checked, and the next
+  // part to read.
+  std::vector<bool> FRead;
+  size_t FChecked = 0;
+  bool FChecking = false;
+  size_t FNextRead = 0;
+  // The columns of the table, the parts merged into each, whether one is being merged, whether
+  // a part with rows has started it, and the columns that took every part.
+  std::vector<TStringColumn> FColumns;
+  std::vector<size_t> FMerged;
+  std::vector<bool> FMerging;
+  // Bytes, not bits: each is written by the merge of its own column, outside the lock.
+  std::vector<uint8_t> FStarted;
+  size_t FColumnsDone = 0;
 };
 
 // releaseBefore(pos) gives back the text before pos, which is not read again; with npos, the whole
@@ -792,8 +947,7 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t
   stats.Columns = columns;
 
   // Each part starts after the first line end from its nominal start on, and is read as if a
-  // record started there; a part whose start is found to be inside a record of the part before
-  // is read again from where that one ended.
+  // record started there.
   const size_t parts = index.Parts();
   std::vector<TChunk> chunks(parts);
   for (size_t k = 1; k < parts; ++k) {
@@ -801,39 +955,9 @@ TCsvReadStats ReadRecords(TView<Char> text, QChar delimiter, QChar quote, size_t
     chunks[k - 1].End = chunks[k].From.Pos;
   }
   chunks.back().End = text.size();
-  // The parts are read a wave at a time, a part for each thread; each wave is merged into the
-  // table in the background while the next one is read, so that few parts' dictionaries are
-  // held at once.
   const TChunkedRead<Char> reader(text, delimiterUnit, quoteUnit, ends, columns);
-  const size_t wave = size_t(std::max(1, QThreadPool::globalInstance()->maxThreadCount()));
-  TBackgroundMerge merge(table);
-  for (size_t first = 0; first < parts; first += wave) {
-    const size_t count = std::min(wave, parts - first);
-    ParallelFor(int(count), [&](int k) { reader.Read(chunks[first + size_t(k)]); });
-    std::vector<TStringTable> tables;
-    for (size_t k = first; k < first + count; ++k) {
-      TChunk& chunk = chunks[k];
-      if (k > 0) {
-        const TChunk& before = chunks[k - 1];
-        if (before.NextStart != chunk.FirstStart || !before.NextState.SpanLines) {
-          chunk.From = before.NextState;
-          reader.Read(chunk);
-        }
-      }
-      stats.Rows += chunk.Rows;
-      if (chunk.DroppedLines > 0 && stats.DroppedLines == 0)
-        stats.FirstDroppedLine = chunk.FirstDroppedLine;
-      stats.DroppedLines += chunk.DroppedLines;
-      tables.push_back(std::move(chunk.Table));
-    }
-    // The parts hold their own texts: what the next waves do not read is given back, and the
-    // last wave is merged without the file's text.
-    const size_t last = first + count - 1;
-    releaseBefore(last + 1 == parts ? TView<Char>::npos
-                                    : std::min(chunks[last].NextState.Pos, chunks[last].End));
-    merge.Start(std::move(tables));
-  }
-  merge.Finish();
+  TStringTable read = TPartPipeline<Char>(reader, chunks, columns, releaseBefore).Run(stats);
+  table.AppendTables({&read, 1});
   return stats;
 }
 

@@ -48,7 +48,7 @@ public:
       : FDelimiter(delimiter), FQuoteChar(quoteChar), FPartSize(std::max<size_t>(partSize, 1)) {}
 
   // Appends the rows kept to the table, in file order; the first is the row of column titles.
-  // A text passed by move gives its memory back as the reading passes on, wave by wave, and is
+  // A text passed by move gives its memory back as the reading passes on, part by part, and is
   // freed once every part of it is read, before the last are merged.
   TCsvReadStats Read(TFileText text, TStringTable& table) const;
 

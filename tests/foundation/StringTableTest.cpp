@@ -56,6 +56,26 @@ TEST(IdVector, KeepsIdsAcrossWideningAndChunks) {
   EXPECT_EQ(tail.back(), 300u);
 }
 
+TEST(IdVector, RunsAppendAsSingleIds) {
+  // Runs that cross chunk ends, widen the ids in their middle, and an empty one.
+  std::vector<uint32_t> all;
+  for (qsizetype i = 0; i < 2 * TIdVector::ChunkSize + 5; ++i)
+    all.push_back(i == 70000 ? 300u : i == 131000 ? 70000u : uint32_t(i % 250));
+  const std::size_t runs[] = {3, 0, std::size_t(TIdVector::ChunkSize) - 1, 2, 50000};
+  TIdVector single, batched;
+  std::size_t done = 0;
+  for (const std::size_t run : runs) {
+    batched.Append(std::span<const uint32_t>(all.data() + done, run));
+    done += run;
+  }
+  batched.Append(std::span<const uint32_t>(all.data() + done, all.size() - done));
+  for (const uint32_t id : all)
+    single.Append(id);
+  EXPECT_EQ(batched.Width(), 4);
+  EXPECT_EQ(batched.Size(), single.Size());
+  EXPECT_EQ(IdsFrom(batched, 0), all);
+}
+
 TEST(IdVector, ResizeCutsAndPadsWithZero) {
   TIdVector ids;
   for (uint32_t i = 1; i <= 10; ++i)
@@ -286,6 +306,17 @@ TEST(StringTable, AppendedTablesFillLikeSingleRows) {
   wide[0].AppendRow({u"a", u"b", u"c", u"d"});
   EXPECT_THROW(narrow.AppendTables(wide), Exception);
   ExpectSameColumns(DealsTable(), narrow);
+}
+
+TEST(StringTable, ColumnsOfOneLengthMakeATable) {
+  const TStringTable deals = DealsTable();
+  std::vector<TStringColumn> columns;
+  for (int c = 0; c < deals.ColumnCount(); ++c)
+    columns.push_back(deals.Column(c));
+  ExpectSameColumns(deals, TStringTable(columns));
+  EXPECT_EQ(TStringTable(std::vector<TStringColumn>()).ColumnCount(), 0);
+  columns[1].Append(u"Won");
+  EXPECT_THROW(TStringTable{columns}, Exception);
 }
 
 TEST(StringTable, BatchesMayBeNarrowerButNotRagged) {

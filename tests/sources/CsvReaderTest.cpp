@@ -404,7 +404,7 @@ QList<QStringList> Dictionaries(const TStringTable& table) {
 
 // Texts whose records cross the borders of small parts in every way: quoted line breaks, a quoted
 // field longer than many parts, a quote that never closes in the middle, empty lines, dropped
-// lines, CR LF files with bare LFs and CR-only files.
+// lines, CR LF files with bare LFs, CR-only files and a text whose first parts hold no row.
 QList<QByteArray> PartBorderTexts() {
   QList<QByteArray> texts = {NotesExport(40, ";"), NotesExport(40, ",")};
   QByteArray longField = "A;B;C\n1;\"" + QByteArray(5000, 'x') + "\n" + QByteArray(3000, 'y') +
@@ -422,6 +422,9 @@ QList<QByteArray> PartBorderTexts() {
                             : "\r\n");
   texts.append(mixed);
   texts.append(QByteArray(mixed).replace("\r\n", "\r"));
+  // The first parts hold no row: empty lines and records of other field counts come before the
+  // titles.
+  texts.append("\r\n\r\n  \r\nnote\r\nnote;a;b;c\r\n" + NotesExport(40, ";"));
   std::mt19937 random(41);
   for (int i = 0; i < 100; ++i)
     texts.append(RandomCsv(random).toUtf8());
