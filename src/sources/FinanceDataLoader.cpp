@@ -332,18 +332,25 @@ char16_t AsciiLower(char16_t AChar) {
 }
 
 // Numbers the values of a column by their lower-cased forms, from 0 in the order first met:
-// values of the same lower-cased form get the same number. A form is kept as the id of the first
-// value that has it, lowered again when a value of the same hash is compared with it.
+// values of the same lower-cased form get the same number. The forms of all values are hashed
+// up front in parallel slices; a form is kept as the id of the first value that has it, and
+// both values are lowered again only when their hashes match.
 class TLowerCaseNumbers {
 public:
   // AMost: the most distinct forms that will be numbered.
   TLowerCaseNumbers(const TStringColumn& AValues, std::size_t AMost)
-      : FValues(AValues), FSlots(std::bit_ceil(2 * AMost + 16), Free) {}
+      : FValues(AValues), FHashById(AValues.DistinctCount()),
+        FSlots(std::bit_ceil(2 * AMost + 16), Free) {
+    ParallelForSlices(FHashById.size(), HashSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+      std::vector<char16_t> form;
+      for (std::size_t id = ABegin; id < AEnd; ++id)
+        FHashById[id] = uint32_t(qHash(Lowered(FValues.Value(TStringColumn::TId(id)), form)));
+    });
+  }
 
   // The number of the value's lower-cased form, and whether the form is new.
   std::pair<int32_t, bool> Number(TStringColumn::TId AId) {
-    const QStringView form = Lowered(FValues.Value(AId), FForm);
-    const uint32_t hash = uint32_t(qHash(form));
+    const uint32_t hash = FHashById[AId];
     const std::size_t mask = FSlots.size() - 1;
     for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
       const int32_t number = FSlots[slot];
@@ -354,13 +361,15 @@ public:
         return {FSlots[slot], true};
       }
       if (FHashes[std::size_t(number)] == hash &&
-          Lowered(FValues.Value(FFirst[std::size_t(number)]), FOther) == form)
+          Lowered(FValues.Value(FFirst[std::size_t(number)]), FOther) ==
+              Lowered(FValues.Value(AId), FForm))
         return {number, false};
     }
   }
 
 private:
   static constexpr int32_t Free = -1;
+  static constexpr std::size_t HashSlice = std::size_t(1) << 14;
 
   // The lower-cased form of the text, written to the buffer.
   static QStringView Lowered(QStringView AText, std::vector<char16_t>& ABuffer) {
@@ -378,11 +387,84 @@ private:
   const TStringColumn& FValues;
   std::vector<char16_t> FForm;
   std::vector<char16_t> FOther;
+  // The hash of each value's form, by id.
+  std::vector<uint32_t> FHashById;
   // By number: the first value of the form, and the hash of the form.
   std::vector<TStringColumn::TId> FFirst;
   std::vector<uint32_t> FHashes;
   // Open addressing with linear probing: form numbers, or Free.
   std::vector<int32_t> FSlots;
+};
+
+// The order of texts by name ignoring case, ties in their order: ASCII texts compared here, the
+// others by Qt. Contiguous slices are sorted in parallel and merged pairwise, which keeps ties
+// in order as one stable sort does.
+class TCaseInsensitiveOrder {
+public:
+  // ATexts(i): the i-th of ACount texts.
+  template <typename TTexts>
+  static std::vector<int32_t> Of(std::size_t ACount, const TTexts& ATexts) {
+    std::vector<uint64_t> keys(ACount);
+    ParallelForSlices(ACount, SortSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+      for (std::size_t i = ABegin; i < AEnd; ++i)
+        keys[i] = KeyOf(ATexts(i));
+    });
+    const auto before = [&](int32_t a, int32_t b) {
+      const uint64_t leftKey = keys[std::size_t(a)];
+      const uint64_t rightKey = keys[std::size_t(b)];
+      if (leftKey != rightKey && !((leftKey | rightKey) & NotAscii))
+        return leftKey < rightKey;
+      const QStringView left = ATexts(std::size_t(a));
+      const QStringView right = ATexts(std::size_t(b));
+      if ((leftKey | rightKey) & NotAscii)
+        return left.compare(right, Qt::CaseInsensitive) < 0;
+      // Equal keys: the first characters of the shorter text, up to the key's, match.
+      const qsizetype common = std::min(left.size(), right.size());
+      for (qsizetype i = std::min<qsizetype>(common, KeyChars); i < common; ++i) {
+        const char16_t l = AsciiLower(left[i].unicode());
+        const char16_t r = AsciiLower(right[i].unicode());
+        if (l != r)
+          return l < r;
+      }
+      return left.size() < right.size();
+    };
+    std::vector<int32_t> order(ACount);
+    for (std::size_t i = 0; i < ACount; ++i)
+      order[i] = int32_t(i);
+    ParallelForSlices(ACount, SortSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+      std::stable_sort(order.begin() + std::ptrdiff_t(ABegin), order.begin() + std::ptrdiff_t(AEnd),
+                       before);
+    });
+    for (std::size_t width = SortSlice; width < ACount; width *= 2) {
+      const std::size_t pairs = (ACount + 2 * width - 1) / (2 * width);
+      ParallelFor(int(pairs), [&](int APair) {
+        const std::size_t begin = std::size_t(APair) * 2 * width;
+        const std::size_t middle = std::min(ACount, begin + width);
+        const std::size_t end = std::min(ACount, middle + width);
+        std::inplace_merge(order.begin() + std::ptrdiff_t(begin),
+                           order.begin() + std::ptrdiff_t(middle),
+                           order.begin() + std::ptrdiff_t(end), before);
+      });
+    }
+    return order;
+  }
+
+private:
+  static constexpr std::size_t SortSlice = std::size_t(1) << 16;
+  // An ASCII text's first KeyChars characters lowered, 7 bits each, the first highest, shorter
+  // texts padded with zeros: keys ordered as the texts are where they differ. Other texts get
+  // NotAscii.
+  static constexpr int KeyChars = 9;
+  static constexpr uint64_t NotAscii = uint64_t(1) << 63;
+
+  static uint64_t KeyOf(QStringView AText) {
+    if (!IsAscii(AText))
+      return NotAscii;
+    uint64_t key = 0;
+    for (qsizetype i = 0; i < KeyChars; ++i)
+      key = key << 7 | (i < AText.size() ? AsciiLower(AText[i].unicode()) : 0u);
+    return key;
+  }
 };
 
 // Rows grouped by segment, each segment's in the order of the row objects: the counts, then the
@@ -449,29 +531,8 @@ void BuildSegmentsNumbered(const TColumnPass& APass, const TRowList& AKept,
     }
   }
 
-  // By name ignoring case: ASCII names compared here, the others by Qt.
-  std::vector<int32_t> byText(names.size());
-  {
-    std::vector<uint8_t> ascii(names.size());
-    for (std::size_t i = 0; i < byText.size(); ++i) {
-      byText[i] = int32_t(i);
-      ascii[i] = IsAscii(cells.Value(names[i]));
-    }
-    std::stable_sort(byText.begin(), byText.end(), [&](int32_t a, int32_t b) {
-      const QStringView left = cells.Value(names[std::size_t(a)]);
-      const QStringView right = cells.Value(names[std::size_t(b)]);
-      if (!ascii[std::size_t(a)] || !ascii[std::size_t(b)])
-        return left.compare(right, Qt::CaseInsensitive) < 0;
-      const qsizetype common = std::min(left.size(), right.size());
-      for (qsizetype i = 0; i < common; ++i) {
-        const char16_t l = AsciiLower(left[i].unicode());
-        const char16_t r = AsciiLower(right[i].unicode());
-        if (l != r)
-          return l < r;
-      }
-      return left.size() < right.size();
-    });
-  }
+  std::vector<int32_t> byText = TCaseInsensitiveOrder::Of(
+      names.size(), [&](std::size_t AIndex) { return cells.Value(names[AIndex]); });
   // Segment numbers in the order first met to their places in the store.
   std::vector<TStringColumn::TId> sortedNames(names.size());
   for (std::size_t i = 0; i < byText.size(); ++i)

@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QSet>
+
+#include <algorithm>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -320,6 +323,57 @@ TEST_F(FinanceDataLoaderTest, TextsOfOneLowerCasedFormShareTheSegmentOfTheFirstM
     for (const int32_t row : c.Rows)
       rows.push_back(RowObject(row).Index);
     EXPECT_EQ(segment->Timons(), rows);
+  }
+}
+
+TEST_F(FinanceDataLoaderTest, ManySegmentsAreOrderedByNameIgnoringCaseTiesInTheOrderFirstMet) {
+  // Enough texts for the names to be sorted in several slices: ASCII texts of every length
+  // around the packed prefix, in mixed case and with the characters between the two cases;
+  // non-ASCII texts, some of them equal ignoring case though their lower-cased forms differ.
+  // Each form is met twice, the second time upper-cased where that keeps the form, so every
+  // segment has the same figures and the order by figures keeps the order by name.
+  const QStringList stems = {"Deal #", "deal #", "DEAL_",   "deal[",    "Ab",    "aB",
+                             "a",      "",       "Straße ", "STRASSE ", "Öl ",   "öL ",
+                             "ς",      "σ",      "µ",       "μ",        "\u212A"};
+  const auto isAscii = [](const QString& AText) {
+    return std::all_of(AText.begin(), AText.end(), [](QChar c) { return c.unicode() < 0x80; });
+  };
+  std::vector<QString> expected; // the names first met, one by lower-cased form
+  QSet<QString> forms;
+  uint32_t random = 12345;
+  for (int r = 0; r < 150000; ++r) {
+    random = random * 1103515245u + 12345u;
+    const QString& stem = stems[qsizetype((random >> 16) % uint32_t(stems.size()))];
+    random = random * 1103515245u + 12345u;
+    QString text = stem + QString::number((random >> 8) % 60000u);
+    if (r % 7 == 0)
+      text = text.toUpper();
+    if (!forms.contains(text.toLower())) {
+      forms.insert(text.toLower());
+      expected.push_back(text);
+    }
+  }
+  Fin.InitialData().AppendRow({u"Name", u"Amount"});
+  for (const QString& text : expected)
+    Fin.InitialData().AppendRow({text, u"1"});
+  for (auto text = expected.rbegin(); text != expected.rend(); ++text)
+    Fin.InitialData().AppendRow({isAscii(*text) ? text->toUpper() : *text, u"1"});
+  ASSERT_EQ(Load(), TFinStatus::FinOk);
+
+  // One stable sort, ASCII texts compared by their lower-cased characters, the others by Qt.
+  std::stable_sort(expected.begin(), expected.end(), [&](const QString& a, const QString& b) {
+    if (!isAscii(a) || !isAscii(b))
+      return a.compare(b, Qt::CaseInsensitive) < 0;
+    return a.toLower() < b.toLower();
+  });
+  TParameter& name = Column("Name");
+  ASSERT_EQ(name.ClustersInitialCount(), int(expected.size()));
+  int wrong = 0;
+  for (int index = 0; index < int(expected.size()) && wrong < 5; ++index) {
+    const QString got = name.ClusterInitial(index)->Name();
+    if (got != expected[std::size_t(index)] && ++wrong)
+      ADD_FAILURE() << "at " << index << ": " << got.toStdString() << " in place of "
+                    << expected[std::size_t(index)].toStdString();
   }
 }
 
