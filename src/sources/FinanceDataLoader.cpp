@@ -1102,9 +1102,6 @@ bool TLoad::ReadRows() {
     keepTableOrder();
   }
   placeRows(tableOrder);
-  TRowList order(rowOfPlace.size());
-  for (std::size_t i = 0; i < order.size(); ++i)
-    order[i] = int32_t(i);
   // The row objects, and beside them the values, dates and segments of every column over the
   // rows kept.
   const TDateTime earliest = EncodeDate(1975, 1, 1);
@@ -1114,6 +1111,12 @@ bool TLoad::ReadRows() {
   ParallelFor(int(passes.size()) + 1, [&](int ATask) {
     if (ATask == 0) {
       makeRowObjects(tableOrder);
+      // The row objects hold the amounts and numbers now: their room goes to the segments.
+      std::vector<double>().swap(amounts);
+      std::vector<std::vector<double>>().swap(switched);
+      TRowList order(rowOfPlace.size());
+      for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = int32_t(i);
       FKernel.All().AddTimons(order);
       return;
     }
