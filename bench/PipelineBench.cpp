@@ -1,8 +1,8 @@
 // The whole road of a data file over a generated CSV of a million rows and twenty columns: read
 // the file, load the engine from its table, recalculate the periods, compute the standard
 // ratios of every shown segment of every analysed column, then the ratios table of every
-// analysed column and a 50 x 50 cross table. Prints each phase's wall time and the peak memory
-// of the process after it.
+// analysed column and a 50 x 50 cross table, then the two crossed columns' tables again. Prints
+// each phase's wall time and the peak memory of the process after it.
 //   pipeline_bench [--rows=N] [--crm] [--project] [--file=PATH]
 // --crm adds a unique identifier and a unique title column, as CRM exports have; --project opens
 // the file through a project as the program does (the project's own periods pass included);
@@ -155,6 +155,17 @@ void CalculateTables(TFinance& AFin, TPhases& APhases) {
               qPrintable(columns[0]->Name()), cross.SegmentValuesInitial().size() - 1,
               cross.Columns().size(), TableChecksum(cross));
   std::printf("%-22s %9.3f s\n", "table set", APhases.Sum({"ratios tables", "cross table"}));
+
+  // The crossed columns' tables once more: the table gave both their shown segments back.
+  APhases.Start();
+  double againChecksum = 0;
+  for (TParameter* column : {columns[0], columns[1]}) {
+    TPropertiesArr table;
+    AFin.GetRatiosTable(*column, table);
+    againChecksum += TableChecksum(table);
+  }
+  APhases.Done("crossed ratios tables");
+  std::printf("crossed columns' ratios tables checksum %.17g\n", againChecksum);
 }
 
 // Reads the file into a document, hands its table to an engine, loads and recalculates it.

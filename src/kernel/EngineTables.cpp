@@ -19,7 +19,6 @@
 #include <atomic>
 #include <cmath>
 #include <numeric>
-#include <optional>
 #include <utility>
 
 namespace {
@@ -219,16 +218,16 @@ void TFinance::GetCrossTable(TCrossArr& ATable, TParameter& ACols, TParameter& A
   };
 
   // Two columns choose the segments of the table side by side, as a recalculation has them do;
-  // each keeps its shown ones until the table is filled. The guards end in the reverse order of
-  // their making: one column given twice ends as it was before the first.
+  // each keeps its shown ones until the table is filled. Both are kept before either changes:
+  // one column given twice ends as it was.
   TParameter* const widened[] = {&ACols, &ARows};
-  std::optional<TShownSegmentsGuard> guards[2];
+  const TShownSegmentsGuard colsShown(ACols);
+  const TShownSegmentsGuard rowsShown(ARows);
   // "Others" is made anew in its column's pass, whose accumulations of it then serve its cell.
   const bool inPasses = &ACols != &ARows;
   std::unique_ptr<TCellInfo> othersCells[2];
   ForEachInOwnPass(2, inPasses, [&](int AIndex) {
     TParameter& column = *widened[AIndex];
-    guards[AIndex].emplace(column);
     column.SetClustersNumCurrent(std::max(int(column.Clusters().size()), inTables));
     if (inPasses && sideBySide && !column.Others().Timons().empty())
       othersCells[AIndex] = crossCell(column.Others(), column.Others());

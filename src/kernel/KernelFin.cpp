@@ -225,6 +225,17 @@ void TFinance::ForgetSegmentCash(const TCluster& ACluster) {
   }
 }
 
+std::unique_ptr<TCash> TFinance::TakeShownCash(const TCluster& ASegment) {
+  if (ColumnPassOfThread())
+    return nullptr;
+  auto shown = FShownCashes.extract(&ASegment);
+  return shown ? std::move(shown.mapped()) : nullptr;
+}
+
+void TFinance::PutBackShownCash(const TCluster& ASegment, std::unique_ptr<TCash> ACash) {
+  FShownCashes.try_emplace(&ASegment, std::move(ACash));
+}
+
 bool TFinance::HoldsSegmentCash(const TCluster* ACluster) const {
   return FShownCashes.contains(ACluster) || FCash.Cluster() == ACluster ||
          FCashAll.Cluster() == ACluster;

@@ -384,6 +384,12 @@ public:
   TCash& CashFor(const TCluster& ACluster);
   // Drops what the caches hold of the segment: its rows are about to change.
   void ForgetSegmentCash(const TCluster& ACluster);
+  // Takes out the cache a shown segment was left by the last recalculation; none when it holds
+  // none, or in a column pass.
+  std::unique_ptr<TCash> TakeShownCash(const TCluster& ASegment);
+  // Gives a shown segment back the cache taken from it, its rows again those the cache was
+  // accumulated over; a cache it was given since stays.
+  void PutBackShownCash(const TCluster& ASegment, std::unique_ptr<TCash> ACash);
   // Whether a cache outside the column passes holds figures of the segment; it is found by
   // address, so the segment may be gone.
   bool HoldsSegmentCash(const TCluster* ACluster) const;

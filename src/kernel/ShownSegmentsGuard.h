@@ -6,26 +6,17 @@
 #include "Cluster.h"
 #include "Parameter.h"
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
+class TCash;
+
+// Made and ended outside the column passes.
 class TShownSegmentsGuard {
 public:
-  explicit TShownSegmentsGuard(TParameter& AColumn)
-      : FColumn(AColumn), FShown(AColumn.Clusters()), FOthers(AColumn.Others().Timons()),
-        FOthersCount(AColumn.Others().Count()), FOthersSum(AColumn.Others().Sum()),
-        FBestIncrease(AColumn.BestIncreaseIndex()), FWorstDecrease(AColumn.WorstDecreaseIndex()) {}
-  ~TShownSegmentsGuard() {
-    FColumn.EditClusters() = std::move(FShown);
-    FColumn.SetBestIncreaseIndex(FBestIncrease);
-    FColumn.SetWorstDecreaseIndex(FWorstDecrease);
-    TCluster& others = FColumn.Others();
-    if (others.Timons() != FOthers) {
-      others.Clear();
-      others.SetTimons(std::move(FOthers));
-      others.SetCount(FOthersCount);
-      others.SetSum(FOthersSum);
-    }
-  }
+  explicit TShownSegmentsGuard(TParameter& AColumn);
+  ~TShownSegmentsGuard();
   TShownSegmentsGuard(const TShownSegmentsGuard&) = delete;
   TShownSegmentsGuard& operator=(const TShownSegmentsGuard&) = delete;
 
@@ -37,4 +28,7 @@ private:
   double FOthersSum;
   int FBestIncrease;
   int FWorstDecrease;
+  // The figures "Others" was left by the last recalculation, over FOthers in FGeneration.
+  uint64_t FGeneration;
+  std::unique_ptr<TCash> FOthersCash;
 };

@@ -1,9 +1,11 @@
 #include "CellInfo.h"
+#include "DayRange.h"
 #include "EngineFixture.h"
 #include "KDXKdxFile.h"
 #include "KDXView.h"
 #include "KernelFin.h"
 #include "PropertiesArr.h"
+#include "ShownSegmentsGuard.h"
 #include "ovConstants.h"
 #include "ovNoValue.h"
 
@@ -12,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -430,6 +433,76 @@ TEST_F(EngineTablesTest, CrossTableOfColumnsWithOthersAddsUp) {
     rowCells += value(r, 0);
   }
   EXPECT_EQ(rowCells, double(rows.size()));
+}
+
+namespace {
+
+// More managers than a recalculation shows, of different amounts: "Others" holds the rest.
+class OthersFiguresTest : public EngineTablesTest {
+protected:
+  void SetUp() override {
+    std::vector<TFixtureRow> rows;
+    for (int i = 0; i < 60; ++i)
+      AddRows(rows, QStringLiteral("M%1").arg(i), 1 + i % 3, CurFrom, CurTo, 10 + i,
+              QStringLiteral("S%1").arg(i * 7 % 57));
+    Load(rows);
+  }
+
+  TCluster& Others() { return Column("Manager").Others(); }
+  // The count and the sum of "Others" from its figures.
+  std::pair<double, double> Figures() {
+    return {Others().CalculateRatioAsDouble(*Fin().RatioCount()),
+            Others().CalculateRatioAsDouble(*Fin().RatioSum())};
+  }
+  // The same by a loop over its rows of the current period.
+  std::pair<double, double> Counted() {
+    double count = 0;
+    double sum = 0;
+    for (const int32_t index : Others().Timons()) {
+      if (IsInDayRange(Fin().Timon(index).Time, Fin().CurPeriodFrom(), Fin().CurPeriodTo())) {
+        ++count;
+        sum += Fin().ParameterMoney()->Values()[std::size_t(index)];
+      }
+    }
+    return {count, sum};
+  }
+  int64_t Accumulations() { return Fin().CashFor(Others()).Accumulations(); }
+};
+
+} // namespace
+
+TEST_F(OthersFiguresTest, ACrossTableLeavesOthersItsFigures) {
+  ASSERT_FALSE(Others().Timons().empty());
+  ASSERT_TRUE(Fin().HoldsSegmentCash(&Others()));
+  const std::pair<double, double> before = Figures();
+  const int64_t accumulations = Accumulations();
+  ASSERT_EQ(before, Counted());
+  // Both columns widened, and the managers against themselves.
+  for (TParameter* columns : {&Column("Stage"), &Column("Manager")}) {
+    SCOPED_TRACE(columns->Name().toStdString());
+    TCrossArr table;
+    Fin().GetCrossTable(table, *columns, Column("Manager"), *Fin().RatioCount());
+    ASSERT_TRUE(Fin().HoldsSegmentCash(&Others()));
+    EXPECT_EQ(Figures(), before);
+    EXPECT_EQ(Figures(), Counted());
+    EXPECT_EQ(Accumulations(), accumulations);
+  }
+}
+
+TEST_F(OthersFiguresTest, AChangeWhileItsColumnIsWidenedRecountsOthers) {
+  const std::pair<double, double> before = Figures();
+  const TRowList rows = Others().Timons();
+  {
+    const TShownSegmentsGuard shown(Column("Manager"));
+    Column("Manager").SetClustersNumCurrent(50);
+    ASSERT_NE(Others().Timons(), rows);
+    // A row of "Others" as it was gets a new amount.
+    Fin().ParameterMoney()->Values()[std::size_t(rows.front())] += 1000;
+    Fin().StateChanged();
+  }
+  const std::pair<double, double> after = Figures();
+  EXPECT_EQ(after, Counted());
+  EXPECT_EQ(after.second, before.second + 1000);
 }
 
 TEST_F(EngineTablesTest, CrossTableCellsCarryTheCrossTableRatios) {
