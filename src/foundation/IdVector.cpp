@@ -16,7 +16,6 @@ void TIdVector::Append(std::span<const uint32_t> ids) {
     return;
   Fit(*std::max_element(ids.begin(), ids.end()));
   VisitChunks(*this, [ids](auto& chunks) {
-    using T = typename std::decay_t<decltype(chunks)>::value_type::value_type;
     for (std::size_t done = 0; done < ids.size();) {
       if (chunks.empty() || qsizetype(chunks.back().size()) == ChunkSize) {
         chunks.emplace_back();
