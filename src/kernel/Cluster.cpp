@@ -36,8 +36,33 @@ void TCluster::SetName(const QString& AValue) {
     FParameter->ForgetLookup();
 }
 
+TRowList& TCluster::UnshareTimons() {
+  FTimons = FTimons ? std::make_shared<TRowList>(*FTimons) : std::make_shared<TRowList>();
+  return *FTimons;
+}
+
+void TCluster::AssignTimons(std::span<const int32_t> ARows) {
+  if (OwnsTimons())
+    FTimons->assign(ARows.begin(), ARows.end());
+  else
+    FTimons = std::make_shared<TRowList>(ARows.begin(), ARows.end());
+}
+
+void TCluster::ClearRows() {
+  if (OwnsTimons())
+    FTimons->clear();
+  else
+    FTimons.reset();
+}
+
+void TCluster::ShareTimonsIfWhole() {
+  const TCluster& all = FFin->All();
+  if (this != &all && FTimons && !SharesTimonsWith(all) && *FTimons == all.Timons())
+    ShareTimons(all);
+}
+
 void TCluster::Clear() {
-  FTimons.clear();
+  ClearRows();
   FFin->ForgetSegmentCash(*this);
   ClearCounts();
   if (FExtras)
@@ -226,7 +251,7 @@ bool TCluster::CalcPoint(TRatio& ARatio, int ATimeStep, double& ASum, int32_t& A
     return false;
   const TDateTime from = step(BeginDateSeries(), ATimeStep);
   const TDateTime to = step(from, 1);
-  for (int32_t index : FTimons) {
+  for (int32_t index : Timons()) {
     const TTimon& timon = FFin->Timon(index);
     if (timon.Time < from || !FFin->IsFilterAllowed(timon))
       continue;
@@ -240,7 +265,7 @@ bool TCluster::CalcPoint(TRatio& ARatio, int ATimeStep, double& ASum, int32_t& A
 
 void TCluster::Intersect(TCluster& AResult, TIntersectType AIntersectType) const {
   AResult.Clear();
-  for (int32_t index : FTimons) {
+  for (int32_t index : Timons()) {
     const TTimon& timon = FFin->Timon(index);
     if ((AIntersectType == TIntersectType::itBars ? timon.Bar : timon.Cross) == 1)
       AResult.AddTimon(index);
@@ -248,7 +273,7 @@ void TCluster::Intersect(TCluster& AResult, TIntersectType AIntersectType) const
 }
 
 bool TCluster::IsInclude(const std::vector<TParameter*>& ATimeParameters) const {
-  for (int32_t index : FTimons) {
+  for (int32_t index : Timons()) {
     const TTimon& timon = FFin->Timon(index);
     if (!FFin->IsFilterAllowed(timon))
       continue;
@@ -287,36 +312,39 @@ void TCluster::RecalculatePeriods() {
       SetName(current
                   ? GlobalStrings.CurrentPeriod
                   : DateToStr(from, FFin->FormatSet()) + u'-' + DateToStr(to, FFin->FormatSet()));
-      FTimons.clear();
+      ClearRows();
       for (int32_t index : FFin->All().Timons()) {
         if (IsInDayRange(FFin->Timon(index).Time, from, to))
-          FTimons.push_back(index);
+          AddTimon(index);
       }
     }
   }
+  ShareTimonsIfWhole();
   UpdateCounts();
 }
 
 void TCluster::SortByTime() {
   const TFinance& fin = *FFin;
+  const TRowList& rows = Timons();
   // Rows already in time order, as a load and "Others" leave them, are checked without keys.
-  if (std::is_sorted(FTimons.begin(), FTimons.end(), [&fin](int32_t a, int32_t b) {
+  if (std::is_sorted(rows.begin(), rows.end(), [&fin](int32_t a, int32_t b) {
         return fin.Timon(a).Time < fin.Timon(b).Time;
       }))
     return;
   // The times are read with their rows once, the row objects of rows further on fetched ahead.
   constexpr std::size_t Ahead = 16;
   std::vector<std::pair<TDateTime, int32_t>> keyed;
-  keyed.reserve(FTimons.size());
-  for (std::size_t i = 0; i < FTimons.size(); ++i) {
-    if (i + Ahead < FTimons.size())
-      __builtin_prefetch(&fin.Timon(FTimons[i + Ahead]));
-    keyed.emplace_back(fin.Timon(FTimons[i]).Time, FTimons[i]);
+  keyed.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i + Ahead < rows.size())
+      __builtin_prefetch(&fin.Timon(rows[i + Ahead]));
+    keyed.emplace_back(fin.Timon(rows[i]).Time, rows[i]);
   }
   std::stable_sort(keyed.begin(), keyed.end(),
                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  TRowList& sorted = OwnTimons();
   for (std::size_t i = 0; i < keyed.size(); ++i)
-    FTimons[i] = keyed[i].second;
+    sorted[i] = keyed[i].second;
 }
 
 QString TCluster::NameExt() const {

@@ -46,19 +46,28 @@ public:
   TParameter* Parameter() const { return FParameter; }
   void SetParameter(TParameter* AValue) { FParameter = AValue; }
 
-  // The rows, in the segment's order.
-  const TRowList& Timons() const { return FTimons; }
-  void AddTimon(int32_t AIndex) { FTimons.push_back(AIndex); }
+  // The rows, in the segment's order. A segment may read another's list (the whole data's, when
+  // it holds every row) until either of them changes its rows: the changed one copies it first.
+  const TRowList& Timons() const { return FTimons ? *FTimons : NoRows; }
+  void AddTimon(int32_t AIndex) { OwnTimons().push_back(AIndex); }
   void AddTimons(std::span<const int32_t> ARows) {
-    FTimons.insert(FTimons.end(), ARows.begin(), ARows.end());
+    TRowList& rows = OwnTimons();
+    rows.insert(rows.end(), ARows.begin(), ARows.end());
   }
   void AddTimons(const TRowList& ARows) { AddTimons(std::span<const int32_t>(ARows)); }
-  void SetTimons(TRowList ARows) { FTimons = std::move(ARows); }
+  void SetTimons(TRowList ARows) { FTimons = std::make_shared<TRowList>(std::move(ARows)); }
   // Replaces the rows, keeping the room already held.
-  void AssignTimons(std::span<const int32_t> ARows) { FTimons.assign(ARows.begin(), ARows.end()); }
-  void ReserveTimons(std::size_t ACount) { FTimons.reserve(ACount); }
+  void AssignTimons(std::span<const int32_t> ARows);
+  void ReserveTimons(std::size_t ACount) { OwnTimons().reserve(ACount); }
   // Empties the rows (the row objects stay with the engine).
-  void ClearRows() { FTimons.clear(); }
+  void ClearRows();
+  // Reads ASource's rows, without a copy, until one of the two changes its rows.
+  void ShareTimons(const TCluster& ASource) { FTimons = ASource.FTimons; }
+  bool SharesTimonsWith(const TCluster& AOther) const {
+    return FTimons && FTimons == AOther.FTimons;
+  }
+  // A segment of every row in the whole data's order reads the whole data's list.
+  void ShareTimonsIfWhole();
 
   // Empties the rows, the stored count and sum and the chart caches; the engine's caches drop
   // their accumulations of the segment.
@@ -239,7 +248,19 @@ private:
   TFinance* FFin;
   TParameter* FParameter = nullptr;
   QString FName;
-  TRowList FTimons;
+  // Whether the rows are a list no other segment reads, which a change may alter in place.
+  bool OwnsTimons() const { return FTimons && FTimons.use_count() == 1; }
+  // That list, copied first from the one read with others (made for a segment without rows).
+  TRowList& OwnTimons() {
+    if (OwnsTimons()) [[likely]]
+      return *FTimons;
+    return UnshareTimons();
+  }
+  TRowList& UnshareTimons();
+  inline static const TRowList NoRows{};
+
+  // None for a segment without rows.
+  std::shared_ptr<TRowList> FTimons;
   double FSum = 0;
   TDateTime FDate = 0;
   TDateTime FDate2 = 0;

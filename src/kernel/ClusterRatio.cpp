@@ -228,7 +228,7 @@ void AccumulateRows(const TFinance& AFin, const TRatioRequest& ARequest,
 void TCluster::Accumulate(const TRatioRequest& ARequest, TCash& ACash) const {
   const std::span<const int32_t> rows = ARequest.PointRows && ARequest.PointRows->Segment == this
                                             ? ARequest.PointRows->Rows
-                                            : std::span<const int32_t>(FTimons);
+                                            : std::span<const int32_t>(Timons());
   AccumulateRows(*FFin, ARequest, rows, dynamic_cast<const TPeriodTimes*>(this), ACash);
 }
 

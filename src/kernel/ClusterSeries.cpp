@@ -236,7 +236,7 @@ TBarType TCluster::GetDatesSeries(const TRatioRequest& ARequest, TBarType ABarTy
     request.CacheAllowed = false;
     request.Periods = periods;
     if (ownDays)
-      request.PointRows = TPointRows{this, RowsOfDays(FTimons, *ownDays, from, to)};
+      request.PointRows = TPointRows{this, RowsOfDays(Timons(), *ownDays, from, to)};
     double value = Evaluate(request, false).Value;
     if (std::isnan(value))
       value = 0;

@@ -420,7 +420,7 @@ TParameter* TFinance::AddPeriodClusters(TPeriodClustersType APeriodClustersType)
     AddWeekSegments(*column);
     break;
   default:
-    AddShownSegment<TCluster>(*column, texts.Total).SetTimons(FAll->Timons());
+    AddShownSegment<TCluster>(*column, texts.Total).ShareTimons(*FAll);
     break;
   }
   return column;

@@ -131,7 +131,7 @@ void TFinance::CalcFunnel(const std::map<QString, TStatusInfo>& AStatusesFunnel)
     for (int i = int(stages.size()) - 1; i >= 0; --i) {
       TCluster& stage = *stages[std::size_t(i)];
       if (i == 0) {
-        stage.SetTimons(All().Timons());
+        stage.ShareTimons(All());
         stage.RecalculatePeriods();
       } else if (i < int(stages.size()) - 1) {
         const TCluster& next = *stages[std::size_t(i) + 1];
