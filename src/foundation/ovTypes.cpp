@@ -92,28 +92,6 @@ bool IsDatabase(TDocType type) {
 
 } // namespace
 
-TTimon::TTimon(const TTimon& other)
-    : Time(other.Time), Money(other.Money), Index(other.Index), Row(other.Row),
-      Filter(other.Filter), Cross(other.Cross), Bar(other.Bar), Period(other.Period),
-      FScoring(other.FScoring ? std::make_unique<TScoring>(*other.FScoring) : nullptr) {}
-
-TTimon& TTimon::operator=(const TTimon& other) {
-  if (this != &other)
-    *this = TTimon(other);
-  return *this;
-}
-
-const TScoring& TTimon::Scoring() const {
-  static const TScoring empty;
-  return FScoring ? *FScoring : empty;
-}
-
-TScoring& TTimon::EditScoring() {
-  if (!FScoring)
-    FScoring = std::make_unique<TScoring>();
-  return *FScoring;
-}
-
 TTalDoc::TTalDoc(QString AFullName)
     : DocType(DocTypeOfFile(AFullName)), FullName(std::move(AFullName)) {}
 

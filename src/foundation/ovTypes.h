@@ -9,6 +9,7 @@
 #include <QString>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
 
 class ICursorService;
 
@@ -75,9 +76,8 @@ struct TScoring {
 };
 
 // One row of the analysed table as the kernel sees it. The engine holds one per row,
-// contiguously.
-class TTimon {
-public:
+// contiguously; its scoring lives in the engine, keyed by Index.
+struct TTimon {
   TDateTime Time = 0; // 0 when the row has no date
   double Money = 0;
   int32_t Index = 0; // position in the engine's row list
@@ -86,22 +86,9 @@ public:
   int32_t Cross = 0;
   int32_t Bar = 0;
   TPeriodType Period = TPeriodType::ptDefault;
-
-  TTimon() = default;
-  TTimon(const TTimon& other);
-  TTimon& operator=(const TTimon& other);
-  TTimon(TTimon&&) noexcept = default;
-  TTimon& operator=(TTimon&&) noexcept = default;
-
-  // The row's scoring: an empty one while the row has not been scored.
-  const TScoring& Scoring() const;
-  // The row's scoring to fill in.
-  TScoring& EditScoring();
-
-private:
-  // Made when the row is first scored: most rows never are, and stay this small.
-  std::unique_ptr<TScoring> FScoring;
 };
+static_assert(sizeof(TTimon) == 40, "a million rows hold a million row objects");
+static_assert(std::is_trivially_copyable_v<TTimon>);
 
 // Type of a recent-document entry; the ordinal is stored.
 OV_ENUM(TDocType, uint8_t, dtUnknown, Kdx, Excel, Csv, DB_ADO, DB_1C, DB_MSSQL)

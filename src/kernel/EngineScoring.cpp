@@ -87,8 +87,8 @@ private:
 };
 
 // A row's scoring begins anew; its record id stays.
-TScoring& FreshScoring(TTimon& ATimon) {
-  TScoring& scoring = ATimon.EditScoring();
+TScoring& FreshScoring(TFinance& AFin, const TTimon& ATimon) {
+  TScoring& scoring = AFin.EditRowScoring(ATimon.Index);
   const int32_t id = scoring.ID;
   scoring = TScoring();
   scoring.ID = id;
@@ -100,8 +100,8 @@ void RateByAbc(TFinance& AFin) {
   TRatingColumn rating(AFin);
   const std::vector<TRatingFilter> filters = RatingFilters(AFin);
   for (int32_t index : AFin.All().Timons()) {
-    TTimon& timon = AFin.Timon(index);
-    TScoring& scoring = FreshScoring(timon);
+    const TTimon& timon = AFin.Timon(index);
+    TScoring& scoring = FreshScoring(AFin, timon);
     // The last filter passed decides.
     const auto decides = std::find_if(filters.rbegin(), filters.rend(), [&](const auto& AItem) {
       return AItem.Filter->IsValid(index);
@@ -134,8 +134,8 @@ void RateByQuality(TFinance& AFin) {
   TRatingColumn rating(AFin);
   const std::vector<TRatingFilter> filters = RatingFilters(AFin);
   for (int32_t index : AFin.All().Timons()) {
-    TTimon& timon = AFin.Timon(index);
-    TScoring& scoring = FreshScoring(timon);
+    const TTimon& timon = AFin.Timon(index);
+    TScoring& scoring = FreshScoring(AFin, timon);
     QString critical, done, next;
     int nextSteps = 0;
     QString lastColumn;
@@ -273,8 +273,8 @@ public:
     }
   }
 
-  void Score(TTimon& ATimon) {
-    TScoring& scoring = FreshScoring(ATimon);
+  void Score(const TTimon& ATimon) {
+    TScoring& scoring = FreshScoring(FFin, ATimon);
     scoring.Probability = FP0;
     scoring.Details = GlobalStrings.BaseProbability + u' ' + WholeText(FP0) + u'%';
     const TAim aim = ApplyProbabilityFactors(ATimon.Index, scoring);
@@ -395,11 +395,11 @@ void TFinance::CalcScoring(TRatio* /*ARatio*/) {
   StateChanged();
   if (FCrmDocument && FInitialData.ColumnCount() > 0) {
     for (int32_t index : FAll->Timons()) {
-      TTimon& timon = Timon(index);
+      const TTimon& timon = Timon(index);
       bool isNumber = false;
       const int32_t id = FInitialData.Cell(timon.Row, 0).toInt(&isNumber);
       if (isNumber)
-        timon.EditScoring().ID = id;
+        EditRowScoring(index).ID = id;
     }
   }
   switch (kernel->Rating()->RatingType) {
@@ -445,7 +445,7 @@ void TFinance::FillScoringData() {
   const int source = column->IndexInDataSet();
   for (int32_t index : FAll->Timons()) {
     const TTimon& timon = Timon(index);
-    const QString& mark = timon.Scoring().Mark;
+    const QString& mark = RowScoring(index).Mark;
     SetRowCell(FInitialData, timon.Row, source, mark);
     const auto named = std::find_if(classes.begin(), classes.end(),
                                     [&](const TCluster* c) { return c->Name() == mark; });

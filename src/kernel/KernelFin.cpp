@@ -151,6 +151,7 @@ void TFinance::Clear(bool AClearInitialData) {
   FAll->Clear();
   FInitialDataFiltered.clear();
   FTimons.clear();
+  FRowScorings = {};
 }
 
 void TFinance::ClearColumnsData() {
@@ -181,6 +182,18 @@ std::span<TTimon> TFinance::AddTimons(std::size_t ACount) {
   for (std::size_t i = first; i < FTimons.size(); ++i)
     FTimons[i].Index = int32_t(i);
   return std::span<TTimon>(FTimons).subspan(first);
+}
+
+const TScoring& TFinance::RowScoring(int32_t AIndex) const {
+  static const TScoring empty;
+  return std::size_t(AIndex) < FRowScorings.size() ? FRowScorings[std::size_t(AIndex)] : empty;
+}
+
+TScoring& TFinance::EditRowScoring(int32_t AIndex) {
+  Q_ASSERT(std::size_t(AIndex) < FTimons.size());
+  if (std::size_t(AIndex) >= FRowScorings.size())
+    FRowScorings.resize(FTimons.size());
+  return FRowScorings[std::size_t(AIndex)];
 }
 
 QStringView TFinance::CellText(const TTimon& ATimon, const TParameter& AParameter) const {

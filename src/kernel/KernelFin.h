@@ -101,6 +101,10 @@ public:
   // Appends ACount row objects with their Index set, for the caller to fill (in parallel if it
   // likes); references to rows do not survive it.
   std::span<TTimon> AddTimons(std::size_t ACount);
+  // The scoring of the row object at AIndex: an empty one while that row has not been scored.
+  const TScoring& RowScoring(int32_t AIndex) const;
+  // The scoring of the row object at AIndex to fill in.
+  TScoring& EditRowScoring(int32_t AIndex);
 
   // The loaded table: row 0 the titles; a row object's Row indexes it.
   TStringTable& InitialData() { return FInitialData; }
@@ -512,6 +516,8 @@ private:
   QStringList FStrList;
   TStringTable FInitialData;
   std::vector<TTimon> FTimons;
+  // One per row object once a row is scored, none before: most loads are never scored.
+  std::vector<TScoring> FRowScorings;
   std::vector<int32_t> FInitialDataFiltered;
   std::vector<int32_t> FColIndexes;
 

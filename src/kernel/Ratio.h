@@ -15,7 +15,7 @@ class TFinance;
 class TKDXRatio;
 class TKDXif_;
 class TParameter;
-class TTimon;
+struct TTimon;
 
 // A custom ratio keeps its element of the project file; the element's period, division,
 // function and second value win over the ratio's own. Links to other ratios, to filters and to

@@ -130,28 +130,6 @@ TEST(TalDoc, DisplayNameAndFilePath) {
   EXPECT_EQ(bare.FilePath(), "");
 }
 
-TEST(Timon, ScoringIsEmptyUntilFilledAndCopiedWithTheRow) {
-  TTimon row;
-  EXPECT_EQ(row.Scoring().Rows, 0);
-  EXPECT_TRUE(row.Scoring().Details.isEmpty());
-
-  row.Index = 3;
-  row.EditScoring().Probability = 25;
-  row.EditScoring().Mark = "B";
-  TTimon copy = row;
-  copy.EditScoring().Mark = "C";
-  EXPECT_EQ(copy.Index, 3);
-  EXPECT_EQ(copy.Scoring().Probability, 25);
-  EXPECT_EQ(row.Scoring().Mark, "B");
-
-  std::vector<TTimon> rows(2);
-  rows[1] = row;
-  rows.push_back(std::move(copy));
-  EXPECT_EQ(rows[1].Scoring().Mark, "B");
-  EXPECT_EQ(rows[2].Scoring().Mark, "C");
-  EXPECT_EQ(rows[0].Scoring().Probability, 0);
-}
-
 TEST(PeriodRange, EqualOnlyWhenBothEndsAre) {
   EXPECT_EQ(TPeriodRange(45000, 45031), TPeriodRange(45000, 45031));
   EXPECT_NE(TPeriodRange(45000, 45031), TPeriodRange(45000, 45030));

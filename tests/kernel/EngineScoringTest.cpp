@@ -39,7 +39,7 @@ protected:
   TFinance& Fin() { return *FEngine.Fin; }
   TKDXKdxFile& Kdx() { return *FEngine.KdxFile; }
   TKDXKernel& Kernel() { return *Kdx().Kernel(); }
-  const TScoring& Of(int32_t AIndex) { return Fin().Timon(AIndex).Scoring(); }
+  const TScoring& Of(int32_t AIndex) { return Fin().RowScoring(AIndex); }
 
   // A filter of one segment of a column, with its scoring element to fill in.
   TKDXScoring& AddFilter(const QString& AName, const QString& AColumn, const QString& ASegment) {
@@ -100,6 +100,57 @@ TEST_F(EngineScoringTest, ProbabilityFactorsOfTheFiltersPassed) {
     EXPECT_EQ(Of(0).Details, c.Line.isEmpty() ? base : base + R + c.Line);
     EXPECT_EQ(Of(0).Rows, c.Line.isEmpty() ? 3 : 4);
     EXPECT_EQ(FWarnings.size(), c.Line.isEmpty() ? 1 : 0) << FWarnings.join(u'\n').toStdString();
+  }
+}
+
+TEST_F(EngineScoringTest, ARowsScoringIsItsOwnAndEmptyUntilFilled) {
+  for (const int32_t index : {-1, 0, 2, 3})
+    EXPECT_TRUE(Of(index).Mark.isEmpty() && Of(index).Rows == 0) << index;
+  Fin().EditRowScoring(1).Mark = "B";
+  Fin().EditRowScoring(2).Probability = 25;
+  Fin().AddTimon(); // a row appended after scoring starts unscored
+  EXPECT_EQ(Of(1).Mark, "B");
+  EXPECT_EQ(Of(1).Probability, 0);
+  EXPECT_EQ(Of(2).Probability, 25);
+  EXPECT_TRUE(Of(2).Mark.isEmpty());
+  EXPECT_TRUE(Of(0).Mark.isEmpty());
+  EXPECT_TRUE(Of(3).Mark.isEmpty());
+  Fin().EditRowScoring(3).Mark = "C";
+  EXPECT_EQ(Of(3).Mark, "C");
+  EXPECT_EQ(Of(1).Mark, "B");
+}
+
+TEST_F(EngineScoringTest, ScoresOutliveRecalculationsAndFilterChangesButNotAReload) {
+  TKDXScoring& anna = AddFilter("Anna", "Manager", "Anna");
+  anna.Probability = 30;
+  anna.ProbabilityWeight = 100;
+  Score(20, 0);
+  const auto expectScored = [this](const char* AWhen) {
+    SCOPED_TRACE(AWhen);
+    EXPECT_EQ(Of(0).Probability, 30);
+    EXPECT_EQ(Of(0).Rows, 4);
+    EXPECT_EQ(Of(1).Probability, 20);
+    EXPECT_EQ(Of(2).Probability, 20);
+  };
+  expectScored("scored");
+  Fin().RecalculatePeriods(true);
+  expectScored("recalculated");
+  Fin().SetFilter(Fin().FindUserFilter("Anna"));
+  Fin().RecalculatePeriods(true);
+  expectScored("filtered");
+  Fin().SetFilter(nullptr);
+  Fin().RecalculatePeriods(true);
+  expectScored("unfiltered");
+
+  // Boris's deal first now: the old row 0 was Anna's.
+  LoadFixture(Fin(), {{"2023-03-11", "Boris", "New", "10", ""},
+                      {"2023-03-12", "Anna", "Lost", "50", ""},
+                      {"2023-03-15", "Boris", "New", "10", ""},
+                      {"2023-03-25", "Boris", "Fresh", "30", ""}});
+  for (int32_t index = 0; index < 4; ++index) {
+    EXPECT_EQ(Of(index).Probability, 0) << index;
+    EXPECT_EQ(Of(index).Rows, 0) << index;
+    EXPECT_TRUE(Of(index).Details.isEmpty()) << index;
   }
 }
 

@@ -798,7 +798,7 @@ TEST_F(ProjectLoad, ScoringOfACrmDocumentReadsItsFunnelAndRecordIds) {
   EXPECT_EQ(made, QStringList({"Talks"}));
   QList<int32_t> ids;
   for (const TTimon& timon : fin.Timons())
-    ids << timon.Scoring().ID;
+    ids << fin.RowScoring(timon.Index).ID;
   EXPECT_EQ(ids, QList<int32_t>({501, 502, 503, 504}));
 }
 
