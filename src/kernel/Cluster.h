@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class TCash;
@@ -54,6 +55,7 @@ public:
   }
   void AddTimons(const TRowList& ARows) { AddTimons(std::span<const int32_t>(ARows)); }
   void SetTimons(TRowList ARows) { FTimons = std::move(ARows); }
+  TRowList TakeTimons() { return std::exchange(FTimons, {}); }
   // Replaces the rows, keeping the room already held.
   void AssignTimons(std::span<const int32_t> ARows) { FTimons.assign(ARows.begin(), ARows.end()); }
   void ReserveTimons(std::size_t ACount) { FTimons.reserve(ACount); }
