@@ -48,6 +48,12 @@ void TCluster::AssignTimons(std::span<const int32_t> ARows) {
     FTimons = std::make_shared<TRowList>(ARows.begin(), ARows.end());
 }
 
+TRowList TCluster::TakeTimons() {
+  TRowList rows = OwnsTimons() ? std::move(*FTimons) : TRowList(Timons());
+  FTimons.reset();
+  return rows;
+}
+
 void TCluster::ClearRows() {
   if (OwnsTimons())
     FTimons->clear();

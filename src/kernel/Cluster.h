@@ -12,6 +12,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 class TCash;
@@ -56,6 +57,8 @@ public:
   }
   void AddTimons(const TRowList& ARows) { AddTimons(std::span<const int32_t>(ARows)); }
   void SetTimons(TRowList ARows) { FTimons = std::make_shared<TRowList>(std::move(ARows)); }
+  // The rows, moved out when no other segment reads them; the segment is left without rows.
+  TRowList TakeTimons();
   // Replaces the rows, keeping the room already held.
   void AssignTimons(std::span<const int32_t> ARows);
   void ReserveTimons(std::size_t ACount) { OwnTimons().reserve(ACount); }

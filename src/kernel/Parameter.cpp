@@ -302,6 +302,7 @@ void TParameter::SetSegmentStore(std::unique_ptr<TSegmentStore> AStore) {
   const int count = AStore->Count();
   FStore = std::move(AStore);
   FStoreFiguresGeneration.reset();
+  FOthersFill.reset();
   FStoreOrder.resize(std::size_t(count));
   for (int segment = 0; segment < count; ++segment)
     FStoreOrder[std::size_t(segment)] = segment;
@@ -597,6 +598,7 @@ void TParameter::ApplyVisibleText() {
 void TParameter::CalcClusters(int AClustersNum) {
   FBestIncreaseIndex = 0;
   FWorstDecreaseIndex = 0;
+  TPreviousOthers previousOthers = TakeReusableOthers();
   FOthers->Clear();
   FClusters.clear();
   ApplyVisibleText();
@@ -652,7 +654,7 @@ void TParameter::CalcClusters(int AClustersNum) {
   } else if (FIsDontSort) {
     SelectUnsorted();
   } else if (!(FFieldType == TFieldType::ftisMultiple && HasFilterSegments())) {
-    SelectClustersAuto(AClustersNum, dateColumns);
+    SelectClustersAuto(AClustersNum, dateColumns, previousOthers);
   }
 
   if (!FOthers->Timons().empty()) {
@@ -778,13 +780,81 @@ bool TParameter::HasFilterSegments() {
 std::span<const int32_t> TParameter::RowsAt(int32_t APosition) const {
   if (!FStore)
     return FClustersInitial[std::size_t(APosition)]->Timons();
-  const int segment = FStoreOrder[std::size_t(APosition)];
-  if (const TCluster* object = StoreObject(segment))
-    return object->Timons();
-  return FStore->Rows(segment);
+  return RowsOfStored(FStoreOrder[std::size_t(APosition)]);
 }
 
-void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
+std::span<const int32_t> TParameter::RowsOfStored(int32_t ASegment) const {
+  if (const TCluster* object = StoreObject(ASegment))
+    return object->Timons();
+  return FStore->Rows(ASegment);
+}
+
+TParameter::TPreviousOthers TParameter::TakeReusableOthers() {
+  std::optional<TOthersFill> fill = std::exchange(FOthersFill, std::nullopt);
+  if (!fill || !FStore || fill->Generation != FFin->Generation() ||
+      FOthers->Timons().data() != fill->Rows || FOthers->Timons().size() != fill->RowCount)
+    return {};
+  return {std::move(fill->Segments), FOthers->TakeTimons()};
+}
+
+bool TParameter::NarrowOthers(const std::vector<int32_t>& APositions,
+                              TPreviousOthers& APrevious) {
+  if (APrevious.Rows.empty())
+    return false;
+  // The segments taken before and no longer: those taken now must be among them, in order.
+  const std::vector<int32_t>& before = APrevious.Segments;
+  std::vector<int32_t> dropped;
+  std::size_t at = 0;
+  for (const int32_t position : APositions) {
+    const int32_t segment = FStoreOrder[std::size_t(position)];
+    while (at < before.size() && before[at] != segment)
+      dropped.push_back(before[at++]);
+    if (at == before.size())
+      return false;
+    ++at;
+  }
+  dropped.insert(dropped.end(), before.begin() + std::ptrdiff_t(at), before.end());
+  // A row of a dropped segment leaves with every copy of it: as many as the dropped segments
+  // hold unless a kept segment shares it.
+  const std::size_t rowCount = FFin->Timons().size();
+  std::vector<uint8_t> leaving(rowCount, 0);
+  std::size_t leavingRows = 0;
+  for (const int32_t segment : dropped) {
+    for (const int32_t row : RowsOfStored(segment)) {
+      if (std::size_t(row) >= rowCount)
+        return false;
+      leaving[std::size_t(row)] = 1;
+    }
+    leavingRows += RowsOfStored(segment).size();
+  }
+  TRowList& rows = APrevious.Rows;
+  std::size_t kept = 0;
+  for (const int32_t row : rows) {
+    if (std::size_t(row) >= rowCount)
+      return false;
+    if (!leaving[std::size_t(row)])
+      rows[kept++] = row;
+  }
+  if (rows.size() - kept != leavingRows)
+    return false;
+  rows.resize(kept);
+  FOthers->SetTimons(std::move(rows));
+  return true;
+}
+
+void TParameter::FillOthers(const std::vector<int32_t>& APositions,
+                            TPreviousOthers& APrevious) {
+  if (!NarrowOthers(APositions, APrevious))
+    GatherOthers(APositions);
+  if (FStore) {
+    TOthersFill fill{FFin->Generation(), {}, FOthers->Timons().data(), FOthers->Timons().size()};
+    for (const int32_t position : APositions)
+      fill.Segments.push_back(FStoreOrder[std::size_t(position)]);
+    FOthersFill = std::move(fill);
+  }
+}
+
+void TParameter::GatherOthers(const std::vector<int32_t>& APositions) {
   // "Others" holds the rows of the segments at the positions, one segment after the other,
   // sorted stably by time. With the engine's rows in time order the rows of one time lie
   // together, in a run of equal times: the stable sort is then a count of the rows of each run,
@@ -885,7 +955,8 @@ void TParameter::FillOthers(const std::vector<int32_t>& APositions) {
 }
 
 void TParameter::SelectClustersAuto(int AClustersNum,
-                                    const std::vector<TParameter*>& ADateColumns) {
+                                    const std::vector<TParameter*>& ADateColumns,
+                                    TPreviousOthers& APreviousOthers) {
   const int q = AClustersNum;
   const int clustersNumber = ClustersNumberSetting();
   const double shareForOthers = ShareForOthersSetting();
@@ -986,7 +1057,7 @@ void TParameter::SelectClustersAuto(int AClustersNum,
     }
   }
   if (!others.empty())
-    FillOthers(others);
+    FillOthers(others, APreviousOthers);
   std::stable_sort(FClusters.begin(), FClusters.end(), TClusterComparer(*FFin));
   FClustersCount = int(FClusters.size());
 }

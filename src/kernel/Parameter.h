@@ -215,18 +215,34 @@ private:
   template <typename F> void WithSegment(int ASegment, F AUse) const;
   // The object of a store segment, none while it has not been made.
   TCluster* StoreObject(int ASegment) const;
-  // Gives "Others" the rows of the segments it takes (positions of the initial order), in time
-  // order.
-  void FillOthers(const std::vector<int32_t>& APositions);
+  // What "Others" held before, when it may serve (TakeReusableOthers): used up by FillOthers.
+  struct TPreviousOthers {
+    std::vector<int32_t> Segments;
+    TRowList Rows;
+  };
+  // Gives "Others" the rows of the segments at positions of the initial order, in time order.
+  void FillOthers(const std::vector<int32_t>& APositions, TPreviousOthers& APrevious);
+  // Gathers the rows of the segments at the positions, as FillOthers gives them.
+  void GatherOthers(const std::vector<int32_t>& APositions);
+  // The rows "Others" holds, taken out of it, with the store segments they were filled from,
+  // while the engine is in the generation of that fill; else none. The fill is forgotten.
+  TPreviousOthers TakeReusableOthers();
+  // Gives "Others" the previous rows without those of the segments it no longer takes, when it
+  // takes no new ones and those rows lie in no segment it keeps: the rows of the kept segments,
+  // in the same order.
+  bool NarrowOthers(const std::vector<int32_t>& APositions, TPreviousOthers& APrevious);
   // The rows of the segment at a position of the initial order.
   std::span<const int32_t> RowsAt(int32_t APosition) const;
+  // The rows of a store segment.
+  std::span<const int32_t> RowsOfStored(int32_t ASegment) const;
   void BuildRangeClusters();
   // The index of the range (or the distinct number) the value falls in; none outside them.
   std::optional<std::size_t> SegmentOfValue(double AValue) const;
   void ApplyVisibleText();
   void SelectUnsorted();
   bool HasFilterSegments();
-  void SelectClustersAuto(int AClustersNum, const std::vector<TParameter*>& ADateColumns);
+  void SelectClustersAuto(int AClustersNum, const std::vector<TParameter*>& ADateColumns,
+                          TPreviousOthers& APreviousOthers);
   void CalcBestWorst();
   QString RangeBoundText(double AValue) const;
   void OpenSummaryQuery();
@@ -251,6 +267,16 @@ private:
   std::vector<TCluster*> FClustersVisibleByUser;
   std::vector<TCluster*> FClustersVisibleDefault;
   std::unique_ptr<TCluster> FOthers;
+  // What a store column's "Others" was last filled from: the store segments in order, in an
+  // engine generation, giving the rows at an address. Widening the shown segments then takes
+  // the rows of the newly shown ones out of those rows instead of gathering the rest anew.
+  struct TOthersFill {
+    uint64_t Generation = 0;
+    std::vector<int32_t> Segments;
+    const int32_t* Rows = nullptr;
+    std::size_t RowCount = 0;
+  };
+  std::optional<TOthersFill> FOthersFill;
   TCluster* FEmptyCluster = nullptr;
   TCluster* FLastCluster = nullptr;
   std::vector<TParamProperty> FProperties;

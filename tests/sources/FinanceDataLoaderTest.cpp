@@ -4,6 +4,7 @@
 #include "KDXKdxFile.h"
 #include "QtPrinters.h"
 #include "RecordingDesktop.h"
+#include "ShownSegmentsGuard.h"
 #include "ovClock.h"
 #include "ovConstants.h"
 #include "ovDataSourceTypes.h"
@@ -658,6 +659,68 @@ TEST_F(FinanceDataLoaderTest, EachRowIsInTheSegmentOfItsTextWhateverTheNumberOfT
     ASSERT_NE(code.LastCluster(), nullptr);
     EXPECT_EQ(code.LastCluster()->Name(), fin.InitialData().Cell(rows, 1));
   }
+}
+
+TEST_F(FinanceDataLoaderTest, OthersOfAStoredColumnFollowTheShownCountAsThoseOfSegmentObjects) {
+  // Deals of a few rows each, the rows of a day spread over many deals. A stored column narrows
+  // "Others" when it shows more segments; the column of objects gathers them anew each time.
+  const auto load = [&](TFinance& AFin) {
+    AnalyseEveryColumn(AFin);
+    TStringTable& table = AFin.InitialData();
+    table.AppendRow({u"Date", u"Deal", u"Region", u"Amount"});
+    for (int row = 1; row <= 1200; ++row)
+      table.AppendRow({DateToStr(EncodeDate(2024, 6, 15) - (row * 7) % 61, Fin.FormatSet()),
+                       QStringLiteral("Deal %1").arg(row * 37 % 150),
+                       QStringList{"North", "South", "West"}[row % 3],
+                       QString::number((row * 37) % 101 + row / 7)});
+    ASSERT_EQ(TFinanceDataLoader::LoadFromArray(AFin, Document.get(), true, Question),
+              TFinStatus::FinOk);
+  };
+  TFinance stored;
+  load(stored);
+  TFinance objects;
+  load(objects);
+  TParameter& deal = *stored.FindParameterFromInitial(QStringLiteral("Deal"));
+  TParameter& dealObjects = *objects.FindParameterFromInitial(QStringLiteral("Deal"));
+  ASSERT_TRUE(deal.HasSegmentStore());
+  dealObjects.ClustersInitial();
+  stored.RecalculatePeriods(true);
+  objects.RecalculatePeriods(true);
+  const auto expectSame = [&](const char* AStep) {
+    SCOPED_TRACE(AStep);
+    EXPECT_TRUE(deal.HasSegmentStore());
+    ASSERT_EQ(deal.Clusters().size(), dealObjects.Clusters().size());
+    for (std::size_t s = 0; s < deal.Clusters().size(); ++s)
+      EXPECT_EQ(deal.Clusters()[s]->Name(), dealObjects.Clusters()[s]->Name());
+    EXPECT_FALSE(deal.Others().Timons().empty());
+    EXPECT_EQ(deal.Others().Timons(), dealObjects.Others().Timons());
+    EXPECT_EQ(deal.Others().GetCount(), dealObjects.Others().GetCount());
+  };
+  const auto both = [&](const auto& AStep) {
+    AStep(stored, deal);
+    AStep(objects, dealObjects);
+  };
+  expectSame("recalculated");
+  for (const int shown : {30, 60, 25, 90, 90}) {
+    both([&](TFinance&, TParameter& AColumn) { AColumn.SetClustersNumCurrent(shown); });
+    expectSame(QByteArray::number(shown).constData());
+  }
+  // A guard puts back the rows "Others" held before it widened.
+  both([](TFinance&, TParameter& AColumn) {
+    const TShownSegmentsGuard guard(AColumn);
+    AColumn.SetClustersNumCurrent(120);
+  });
+  expectSame("guarded");
+  both([](TFinance&, TParameter& AColumn) { AColumn.SetClustersNumCurrent(100); });
+  expectSame("after the guard");
+  // A filter changes the counts, and so the order the segments are taken in.
+  both([](TFinance& AFin, TParameter& AColumn) {
+    AFin.AddFilterTemp(AFin.FindParameterFromInitial(QStringLiteral("Region"))
+                           ->FindCluster(QStringLiteral("North")),
+                       nullptr, nullptr, false);
+    AColumn.SetClustersNumCurrent(40);
+  });
+  expectSame("filtered");
 }
 
 TEST_F(FinanceDataLoaderTest, ColumnsOfManyDistinctTextsGiveTheFiguresOfSegmentObjects) {
