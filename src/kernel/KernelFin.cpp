@@ -152,6 +152,7 @@ void TFinance::Clear(bool AClearInitialData) {
   FInitialDataFiltered.clear();
   FTimons.clear();
   FRowScorings = {};
+  FRowObjectOfTableRow = {};
 }
 
 void TFinance::ClearColumnsData() {
@@ -191,9 +192,23 @@ const TScoring& TFinance::RowScoring(int32_t AIndex) const {
 
 TScoring& TFinance::EditRowScoring(int32_t AIndex) {
   Q_ASSERT(std::size_t(AIndex) < FTimons.size());
-  if (std::size_t(AIndex) >= FRowScorings.size())
+  if (std::size_t(AIndex) >= FRowScorings.size()) {
     FRowScorings.resize(FTimons.size());
+    FRowObjectOfTableRow.assign(std::size_t(std::max<qsizetype>(FInitialData.RowCount(), 0)), -1);
+    for (const TTimon& timon : FTimons) {
+      if (std::size_t(timon.Row) < FRowObjectOfTableRow.size() &&
+          FRowObjectOfTableRow[std::size_t(timon.Row)] < 0)
+        FRowObjectOfTableRow[std::size_t(timon.Row)] = timon.Index;
+    }
+  }
   return FRowScorings[std::size_t(AIndex)];
+}
+
+const TScoring& TFinance::TableRowScoring(int32_t ATableRow) const {
+  const int32_t index = std::size_t(ATableRow) < FRowObjectOfTableRow.size()
+                            ? FRowObjectOfTableRow[std::size_t(ATableRow)]
+                            : -1;
+  return RowScoring(index);
 }
 
 QStringView TFinance::CellText(const TTimon& ATimon, const TParameter& AParameter) const {

@@ -105,6 +105,9 @@ public:
   const TScoring& RowScoring(int32_t AIndex) const;
   // The scoring of the row object at AIndex to fill in.
   TScoring& EditRowScoring(int32_t AIndex);
+  // The scoring of the first row object of row ATableRow of the loaded table: an empty one while
+  // that row has not been scored. Row objects are in time order, not in the table's.
+  const TScoring& TableRowScoring(int32_t ATableRow) const;
 
   // The loaded table: row 0 the titles; a row object's Row indexes it.
   TStringTable& InitialData() { return FInitialData; }
@@ -518,6 +521,8 @@ private:
   std::vector<TTimon> FTimons;
   // One per row object once a row is scored, none before: most loads are never scored.
   std::vector<TScoring> FRowScorings;
+  // By row of the loaded table, its first row object, or -1; made with the scorings.
+  std::vector<int32_t> FRowObjectOfTableRow;
   std::vector<int32_t> FInitialDataFiltered;
   std::vector<int32_t> FColIndexes;
 

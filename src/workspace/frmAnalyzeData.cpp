@@ -78,7 +78,7 @@ void TFrameAnalyze::ShowDataRowHint(const QModelIndex& AIndex) {
     return;
   const int32_t dataRow = rows[std::size_t(AIndex.row())];
   const QString raw = FDataModel->RawText(AIndex.row(), AIndex.column());
-  const TScoring& scoring = fin.RowScoring(dataRow - 1);
+  const TScoring& scoring = fin.TableRowScoring(dataRow);
   TRatingType ratingType = TRatingType::None;
   if (const std::shared_ptr<TKDXRating>& rating = FProject->KdxFile()->Kernel()->Rating())
     ratingType = rating->RatingType;

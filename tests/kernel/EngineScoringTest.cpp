@@ -154,6 +154,20 @@ TEST_F(EngineScoringTest, ScoresOutliveRecalculationsAndFilterChangesButNotARelo
   }
 }
 
+TEST_F(EngineScoringTest, ATableRowReadsTheScoringOfItsOwnRowObject) {
+  // A load keeps the row objects in time order: here the first one holds the table's last row.
+  Fin().Timon(0).Row = 3;
+  Fin().Timon(2).Row = 1;
+  EXPECT_TRUE(Fin().TableRowScoring(3).Mark.isEmpty()) << "nothing scored yet";
+  Fin().EditRowScoring(0).Mark = "A";
+  Fin().EditRowScoring(2).Mark = "C";
+  EXPECT_EQ(Fin().TableRowScoring(3).Mark, "A");
+  EXPECT_EQ(Fin().TableRowScoring(1).Mark, "C");
+  EXPECT_TRUE(Fin().TableRowScoring(2).Mark.isEmpty());
+  for (const int32_t outside : {-1, 0, 4})
+    EXPECT_EQ(Fin().TableRowScoring(outside).Rows, 0) << outside;
+}
+
 TEST_F(EngineScoringTest, ClassesByTheEvaluation) {
   // s0 = 1000, p0 = 10: c = 100, and a sum factor of weight 100 makes E a tenth of the sum.
   struct TCase {
