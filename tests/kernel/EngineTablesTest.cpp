@@ -48,6 +48,18 @@ protected:
     Fin().RecalculatePeriods(true);
   }
 
+  // Sixty managers over 57 stages, more than a table shows of either: both get "Others". A
+  // manager's rows are each of AAmount plus AStep times the manager's number. Returns the number
+  // of rows.
+  std::size_t LoadManyManagersAndStages(double AAmount = 10, double AStep = 0) {
+    std::vector<TFixtureRow> rows;
+    for (int i = 0; i < 60; ++i)
+      AddRows(rows, QStringLiteral("M%1").arg(i), 1 + i % 3, CurFrom, CurTo, AAmount + AStep * i,
+              QStringLiteral("S%1").arg(i * 7 % 57));
+    Load(rows);
+    return rows.size();
+  }
+
   TFinance& Fin() { return *FEngine.Fin; }
   TParameter& Column(const QString& AName) { return *Fin().FindParameterFromInitial(AName); }
   TCluster& Segment(const QString& AColumn, const QString& AName) {
@@ -347,11 +359,7 @@ TEST_F(EngineTablesTest, CrossTableCountsTheRowsOfBothSegments) {
 
 TEST_F(EngineTablesTest, CrossTableLeavesItsColumnsAndTheirOthersAsTheyWere) {
   // More managers and stages than the table takes: both get "Others" while it is filled.
-  std::vector<TFixtureRow> rows;
-  for (int i = 0; i < 60; ++i)
-    AddRows(rows, QStringLiteral("M%1").arg(i), 1 + i % 3, CurFrom, CurTo, 10,
-            QStringLiteral("S%1").arg(i * 7 % 57));
-  Load(rows);
+  LoadManyManagersAndStages();
   TParameter& managers = Column("Manager");
   TParameter& stages = Column("Stage");
   // One manager shown, the others' rows in "Others".
@@ -397,11 +405,7 @@ TEST_F(EngineTablesTest, CrossTableLeavesItsColumnsAndTheirOthersAsTheyWere) {
 
 TEST_F(EngineTablesTest, CrossTableOfColumnsWithOthersAddsUp) {
   // More managers and stages than the table takes: both get "Others".
-  std::vector<TFixtureRow> rows;
-  for (int i = 0; i < 60; ++i)
-    AddRows(rows, QStringLiteral("M%1").arg(i), 1 + i % 3, CurFrom, CurTo, 10,
-            QStringLiteral("S%1").arg(i * 7 % 57));
-  Load(rows);
+  const double rowCount = double(LoadManyManagersAndStages());
   Fin().SetIsComparePeriods(false);
   TCrossArr table;
   Fin().GetCrossTable(table, Column("Stage"), Column("Manager"), *Fin().RatioCount());
@@ -414,7 +418,7 @@ TEST_F(EngineTablesTest, CrossTableOfColumnsWithOthersAddsUp) {
     return all[ARow]->Values()[AColumn]->AsDouble();
   };
   // Every row lies in one row and one column segment.
-  EXPECT_EQ(value(0, 0), double(rows.size()));
+  EXPECT_EQ(value(0, 0), rowCount);
   double headers = 0;
   for (std::size_t c = 1; c <= columns; ++c) {
     double column = 0;
@@ -423,7 +427,7 @@ TEST_F(EngineTablesTest, CrossTableOfColumnsWithOthersAddsUp) {
     EXPECT_EQ(column, value(0, c)) << table.Columns()[c - 1]->Name().toStdString();
     headers += value(0, c);
   }
-  EXPECT_EQ(headers, double(rows.size()));
+  EXPECT_EQ(headers, rowCount);
   double rowCells = 0;
   for (std::size_t r = 1; r < all.size(); ++r) {
     double row = 0;
@@ -432,7 +436,7 @@ TEST_F(EngineTablesTest, CrossTableOfColumnsWithOthersAddsUp) {
     EXPECT_EQ(row, value(r, 0)) << all[r]->Name().toStdString();
     rowCells += value(r, 0);
   }
-  EXPECT_EQ(rowCells, double(rows.size()));
+  EXPECT_EQ(rowCells, rowCount);
 }
 
 namespace {
@@ -440,13 +444,7 @@ namespace {
 // More managers than a recalculation shows, of different amounts: "Others" holds the rest.
 class OthersFiguresTest : public EngineTablesTest {
 protected:
-  void SetUp() override {
-    std::vector<TFixtureRow> rows;
-    for (int i = 0; i < 60; ++i)
-      AddRows(rows, QStringLiteral("M%1").arg(i), 1 + i % 3, CurFrom, CurTo, 10 + i,
-              QStringLiteral("S%1").arg(i * 7 % 57));
-    Load(rows);
-  }
+  void SetUp() override { LoadManyManagersAndStages(10, 1); }
 
   TCluster& Others() { return Column("Manager").Others(); }
   // The count and the sum of "Others" from its figures.
