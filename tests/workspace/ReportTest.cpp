@@ -18,6 +18,8 @@
 #include "ovDataSourceTypes.h"
 #include "ovSettings.h"
 
+#include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -31,6 +33,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+// The main window runs its start step this long after it is made.
+constexpr int StartStepDelayMs = 500;
 
 // The main window with the example project open.
 class ReportTest : public WorkspaceTest {
@@ -63,6 +68,12 @@ protected:
       SetCommandLine({});
       SetCommands({});
     });
+    // The window's start step, due half a second after the window is made, runs a given command
+    // itself: it has run before the command line is set, or the command would run twice.
+    const QDeadlineTimer startStepDone(StartStepDelayMs + 100);
+    while (!startStepDone.hasExpired())
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::processEvents();
     RegisterCommands();
     SetCommandLine(AArguments);
     ASSERT_TRUE(CommandGiven());
