@@ -8,9 +8,6 @@
 
 namespace {
 
-// Rows are marked and split in pieces of this many, side by side.
-constexpr std::size_t PieceRows = std::size_t(1) << 16;
-
 // A piece of the rows of one segment.
 struct TPiece {
   std::size_t Segment;
@@ -22,8 +19,8 @@ std::vector<TPiece> PiecesOf(const std::vector<TCluster*>& ASegments) {
   std::vector<TPiece> pieces;
   for (std::size_t s = 0; s < ASegments.size(); ++s) {
     const std::size_t rows = ASegments[s]->Timons().size();
-    for (std::size_t begin = 0; begin < rows; begin += PieceRows)
-      pieces.push_back({s, begin, std::min(rows, begin + PieceRows)});
+    for (std::size_t begin = 0; begin < rows; begin += RowsPerTask)
+      pieces.push_back({s, begin, std::min(rows, begin + RowsPerTask)});
   }
   return pieces;
 }
@@ -56,7 +53,7 @@ TColumnsOfRows::TColumnsOfRows(std::size_t ARowCount, const std::vector<TCluster
 }
 
 bool TColumnsOfRows::PlaceDisjoint(const std::vector<TCluster*>& AColumns) {
-  ParallelForSlices(FRowCount, PieceRows, [&](std::size_t ABegin, std::size_t AEnd) {
+  ParallelForSlices(FRowCount, RowsPerTask, [&](std::size_t ABegin, std::size_t AEnd) {
     std::fill(FColumnOf.get() + ABegin, FColumnOf.get() + AEnd, None);
   });
   const std::vector<TPiece> pieces = PiecesOf(AColumns);

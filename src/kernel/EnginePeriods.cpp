@@ -22,9 +22,6 @@
 
 namespace {
 
-// Rows handled by one task of a parallel pass over rows.
-constexpr std::size_t RowSlice = std::size_t(1) << 16;
-
 // Columns recalculated side by side at most: each pass holds a sort buffer of up to all rows.
 constexpr std::size_t MaxColumnPasses = 8;
 
@@ -158,7 +155,7 @@ void TFinance::CreateTimePeriods() {
   const TRowList& rows = FAll->Timons();
   std::vector<TDateTime> times(rows.size());
   std::atomic<bool> ascending = true;
-  ParallelForSlices(rows.size(), RowSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+  ParallelForSlices(rows.size(), RowsPerTask, [&](std::size_t ABegin, std::size_t AEnd) {
     for (std::size_t i = ABegin; i < AEnd; ++i) {
       times[i] = FTimons[std::size_t(rows[i])].Time;
       if (!(i == 0 || times[i] >= FTimons[std::size_t(rows[i - 1])].Time))
@@ -213,7 +210,7 @@ void TFinance::RecalculatePeriods(bool AIsCalcClusters) {
       workTime->CalcWorkingConstants(Clock());
     if (IsTimeUsed()) {
       const TRowList& rows = FAll->Timons();
-      ParallelForSlices(rows.size(), RowSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+      ParallelForSlices(rows.size(), RowsPerTask, [&](std::size_t ABegin, std::size_t AEnd) {
         for (std::size_t i = ABegin; i < AEnd; ++i) {
           TTimon& timon = FTimons[std::size_t(rows[i])];
           if (IsInDayRange(timon.Time, FCurPeriodFrom, FCurPeriodTo))
@@ -315,7 +312,7 @@ void TFinance::RebuildInitialDataFiltered() {
   // The rows in the table's order, whatever the order of the row objects.
   std::vector<uint8_t> passing(std::size_t(std::max<qsizetype>(FInitialData.RowCount(), 0)), 0);
   const bool everyPeriod = !IsTimeUsed() || filterByTime;
-  ParallelForSlices(FTimons.size(), RowSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+  ParallelForSlices(FTimons.size(), RowsPerTask, [&](std::size_t ABegin, std::size_t AEnd) {
     for (std::size_t i = ABegin; i < AEnd; ++i) {
       const TTimon& timon = FTimons[i];
       if (IsFilterAllowed(timon) && (timon.Period == TPeriodType::ptCurrent || everyPeriod) &&

@@ -35,9 +35,6 @@ template <typename T> void EraseValue(std::vector<T>& AList, const T& AValue) {
   AList.erase(std::remove(AList.begin(), AList.end(), AValue), AList.end());
 }
 
-// Rows handled by one task of a parallel pass over rows.
-constexpr std::size_t SliceRows = std::size_t(1) << 16;
-
 // The bits of a number other than NaN, ordered as the numbers are (-0 before +0).
 uint64_t OrderedBits(double AValue) {
   const auto bits = std::bit_cast<uint64_t>(AValue);
@@ -97,8 +94,8 @@ public:
     }
     std::vector<double> values = FValues;
     std::vector<std::span<double>> slices;
-    for (std::size_t from = 0; from < values.size(); from += SliceRows)
-      slices.push_back(std::span(values).subspan(from, std::min(SliceRows, values.size() - from)));
+    for (std::size_t from = 0; from < values.size(); from += RowsPerTask)
+      slices.push_back(std::span(values).subspan(from, std::min(RowsPerTask, values.size() - from)));
     ParallelFor(int(slices.size()), [&](int ASlice) {
       std::sort(slices[std::size_t(ASlice)].begin(), slices[std::size_t(ASlice)].end());
     });
@@ -503,7 +500,7 @@ void TParameter::Normalize() {
   // list holds no room to spare, then the rows are added in order.
   constexpr int32_t NoSegment = -1;
   std::vector<int32_t> segmentOfRow(FValues.size());
-  ParallelForSlices(FValues.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
+  ParallelForSlices(FValues.size(), RowsPerTask, [&](std::size_t ABegin, std::size_t AEnd) {
     for (std::size_t index = ABegin; index < AEnd; ++index) {
       const std::optional<std::size_t> segment = SegmentOfValue(FValues[index]);
       segmentOfRow[index] = segment ? int32_t(*segment) : NoSegment;
@@ -865,12 +862,12 @@ void TParameter::GatherOthers(const std::vector<int32_t>& APositions) {
   // each slice counts the runs that begin in it, then adds the runs that begin before it.
   // Buffers filled in full before they are read are not zeroed first.
   std::unique_ptr<int32_t[]> runOf = std::make_unique_for_overwrite<int32_t[]>(timons.size());
-  const int rowSlices = int((timons.size() + SliceRows - 1) / SliceRows);
+  const int rowSlices = int((timons.size() + RowsPerTask - 1) / RowsPerTask);
   std::vector<int32_t> runsBegun(std::size_t(rowSlices) + 1, 0);
   std::atomic<bool> inTimeOrder = true;
   ParallelFor(rowSlices, [&](int ASlice) {
-    const std::size_t from = std::size_t(ASlice) * SliceRows;
-    const std::size_t to = std::min(timons.size(), from + SliceRows);
+    const std::size_t from = std::size_t(ASlice) * RowsPerTask;
+    const std::size_t to = std::min(timons.size(), from + RowsPerTask);
     int32_t begun = 0;
     for (std::size_t row = from; row < to; ++row) {
       if (row > 0 && timons[row].Time != timons[row - 1].Time) {
@@ -901,8 +898,8 @@ void TParameter::GatherOthers(const std::vector<int32_t>& APositions) {
     return;
   }
   ParallelFor(rowSlices, [&](int ASlice) {
-    const std::size_t from = std::size_t(ASlice) * SliceRows;
-    const std::size_t to = std::min(timons.size(), from + SliceRows);
+    const std::size_t from = std::size_t(ASlice) * RowsPerTask;
+    const std::size_t to = std::min(timons.size(), from + RowsPerTask);
     for (std::size_t row = from; row < to; ++row)
       runOf[row] += runsBegun[std::size_t(ASlice)];
   });
@@ -910,7 +907,7 @@ void TParameter::GatherOthers(const std::vector<int32_t>& APositions) {
   // many slices as keep those counts smaller than the rows: in a run, a slice's rows follow
   // those of the slices before it.
   const std::size_t runSlots = std::size_t(runs) + 1;
-  const std::size_t workSlices = (takenRows + SliceRows - 1) / SliceRows;
+  const std::size_t workSlices = (takenRows + RowsPerTask - 1) / RowsPerTask;
   const int placeSlices = int(
       std::clamp<std::size_t>(std::min(workSlices, takenRows / runSlots), 1, APositions.size()));
   const std::size_t placePositions =
