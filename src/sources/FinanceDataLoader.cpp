@@ -219,8 +219,6 @@ double RoundToCents(double AValue) {
   return std::nearbyint(AValue * 100) / 100;
 }
 
-// Rows handled by one task of a parallel pass over rows.
-constexpr std::size_t SliceRows = std::size_t(1) << 16;
 // Distinct texts read by one task.
 constexpr TStringColumn::TId ValueSlice = 1 << 14;
 
@@ -266,8 +264,8 @@ qsizetype TakeSettledRows(qsizetype ARowCount, const TKindOf& AKindOf, const TTa
                           const TResize& AResize) {
   using TKind = decltype(AKindOf(qsizetype(1)));
   const std::size_t rows = ARowCount > 1 ? std::size_t(ARowCount - 1) : 0;
-  const std::size_t slices = (rows + SliceRows - 1) / SliceRows;
-  const auto sliceBegin = [](std::size_t ASlice) { return qsizetype(1 + ASlice * SliceRows); };
+  const std::size_t slices = (rows + RowsPerTask - 1) / RowsPerTask;
+  const auto sliceBegin = [](std::size_t ASlice) { return qsizetype(1 + ASlice * RowsPerTask); };
   // By slice: the rows kept before its first unsettled row, and that row (or its end).
   std::vector<std::size_t> keptIn(slices + 1, 0);
   std::vector<qsizetype> endOf(slices, 0);
@@ -341,7 +339,7 @@ public:
   TLowerCaseNumbers(const TStringColumn& AValues, std::size_t AMost)
       : FValues(AValues), FHashById(AValues.DistinctCount()),
         FSlots(std::bit_ceil(2 * AMost + 16), Free) {
-    ParallelForSlices(FHashById.size(), HashSlice, [&](std::size_t ABegin, std::size_t AEnd) {
+    ParallelForSlices(FHashById.size(), ValueSlice, [&](std::size_t ABegin, std::size_t AEnd) {
       std::vector<char16_t> form;
       for (std::size_t id = ABegin; id < AEnd; ++id)
         FHashById[id] = uint32_t(qHash(Lowered(FValues.Value(TStringColumn::TId(id)), form)));
@@ -369,7 +367,6 @@ public:
 
 private:
   static constexpr int32_t Free = -1;
-  static constexpr std::size_t HashSlice = std::size_t(1) << 14;
 
   // The lower-cased form of the text, written to the buffer.
   static QStringView Lowered(QStringView AText, std::vector<char16_t>& ABuffer) {
@@ -952,7 +949,7 @@ bool TLoad::ReadRows() {
   TRowList rowOfPlace;
   const auto placeRows = [&](const TRowList& APlaces) {
     rowOfPlace.resize(kept.size());
-    ParallelForSlices(kept.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
+    ParallelForSlices(kept.size(), RowsPerTask, [&](std::size_t ABegin, std::size_t AEnd) {
       for (std::size_t k = ABegin; k < AEnd; ++k)
         rowOfPlace[std::size_t(APlaces[k])] = kept[k];
     });
@@ -964,7 +961,7 @@ bool TLoad::ReadRows() {
     const std::span<TTimon> added = FKernel.AddTimons(kept.size());
     for (std::size_t s = 0; s < switching.size(); ++s)
       switching[s]->Parameter->Values().resize(kept.size());
-    ParallelForSlices(kept.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
+    ParallelForSlices(kept.size(), RowsPerTask, [&](std::size_t ABegin, std::size_t AEnd) {
       for (std::size_t k = ABegin; k < AEnd; ++k) {
         const std::size_t place = std::size_t(APlaces[k]);
         TTimon& timon = added[place];
@@ -1093,7 +1090,7 @@ bool TLoad::ReadRows() {
                         : timePass->DateById[id];
     const std::vector<uint32_t> rankOfId = RanksByValue(moments);
     std::vector<uint32_t> ranks(kept.size());
-    ParallelForSlices(kept.size(), SliceRows, [&](std::size_t ABegin, std::size_t AEnd) {
+    ParallelForSlices(kept.size(), RowsPerTask, [&](std::size_t ABegin, std::size_t AEnd) {
       for (std::size_t k = ABegin; k < AEnd; ++k)
         ranks[k] = rankOfId[cells.Id(kept[k])];
     });
